@@ -1,0 +1,32 @@
+// Extended: an 80-bit extended-precision number in the x87 layout, kept as its bits. The
+// converter never turns it into a host floating-point type, whose precision and range differ
+// from compiler to compiler.
+#ifndef LINTARK_FORMCONV_EXTENDED_H_
+#define LINTARK_FORMCONV_EXTENDED_H_
+
+#include <cstdint>
+
+#include "formconv/byte_order.h"
+
+namespace lintark {
+
+struct Extended {
+  /// The 64-bit significand; bit 63 is the explicit integer bit.
+  std::uint64_t significand = 0;
+  /// The sign in bit 15, the exponent biased by 16383 in bits 0 to 14.
+  std::uint16_t sign_exponent = 0;
+
+  /// The 10 stored bytes: significand first, then sign and exponent, little-endian.
+  static Extended FromBytes(const unsigned char* bytes) {
+    return Extended{DecodeFixed64(bytes), DecodeFixed16(bytes + 8)};
+  }
+
+  bool Negative() const { return (sign_exponent & 0x8000) != 0; }
+  int BiasedExponent() const { return sign_exponent & 0x7FFF; }
+
+  friend bool operator==(const Extended&, const Extended&) = default;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_EXTENDED_H_

@@ -1,0 +1,39 @@
+// The lead-byte set of the system's ANSI code page, and the test whether a byte of a text is
+// the second byte of a double-byte character. The set is a process-wide setting: filled once at
+// start-up, before any conversion, and only read afterwards.
+#ifndef LINTARK_FORMCONV_LEAD_BYTES_H_
+#define LINTARK_FORMCONV_LEAD_BYTES_H_
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace lintark {
+
+class LeadByteSet {
+ public:
+  /// Adds every value from `first` to `last`, both included; nothing when last < first.
+  void AddRange(std::uint8_t first, std::uint8_t last);
+  bool Contains(std::uint8_t byte) const { return bits_.test(byte); }
+  bool Empty() const { return bits_.none(); }
+
+  /// The set described by the 12 lead-byte bytes of a code page's information: up to six
+  /// (first, last) pairs, ended by the first pair of two zeros.
+  static LeadByteSet FromRangePairs(const std::uint8_t (&pairs)[12]);
+
+ private:
+  std::bitset<256> bits_;
+};
+
+/// The process-wide set; empty until start-up fills it.
+const LeadByteSet& ProcessLeadByteSet();
+void SetProcessLeadByteSet(const LeadByteSet& set);
+
+/// True when the 1-based `position` (1 to text.size() + 1) of `text` holds the second byte of a
+/// double-byte character under the process-wide set. Only the bytes before `position` are read.
+bool IsTrailByte(std::string_view text, std::size_t position);
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_LEAD_BYTES_H_

@@ -1,0 +1,131 @@
+// Platform: the handful of operating-system operations a run of Lintark needs, behind one
+// interface. The run is written against it alone; `win32` is the real Windows program, `posix`
+// a stand-in of our own for Linux and macOS, and the tests drive the run with a fake.
+//
+// Every text here is a byte string in the system's code page, passed on unchanged.
+#ifndef LINTARK_PLATFORM_PLATFORM_H_
+#define LINTARK_PLATFORM_PLATFORM_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formconv/lead_bytes.h"
+#include "formconv/stream.h"
+
+namespace lintark {
+
+// Registry value types and access masks, with their Windows values.
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegExpandSz = 2;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegMultiSz = 7;
+inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
+inline constexpr std::uint32_t kKeyRead = 0x20019;
+
+// Flags of the error box: MB_OK | MB_ICONSTOP | MB_TASKMODAL.
+inline constexpr std::uint32_t kErrorBoxFlags = 0x2010;
+
+struct RegistryValueInfo {
+  std::uint32_t type = 0;
+  std::uint32_t size = 0;
+};
+
+/// An open registry key; destroying it closes the key.
+class RegistryKey {
+ public:
+  virtual ~RegistryKey() = default;
+  /// The value's type and data size (a query without a buffer); nullopt when the query fails,
+  /// for instance because the value does not exist.
+  virtual std::optional<RegistryValueInfo> QueryValueInfo(const std::string& name) = 0;
+  /// The value's data, queried with a buffer of exactly `size` bytes; nullopt when that fails.
+  virtual std::optional<std::string> QueryValueData(const std::string& name,
+                                                    std::uint32_t size) = 0;
+};
+
+/// A started process; destroying it releases its handles, not the process.
+class Process {
+ public:
+  virtual ~Process() = default;
+  /// Returns when the process has ended, with its exit status.
+  virtual std::uint32_t Wait() = 0;
+};
+
+/// How the system hands over the program's arguments: Windows gives one command line that the
+/// program splits itself, POSIX gives them split already.
+struct ProgramArguments {
+  bool split = false;
+  std::string command_line;        // when !split: the whole command line, program path included
+  std::vector<std::string> argv;   // when split: argv[0] is the program, then the arguments
+};
+
+/// What starting the comparison tool takes, in both forms the systems want.
+struct ToolLaunch {
+  std::string application;          // started from exactly this path, never searched for
+  std::string command_line;         // Windows: the three quoted paths
+  std::vector<std::string> argv;    // POSIX: tool, first text file, second text file
+};
+
+/// The module that holds an address of the program's code.
+struct ModuleInfo {
+  std::string file_name;            // full path
+  std::uintptr_t base = 0;          // load address
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Start-up settings.
+  /// The decimal separator of the user's locale.
+  virtual char LocaleDecimalSeparator() = 0;
+  /// The lead bytes of the system's code page; empty on a system without double-byte text.
+  virtual LeadByteSet SystemLeadByteSet() = 0;
+  /// One of the program's fixed texts (UTF-8 in the source) in the encoding the system shows.
+  virtual std::string FixedText(std::string_view utf8) = 0;
+
+  // Paths.
+  /// The folder delimiter that ends a folder and precedes a file name ("\" or "/").
+  virtual char FolderDelimiter() = 0;
+  /// Every byte that ends a folder or drive part of a path ("\:" or "/").
+  virtual std::string_view PathDelimiters() = 0;
+
+  // The run.
+  virtual ProgramArguments Arguments() = 0;
+  /// The system's temporary folder, ending with the folder delimiter.
+  virtual std::string TemporaryFolder() = 0;
+  /// Opens an existing file for reading, others may read and write it; raises EFOpenError.
+  virtual std::unique_ptr<TStream> OpenFormFile(const std::string& path) = 0;
+  /// Creates or empties a file for writing, not shared; raises EFCreateError.
+  virtual std::unique_ptr<TStream> CreateTextFile(const std::string& path) = 0;
+  virtual TStream& StandardOutput() = 0;
+  virtual void WriteStandardError(std::string_view text) = 0;
+
+  // Comparison tool.
+  /// Opens a key below HKEY_LOCAL_MACHINE with the access asked for; null when it fails.
+  virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
+                                                           std::uint32_t access) = 0;
+  /// Starts the tool; null when it cannot be started.
+  virtual std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) = 0;
+  /// True when the path names an existing file (not a folder) with a representable date.
+  virtual bool IsExistingFile(const std::string& path) = 0;
+  /// Deletes the file; a failure is not reported.
+  virtual void DeleteFile(const std::string& path) = 0;
+
+  // Failure reporting.
+  /// The module whose committed memory holds `address`; nullopt when there is none.
+  virtual std::optional<ModuleInfo> ModuleAt(const void* address) = 0;
+  /// The full path of the program's own file.
+  virtual std::string ProgramFile() = 0;
+  /// Shows the modal error box and returns when it has been dismissed.
+  virtual void ShowErrorBox(const std::string& text, const std::string& title,
+                            std::uint32_t flags) = 0;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_PLATFORM_PLATFORM_H_

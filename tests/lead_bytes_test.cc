@@ -1,0 +1,72 @@
+#include "formconv/lead_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lintark {
+namespace {
+
+// The lead bytes of code page 932: 81 to 9F and E0 to FC.
+LeadByteSet ShiftJisLeadBytes() {
+  const std::uint8_t pairs[12] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0, 0, 0, 0, 0, 0, 0};
+  return LeadByteSet::FromRangePairs(pairs);
+}
+
+class ScopedLeadByteSet {
+ public:
+  explicit ScopedLeadByteSet(const LeadByteSet& set) : saved_(ProcessLeadByteSet()) {
+    SetProcessLeadByteSet(set);
+  }
+  ~ScopedLeadByteSet() { SetProcessLeadByteSet(saved_); }
+
+ private:
+  LeadByteSet saved_;
+};
+
+TEST(LeadByteSetTest, RangePairsStopAtTheFirstPairOfZeros) {
+  const std::uint8_t pairs[12] = {0x81, 0x82, 0x90, 0x8F, 0, 0, 0xA0, 0xA1, 0, 0, 0, 0};
+  const LeadByteSet set = LeadByteSet::FromRangePairs(pairs);
+  EXPECT_TRUE(set.Contains(0x81));
+  EXPECT_TRUE(set.Contains(0x82));
+  EXPECT_FALSE(set.Contains(0x83));
+  EXPECT_FALSE(set.Contains(0x90));  // last below first adds nothing
+  EXPECT_FALSE(set.Contains(0xA0));  // after the end marker
+}
+
+TEST(LeadByteSetTest, SixPairsAreRead) {
+  const std::uint8_t pairs[12] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0xFF, 0xFF};
+  const LeadByteSet set = LeadByteSet::FromRangePairs(pairs);
+  EXPECT_TRUE(set.Contains(5));
+  EXPECT_TRUE(set.Contains(0xFF));
+  EXPECT_FALSE(set.Contains(6));
+}
+
+TEST(IsTrailByteTest, EmptySetNeverHasTrailBytes) {
+  ScopedLeadByteSet scope{LeadByteSet{}};
+  EXPECT_FALSE(IsTrailByte("\x82\xA0", 2));
+}
+
+TEST(IsTrailByteTest, CountsTheRunOfLeadBytesBeforeThePosition) {
+  ScopedLeadByteSet scope{ShiftJisLeadBytes()};
+  struct Case {
+    std::string text;
+    std::size_t position;
+    bool trail;
+  };
+  const Case cases[] = {
+      {"\x82\xA0", 1, false},            // the first byte never is
+      {"\x82\xA0", 2, true},             // second byte of the pair
+      {"\x82\xA0z", 3, false},           // after a complete pair
+      {"\x88\x9F\x88\x9F", 3, false},    // both bytes in the set: pairs still pair up
+      {"\x88\x9F\x88\x9F", 4, true},
+      {"a\x82", 3, true},                // position one past the end
+      {"a\x82\x82\x82", 5, true},        // three lead-set bytes before: odd
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTrailByte(c.text, c.position), c.trail) << c.text << " @" << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace lintark
