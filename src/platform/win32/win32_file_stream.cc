@@ -1,0 +1,69 @@
+#include "platform/win32/win32_file_stream.h"
+
+#include "formconv/exceptions.h"
+#include "platform/win32/windows_api.h"
+
+namespace lintark {
+namespace {
+
+// CreateFileA reports failure with INVALID_HANDLE_VALUE; any handle that is negative read as a
+// signed 32-bit number counts as that failure.
+bool IsInvalidHandle(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ||
+         static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(handle)) < 0;
+}
+
+HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+  return CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<Win32FileStream> Win32FileStream::OpenForReading(const std::string& path) {
+  HANDLE handle =
+      OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  if (IsInvalidHandle(handle)) Raise<EFOpenError>(kCannotOpenFile, path);
+  return std::make_unique<Win32FileStream>(handle, true);
+}
+
+std::unique_ptr<Win32FileStream> Win32FileStream::Create(const std::string& path) {
+  HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  if (IsInvalidHandle(handle)) Raise<EFCreateError>(kCannotCreateFile, path);
+  return std::make_unique<Win32FileStream>(handle, true);
+}
+
+Win32FileStream::~Win32FileStream() {
+  if (owned_) CloseHandle(handle_);
+}
+
+std::int32_t Win32FileStream::Read(void* destination, std::int32_t count) {
+  if (count <= 0) return 0;
+  DWORD delivered = 0;
+  if (!ReadFile(handle_, destination, static_cast<DWORD>(count), &delivered, nullptr)) return 0;
+  return static_cast<std::int32_t>(delivered);
+}
+
+std::int32_t Win32FileStream::Write(const void* source, std::int32_t count) {
+  const char* bytes = static_cast<const char*>(source);
+  std::int32_t taken = 0;
+  while (taken < count) {
+    DWORD written = 0;
+    if (!WriteFile(handle_, bytes + taken, static_cast<DWORD>(count - taken), &written,
+                   nullptr) ||
+        written == 0) {
+      break;
+    }
+    taken += static_cast<std::int32_t>(written);
+  }
+  return taken;
+}
+
+void Win32FileStream::SeekRelative(std::int64_t offset) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(offset);
+  LONG high = static_cast<LONG>(static_cast<std::uint32_t>(bits >> 32));
+  SetFilePointer(handle_, static_cast<LONG>(static_cast<std::uint32_t>(bits)), &high,
+                 FILE_CURRENT);
+}
+
+}  // namespace lintark

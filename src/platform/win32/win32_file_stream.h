@@ -1,0 +1,40 @@
+// Win32FileStream: a TStream over a Windows file handle, for the form files, the text files
+// and the standard handles. Reads, writes and seeks go straight to the handle, unbuffered.
+#ifndef LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
+#define LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formconv/stream.h"
+
+namespace lintark {
+
+class Win32FileStream : public TStream {
+ public:
+  /// Opens an existing file for reading, shared for reading and writing; raises EFOpenError
+  /// with the path when it cannot be opened.
+  static std::unique_ptr<Win32FileStream> OpenForReading(const std::string& path);
+  /// Creates the file or empties an existing one, for reading and writing, shared with nobody;
+  /// raises EFCreateError with the path when that fails.
+  static std::unique_ptr<Win32FileStream> Create(const std::string& path);
+
+  /// A stream over a handle the stream owns when `owned`: it closes it when destroyed.
+  /// `handle` is a Windows HANDLE.
+  Win32FileStream(void* handle, bool owned) : handle_(handle), owned_(owned) {}
+  ~Win32FileStream() override;
+
+  std::int32_t Read(void* destination, std::int32_t count) override;
+  /// Hands the bytes to WriteFile until all are taken or a call fails.
+  std::int32_t Write(const void* source, std::int32_t count) override;
+  void SeekRelative(std::int64_t offset) override;
+
+ private:
+  void* handle_;
+  bool owned_;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_

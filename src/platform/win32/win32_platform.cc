@@ -1,0 +1,163 @@
+#include "platform/win32/win32_platform.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "platform/win32/win32_file_stream.h"
+#include "platform/win32/win32_process.h"
+#include "platform/win32/win32_registry_key.h"
+#include "platform/win32/windows_api.h"
+
+namespace lintark {
+namespace {
+
+// The full path of a module, however long: the buffer grows while GetModuleFileNameA fills it
+// to the brim (it then cuts the name). Empty when the call fails.
+std::string ModuleFileName(HMODULE module) {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(module, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The UTF-16 form of a UTF-8 text; nullopt when it is not valid UTF-8.
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
+  const int size = static_cast<int>(utf8.size());
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// The ANSI code page form of a UTF-16 text; nullopt when the conversion fails.
+std::optional<std::string> AnsiFromWide(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
+  return ansi;
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform()
+    : standard_output_(std::make_unique<Win32FileStream>(GetStdHandle(STD_OUTPUT_HANDLE), false)),
+      standard_error_(std::make_unique<Win32FileStream>(GetStdHandle(STD_ERROR_HANDLE), false)) {}
+
+Win32Platform::~Win32Platform() = default;
+
+char Win32Platform::LocaleDecimalSeparator() {
+  char separator[8] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator) <= 1) {
+    return '.';
+  }
+  return separator[0];
+}
+
+LeadByteSet Win32Platform::SystemLeadByteSet() {
+  if (GetSystemMetrics(SM_DBCSENABLED) == 0) return {};
+  CPINFO info{};
+  if (!GetCPInfo(CP_ACP, &info)) return {};
+  return LeadByteSet::FromRangePairs(info.LeadByte);
+}
+
+std::string Win32Platform::FixedText(std::string_view utf8) {
+  if (utf8.empty() || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::string(utf8);
+  }
+  const std::optional<std::wstring> wide = WideFromUtf8(utf8);
+  if (!wide) return std::string(utf8);
+  return AnsiFromWide(*wide).value_or(std::string(utf8));
+}
+
+ProgramArguments Win32Platform::Arguments() {
+  ProgramArguments arguments;
+  arguments.command_line = GetCommandLineA();
+  return arguments;
+}
+
+std::string Win32Platform::TemporaryFolder() {
+  // The first call tells the size the folder needs, NUL included; the folder can change in
+  // between, so ask again until it fits.
+  DWORD needed = GetTempPathA(0, nullptr);
+  while (needed > 0) {
+    std::vector<char> buffer(needed);
+    const DWORD length = GetTempPathA(needed, buffer.data());
+    if (length == 0) break;
+    if (length < needed) return std::string(buffer.data());
+    needed = length;
+  }
+  return {};
+}
+
+std::unique_ptr<TStream> Win32Platform::OpenFormFile(const std::string& path) {
+  return Win32FileStream::OpenForReading(path);
+}
+
+std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) {
+  return Win32FileStream::Create(path);
+}
+
+TStream& Win32Platform::StandardOutput() { return *standard_output_; }
+
+void Win32Platform::WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const std::int32_t count = static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t taken = standard_error_->Write(text.data(), count);
+    if (taken <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(taken));
+  }
+}
+
+std::unique_ptr<RegistryKey> Win32Platform::OpenLocalMachineKey(const std::string& path,
+                                                                std::uint32_t access) {
+  return Win32RegistryKey::OpenLocalMachine(path, access);
+}
+
+std::unique_ptr<Process> Win32Platform::StartProcess(const ToolLaunch& launch) {
+  return Win32Process::Start(launch);
+}
+
+bool Win32Platform::IsExistingFile(const std::string& path) {
+  WIN32_FIND_DATAA entry{};
+  HANDLE search = FindFirstFileA(path.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+  // A date that has no DOS form, such as one before 1980, counts as no file.
+  FILETIME local{};
+  WORD dos_date = 0;
+  WORD dos_time = 0;
+  return FileTimeToLocalFileTime(&entry.ftLastWriteTime, &local) &&
+         FileTimeToDosDateTime(&local, &dos_date, &dos_time);
+}
+
+void Win32Platform::DeleteFile(const std::string& path) { DeleteFileA(path.c_str()); }
+
+std::optional<ModuleInfo> Win32Platform::ModuleAt(const void* address) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (VirtualQuery(address, &region, sizeof region) == 0) return std::nullopt;
+  if (region.State != MEM_COMMIT) return std::nullopt;
+  std::string name = ModuleFileName(static_cast<HMODULE>(region.AllocationBase));
+  if (name.empty()) return std::nullopt;
+  return ModuleInfo{std::move(name), reinterpret_cast<std::uintptr_t>(region.AllocationBase)};
+}
+
+std::string Win32Platform::ProgramFile() { return ModuleFileName(nullptr); }
+
+void Win32Platform::ShowErrorBox(const std::string& text, const std::string& title,
+                                 std::uint32_t flags) {
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), flags);
+}
+
+}  // namespace lintark

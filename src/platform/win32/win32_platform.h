@@ -1,0 +1,60 @@
+// Win32Platform: the platform of the real Windows program, on the ANSI functions of kernel32,
+// advapi32 and user32. Texts pass through as bytes of the ANSI code page; only the program's
+// own fixed texts are converted to it.
+#ifndef LINTARK_PLATFORM_WIN32_WIN32_PLATFORM_H_
+#define LINTARK_PLATFORM_WIN32_WIN32_PLATFORM_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace lintark {
+
+class Win32Platform : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
+
+  /// The first character of the user locale's decimal separator; "." if there is none.
+  char LocaleDecimalSeparator() override;
+  /// Empty unless the system has double-byte text; then the ANSI code page's lead bytes.
+  LeadByteSet SystemLeadByteSet() override;
+  /// The UTF-8 text in the ANSI code page; unchanged if it cannot be converted.
+  std::string FixedText(std::string_view utf8) override;
+
+  char FolderDelimiter() override { return '\\'; }
+  std::string_view PathDelimiters() override { return "\\:"; }
+
+  /// The whole command line, unsplit.
+  ProgramArguments Arguments() override;
+  /// The folder GetTempPathA reports, however long; empty if it reports none.
+  std::string TemporaryFolder() override;
+  std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
+  std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  TStream& StandardOutput() override;
+  void WriteStandardError(std::string_view text) override;
+
+  std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
+                                                   std::uint32_t access) override;
+  std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  bool IsExistingFile(const std::string& path) override;
+  void DeleteFile(const std::string& path) override;
+
+  std::optional<ModuleInfo> ModuleAt(const void* address) override;
+  std::string ProgramFile() override;
+  void ShowErrorBox(const std::string& text, const std::string& title,
+                    std::uint32_t flags) override;
+
+ private:
+  std::unique_ptr<TStream> standard_output_;
+  std::unique_ptr<TStream> standard_error_;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_PLATFORM_WIN32_WIN32_PLATFORM_H_
