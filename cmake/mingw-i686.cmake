@@ -4,8 +4,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(LINTARK_MINGW_PREFIX i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${LINTARK_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${LINTARK_MINGW_PREFIX}-g++)
+# The posix thread variant: GoogleTest's Windows port needs std::mutex, which the win32
+# variant's runtime lacks. Linked statically, the program still needs no DLL of its own.
+set(CMAKE_C_COMPILER ${LINTARK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${LINTARK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${LINTARK_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${LINTARK_MINGW_PREFIX})
@@ -17,5 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Every program links its runtime in, so it needs no DLLs beyond Windows' own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# scripts/wine-env sets up the test prefix and runs the program under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run)
+# scripts/wine-run makes the test prefix in the build tree and runs the program in it.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run --prefix ${CMAKE_BINARY_DIR}/wine-prefix)

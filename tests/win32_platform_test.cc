@@ -1,0 +1,253 @@
+#include "platform/win32/win32_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/win32/windows_api.h"
+#include "win32_test_folder.h"
+
+namespace lintark {
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void CodeMarker() {}
+
+TEST(Win32PlatformTest, FixedTextsAreShownInTheAnsiCodePage) {
+  if (GetACP() != 1252) GTEST_SKIP() << "needs code page 1252, have " << GetACP();
+  Win32Platform platform;
+  EXPECT_EQ(platform.FixedText("Datei %s kann nicht geöffnet werden"),
+            "Datei %s kann nicht ge\xf6" "ffnet werden");
+  EXPECT_EQ(platform.FixedText("Ungültiger Datentyp für '%s'"),
+            "Ung\xfcltiger Datentyp f\xfcr '%s'");
+  EXPECT_EQ(platform.FixedText("Lintark: CreateProcess failed!"),
+            "Lintark: CreateProcess failed!");
+  EXPECT_EQ(platform.FixedText(""), "");
+  EXPECT_EQ(platform.FixedText("not \xff UTF-8"), "not \xff UTF-8") << "kept as it came";
+}
+
+TEST(Win32PlatformTest, LeadBytesFollowTheCodePage) {
+  Win32Platform platform;
+  const LeadByteSet set = platform.SystemLeadByteSet();
+  // The test runs once more under a Japanese locale, where it must find code page 932.
+  const char* expected = std::getenv("LINTARK_EXPECT_CODE_PAGE");
+  if (expected != nullptr) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  }
+  switch (GetACP()) {
+    case 1252:
+      EXPECT_TRUE(set.Empty());
+      break;
+    case 932:
+      for (int byte : {0x81, 0x9F, 0xE0, 0xFC}) EXPECT_TRUE(set.Contains(byte)) << byte;
+      for (int byte : {0x00, 0x5C, 0x80, 0xA0, 0xDF, 0xFD}) EXPECT_FALSE(set.Contains(byte)) << byte;
+      break;
+    default:
+      GTEST_SKIP() << "no expectation for code page " << GetACP();
+  }
+}
+
+TEST(Win32PlatformTest, TheCommandLineComesUnsplit) {
+  Win32Platform platform;
+  const ProgramArguments arguments = platform.Arguments();
+  EXPECT_FALSE(arguments.split);
+  EXPECT_EQ(arguments.command_line, GetCommandLineA());
+}
+
+TEST(Win32PlatformTest, TheTemporaryFolderIsAnExistingFolderEndingInABackslash) {
+  Win32Platform platform;
+  const std::string folder = platform.TemporaryFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+}
+
+TEST(Win32PlatformTest, AnExistingFileIsAFileWithADosDate) {
+  Win32TestFolder folder;
+  const std::string dated_2020 = folder.WriteFile("2020.~fm", "x");
+  const std::string dated_1970 = folder.WriteFile("1970.~fm", "x");
+  {
+    HANDLE file = CreateFileA(dated_1970.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    FILETIME early{};  // before 1980: no DOS date
+    SYSTEMTIME time{1970, 1, 4, 1, 12, 0, 0, 0};
+    SystemTimeToFileTime(&time, &early);
+    SetFileTime(file, nullptr, nullptr, &early);
+    CloseHandle(file);
+  }
+  CreateDirectoryA(folder.File("folder.~fm").c_str(), nullptr);
+
+  const struct {
+    std::string path;
+    bool exists;
+  } cases[] = {
+      {dated_2020, true},
+      {dated_1970, false},
+      {folder.File("folder.~fm"), false},
+      {folder.File("missing.~fm"), false},
+      {"", false},
+  };
+  Win32Platform platform;
+  for (const auto& c : cases) EXPECT_EQ(platform.IsExistingFile(c.path), c.exists) << c.path;
+}
+
+TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {
+  Win32TestFolder folder;
+  const std::string path = folder.WriteFile("Main.~fm", "x");
+  Win32Platform platform;
+  platform.DeleteFile(path);
+  EXPECT_FALSE(platform.IsExistingFile(path));
+  platform.DeleteFile(path);  // gone already: nothing happens
+}
+
+TEST(Win32PlatformTest, ModulesAreFoundByAnAddressInside) {
+  Win32Platform platform;
+  const std::string program = platform.ProgramFile();
+  EXPECT_TRUE(EndsWith(Lowered(program), "\\platform_win32_tests.exe")) << program;
+
+  const auto own = platform.ModuleAt(reinterpret_cast<const void*>(&CodeMarker));
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ(own->file_name, program);
+  EXPECT_EQ(own->base, reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)));
+
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  const auto system = platform.ModuleAt(
+      reinterpret_cast<const void*>(GetProcAddress(kernel, "GetTickCount")));
+  ASSERT_TRUE(system.has_value());
+  EXPECT_TRUE(EndsWith(Lowered(system->file_name), "\\kernel32.dll")) << system->file_name;
+  EXPECT_EQ(system->base, reinterpret_cast<std::uintptr_t>(kernel));
+}
+
+TEST(Win32PlatformTest, MemoryOutsideModulesHasNoModule) {
+  Win32Platform platform;
+  EXPECT_FALSE(platform.ModuleAt(nullptr).has_value()) << "not committed";
+  void* heap = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  EXPECT_FALSE(platform.ModuleAt(heap).has_value()) << "committed, but no module";
+  VirtualFree(heap, 0, MEM_RELEASE);
+}
+
+// A key below HKEY_LOCAL_MACHINE of this test process alone, deleted at the end.
+class TestKey {
+ public:
+  TestKey() : path_("Software\\Lintark Test\\" + std::to_string(GetCurrentProcessId())) {
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                    &key_, nullptr);
+  }
+  ~TestKey() {
+    RegCloseKey(key_);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+  void Set(const char* name, DWORD type, std::string_view data) {
+    RegSetValueExA(key_, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
+  }
+
+ private:
+  std::string path_;
+  HKEY key_ = nullptr;
+};
+
+TEST(Win32PlatformTest, RegistryValuesAreReadWithTheirTypeAndSize) {
+  TestKey key;
+  key.Set("Plain", REG_SZ, std::string_view("C:\\Apps\\Revision\0", 17));
+  key.Set("Expand", REG_EXPAND_SZ, std::string_view("%ProgramFiles%\\Revision\0", 24));
+  key.Set("Number", REG_DWORD, std::string_view("\x2a\0\0\0", 4));
+  key.Set("Empty", REG_SZ, "");
+
+  const struct {
+    const char* name;
+    std::uint32_t type;
+    std::string data;
+  } cases[] = {
+      {"Plain", kRegSz, std::string("C:\\Apps\\Revision\0", 17)},
+      {"Expand", kRegExpandSz, std::string("%ProgramFiles%\\Revision\0", 24)},
+      {"Number", kRegDword, std::string("\x2a\0\0\0", 4)},
+  };
+  Win32Platform platform;
+  for (std::uint32_t access : {kKeyAllAccess, kKeyRead}) {
+    auto open = platform.OpenLocalMachineKey(key.Path(), access);
+    ASSERT_NE(open, nullptr) << access;
+    for (const auto& c : cases) {
+      const auto info = open->QueryValueInfo(c.name);
+      ASSERT_TRUE(info.has_value()) << c.name;
+      EXPECT_EQ(info->type, c.type) << c.name;
+      EXPECT_EQ(info->size, c.data.size()) << c.name;
+      EXPECT_EQ(open->QueryValueData(c.name, info->size), c.data) << c.name;
+      EXPECT_EQ(open->QueryValueData(c.name, info->size - 1), std::nullopt)
+          << c.name << ": a buffer too small is a failed query";
+    }
+    const auto empty = open->QueryValueInfo("Empty");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(empty->size, 0u);
+    EXPECT_EQ(open->QueryValueInfo("Missing"), std::nullopt);
+    EXPECT_EQ(open->QueryValueData("Missing", 8), std::nullopt);
+  }
+}
+
+TEST(Win32PlatformTest, AMissingKeyDoesNotOpen) {
+  Win32Platform platform;
+  EXPECT_EQ(platform.OpenLocalMachineKey("Software\\Lintark Test\\no such key", kKeyRead),
+            nullptr);
+}
+
+std::string SystemProgram(const char* name) {
+  char folder[MAX_PATH + 1] = {};
+  GetSystemDirectoryA(folder, sizeof folder);
+  return std::string(folder) + "\\" + name;
+}
+
+TEST(Win32PlatformTest, AStartedProcessIsAwaitedWithItsExitStatus) {
+  Win32Platform platform;
+  for (std::uint32_t status : {0u, 3u, 259u}) {  // 259 must not read as still running
+    ToolLaunch launch;
+    launch.application = SystemProgram("cmd.exe");
+    launch.command_line = "\"" + launch.application + "\" /c exit " + std::to_string(status);
+    auto process = platform.StartProcess(launch);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(process->Wait(), status);
+  }
+}
+
+TEST(Win32PlatformTest, AProgramThatIsNotThereDoesNotStart) {
+  Win32TestFolder folder;
+  ToolLaunch launch;
+  launch.application = "\\System\\Murrelix.EXE";
+  launch.command_line = "\"\\System\\Murrelix.EXE\" \"a.~fm\" \"b.~fm\"";
+  Win32Platform platform;
+  EXPECT_EQ(platform.StartProcess(launch), nullptr);
+  launch.application = folder.File("Murrelix.EXE");
+  EXPECT_EQ(platform.StartProcess(launch), nullptr);
+}
+
+TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {
+  // Standard error goes to a file here, so its content can be checked.
+  Win32TestFolder folder;
+  const std::string path = folder.File("stderr.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE saved = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, file);
+  {
+    Win32Platform platform;
+    platform.WriteStandardError(std::string(10000, 'e') + "\n");
+  }
+  SetStdHandle(STD_ERROR_HANDLE, saved);
+  CloseHandle(file);
+  EXPECT_EQ(Win32TestFolder::ReadFile(path), std::string(10000, 'e') + "\n");
+}
+
+}  // namespace
+}  // namespace lintark
