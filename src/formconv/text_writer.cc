@@ -150,7 +150,12 @@ void ConversionState::WritePropertyLine() {
 }
 
 void ConversionState::WriteValueText() {
-  switch (reader_.PeekTag() & 0x7F) {
+  const std::uint8_t tag = reader_.PeekTag();
+  if (tag == tagEndOfList) {
+    // Only a property value gets here; the 0 byte, left unread, ends the property list.
+    return;
+  }
+  switch (tag & 0x7F) {
     case tagList:
       WriteList();
       return;
@@ -186,11 +191,9 @@ void ConversionState::WriteValueText() {
     case tagCollection:
       WriteCollection();
       return;
-    case tagEndOfList:
-      // Only a property value gets here; the 0 byte, left unread, ends the property list.
-      return;
     default:
-      // A tag that selects no kind: nothing could consume it, so the form cannot be read on.
+      // A tag that selects no kind (or 128): nothing could consume it, so the form cannot be
+      // read on.
       Raise<EReadError>(kInvalidPropertyValue);
   }
 }
