@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "formconv/decimal_separator.h"
 #include "formconv/exceptions.h"
+#include "formconv/powers_of_ten.h"
+#include "x87_reference.h"
 
 namespace lintark {
 namespace {
@@ -227,6 +231,81 @@ TEST(LayOutDecimalFormTest, SwitchesNotationAtTheFixedRangeEdges) {
     EXPECT_EQ(std::string(buffer, LayOutDecimalForm(form, '.', buffer)), c.text);
   }
 }
+
+#if LINTARK_HAVE_X87_LONG_DOUBLE
+
+// The digit generator's steps done on the x87 unit, the 15-digit rounding done on a string.
+// Takes a finite normal value.
+std::string HardwareFloatText(const Extended& value) {
+  auto scale = [](long double x, int n) {
+    if (n == 0) return x;
+    const int k = n < 0 ? -n : n;
+    long double factors[3] = {ToLongDouble(PowersOfTenByOne()[k % 32]), 1, 1};
+    if (k >= 32 && (k / 32) % 16 != 0) factors[1] = ToLongDouble(PowersOfTenBy32()[(k / 32) % 16 - 1]);
+    if (k >= 512) factors[2] = ToLongDouble(PowersOfTenBy512()[k / 512 - 1]);
+    for (const long double factor : factors) x = n > 0 ? x * factor : x / factor;
+    return x;
+  };
+  const long double magnitude = std::fabs(ToLongDouble(value));
+  int exponent = (((value.BiasedExponent() - 16383) * 19728) >> 16) + 1;
+  long double s = std::nearbyintl(scale(magnitude, 18 - exponent));
+  if (s >= 1e18L) {
+    s = std::nearbyintl(s / 10);
+    ++exponent;
+  } else if (s < 1e17L) {
+    --exponent;
+    s = std::nearbyintl(scale(magnitude, 18 - exponent));
+  }
+  const std::string eighteen = std::to_string(static_cast<unsigned long long>(s));
+  EXPECT_EQ(eighteen.size(), 18u);
+  std::string digits = eighteen.substr(0, 15);
+  if (eighteen[15] >= '5') {
+    digits = std::to_string(std::stoull(digits) + 1);
+    if (digits.size() > 15) {
+      digits = "1";
+      ++exponent;
+    }
+  }
+  digits.erase(digits.find_last_not_of('0') + 1);
+
+  DecimalForm form;
+  form.exponent = static_cast<std::int16_t>(exponent);
+  form.negative = value.Negative();
+  std::strncpy(form.digits, digits.c_str(), sizeof form.digits - 1);
+  char text[kFloatTextCapacity];
+  return std::string(text, LayOutDecimalForm(form, '.', text));
+}
+
+TEST(FloatTextDifferentialTest, MatchesTheX87UnitOnTheTableAndEveryBinade) {
+  ScopedX87ExtendedPrecision precision;
+  ScopedDecimalSeparator dot('.');
+  for (const FloatCase& c : kFloatCases) {
+    const Extended value = Bits(c.sign_exponent, c.significand);
+    const int biased = value.BiasedExponent();
+    if (biased == 0 || biased == 0x7FFF) continue;
+    EXPECT_EQ(HardwareFloatText(value), c.text);
+  }
+  // The two ends of every binade.
+  for (int biased = 1; biased <= 0x7FFE; ++biased) {
+    for (const std::uint64_t significand : {0x8000000000000000u, 0xFFFFFFFFFFFFFFFFu}) {
+      const Extended value = Bits(static_cast<std::uint16_t>(biased), significand);
+      ASSERT_EQ(FloatText(value), HardwareFloatText(value)) << std::hex << biased;
+    }
+  }
+}
+
+TEST(FloatTextDifferentialTest, MatchesTheX87UnitOnRandomValues) {
+  ScopedX87ExtendedPrecision precision;
+  ScopedDecimalSeparator dot('.');
+  std::mt19937_64 random(4932);
+  for (int i = 0; i < 1000000; ++i) {
+    const Extended value = RandomNormal(random, 1, 0x7FFE);
+    ASSERT_EQ(FloatText(value), HardwareFloatText(value))
+        << std::hex << value.sign_exponent << ":" << value.significand;
+  }
+}
+
+#endif  // LINTARK_HAVE_X87_LONG_DOUBLE
 
 }  // namespace
 }  // namespace lintark

@@ -4,7 +4,7 @@
 
 #include "formconv/byte_order.h"
 #include "formconv/exceptions.h"
-#include "formconv/number_text.h"
+#include "formconv/extended_arithmetic.h"
 
 namespace lintark {
 namespace {
