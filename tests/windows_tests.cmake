@@ -12,3 +12,44 @@ add_test(NAME Win32PlatformTest.LeadBytesFollowTheCodePage.cp932
          COMMAND platform_win32_tests --gtest_filter=Win32PlatformTest.LeadBytesFollowTheCodePage)
 set_tests_properties(Win32PlatformTest.LeadBytesFollowTheCodePage.cp932 PROPERTIES
   ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
+
+# The end-to-end tests' own programs: a comparison tool that records what it was given, the
+# same tool ending with a non-zero status, and a launcher for exact command lines.
+foreach(helper record_tool failing_tool launcher)
+  set(source ${helper}.cc)
+  if(helper STREQUAL failing_tool)
+    set(source record_tool.cc)
+  endif()
+  add_executable(${helper} WIN32 win32_helpers/${source})
+endforeach()
+target_compile_definitions(failing_tool PRIVATE LINTARK_TOOL_EXIT_STATUS=3)
+
+# End-to-end runs of lintark.exe under Wine, one test per case of tests/e2e_windows_test.sh.
+# The texts are compared with those of the native program (scripts/build makes it).
+set(LINTARK_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/lintark CACHE FILEPATH
+    "The native lintark whose texts the Windows program must match")
+set(E2E_WINDOWS_CASES
+  text_mode
+  text_mode_failures
+  complete_run
+  tool_status_is_not_the_exit_code
+  same_name_part_twice
+  registry_trailing_backslash
+  registry_expand_string_kept
+  registry_not_a_string
+  registry_missing_key
+  registry_empty_or_missing_value
+  run_failures
+  quoted_arguments
+  double_byte_file_name
+)
+foreach(case IN LISTS E2E_WINDOWS_CASES)
+  add_test(NAME e2e_windows.${case}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh $<TARGET_FILE:lintark>
+            $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
+            ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples
+            ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
+  # They share the prefix's registry and temporary folder.
+  set_tests_properties(e2e_windows.${case} PROPERTIES
+    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+endforeach()

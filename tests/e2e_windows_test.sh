@@ -1,0 +1,421 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows program under Wine: the real lintark.exe on real files in a
+# 32-bit prefix, with a comparison tool of the tests' own and the registry set for each case.
+# The error box is read from Wine's relay log of user32.MessageBoxA.
+#   e2e_windows_test.sh LINTARK_EXE HELPERS_DIR PREFIX NATIVE_LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+# The cases share the prefix's registry and temporary folder: run them one at a time.
+set -uo pipefail
+
+LINTARK=$1
+HELPERS=$2
+PREFIX=$3
+NATIVE=$4
+EXAMPLES=$5
+CORPUS=$6
+CASE=$7
+
+# Wine takes its ANSI code page from the locale: C.UTF-8 gives 1252 without double-byte text.
+export LC_ALL=C.UTF-8
+WINE_LOCALE=C.UTF-8
+
+SCRIPTS="$(cd "$(dirname "$0")/../scripts" && pwd)"
+# shellcheck source=../scripts/wine-env
+. "$SCRIPTS/wine-env"
+"$SCRIPTS/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
+lintark_wine_env "$PREFIX"
+
+failures=0
+fail() {
+  echo "FAIL [$CASE]: $*" >&2
+  failures=$((failures + 1))
+}
+
+[ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
+
+# The Windows path of a Unix path (Wine's drive Z: is /).
+win() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The temporary folder the prefix gives every program; it holds a blank, as every folder here.
+TEMP_DIR="$PREFIX/drive_c/Lintark Temp"
+TEMP_WIN='C:\Lintark Temp\'
+[ -d "$TEMP_DIR" ] || { echo "FAIL [$CASE]: the prefix has no folder $TEMP_DIR" >&2; exit 1; }
+rm -rf "$TEMP_DIR"/*.~fm
+
+WORK="$(dirname "$LINTARK")/e2e/$CASE"
+rm -rf "$WORK"
+FORMS="$WORK/my forms"
+BASE="$WORK/Revision Tools"
+RECORD="$WORK/tool record"
+mkdir -p "$FORMS" "$BASE/System" "$RECORD"
+cp "$EXAMPLES/Order_old.dfm" "$EXAMPLES/Order.dfm" "$FORMS/"
+OLD_WIN=$(win "$FORMS/Order_old.dfm")
+NEW_WIN=$(win "$FORMS/Order.dfm")
+export LINTARK_RECORD_DIR
+LINTARK_RECORD_DIR=$(win "$RECORD")
+
+# The text the native program writes for a form file.
+native_text() { "$NATIVE" --text "$1" 2>/dev/null; }
+
+# Puts the given tool (record_tool or failing_tool) in place as Murrelix.EXE below a base.
+install_tool() {
+  mkdir -p "$2/System"
+  cp "$HELPERS/$1.exe" "$2/System/Murrelix.EXE"
+}
+
+# Replaces the product's registry key by one with the given value lines (.reg syntax); with
+# the single argument --none the key is left out.
+set_registry() {
+  {
+    printf 'REGEDIT4\r\n\r\n[-HKEY_LOCAL_MACHINE\\Software\\Quorvane]\r\n\r\n'
+    if [ "${1:-}" != --none ]; then
+      printf '[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\r\n'
+      local line
+      for line in "$@"; do printf '%s\r\n' "$line"; done
+    fi
+  } > "$WORK/registry.reg"
+  wine reg import "$(win "$WORK/registry.reg")" >/dev/null 2>&1 || fail "registry import failed"
+}
+
+# A .reg string: backslashes and quotes escaped.
+reg_string() {
+  local text=${1//\\/\\\\}
+  printf '"%s"' "${text//\"/\\\"}"
+}
+
+# A .reg value of raw bytes: hex(type):bytes, NUL-terminated.
+reg_hex() {
+  printf 'hex(%s):%s' "$1" "$(printf '%s\0' "$2" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
+}
+
+program_base_is() { set_registry "\"ProgramBase\"=$(reg_string "$1")"; }
+
+# Runs lintark.exe with the relay log of the error box on standard error.
+run_lintark() {
+  (cd "$WORK" && LC_ALL=$WINE_LOCALE WINEDEBUG=+relay wine "$LINTARK" "$@") > "$WORK/stdout" \
+    2> "$WORK/stderr"
+  status=$?
+}
+
+# Runs lintark.exe through the launcher with an exact command line.
+launch_lintark() {
+  local command_line=$1
+  (cd "$FORMS" && LINTARK_LAUNCH_COMMAND_LINE=$command_line WINEDEBUG=+relay \
+    wine "$HELPERS/launcher.exe" "$(win "$LINTARK")") > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+}
+
+expect_status() {
+  [ "$status" = "$1" ] || fail "exit code $status, expected $1"
+}
+
+# The texts of every error box shown, one line each, as the relay log writes them (C-escaped).
+box_calls() {
+  sed -n 's/^.*Call user32\.MessageBoxA(00000000,[0-9a-f]* "\(.*\)",[0-9a-f]* "Anwendungsfehler",00002010) ret=.*$/\1/p' \
+    "$WORK/stderr"
+}
+
+expect_no_box() {
+  [ -z "$(box_calls)" ] || fail "an error box: $(box_calls)"
+  grep -aq 'Call user32.MessageBoxA' "$WORK/stderr" &&
+    fail "a MessageBoxA call: $(grep -a 'Call user32.MessageBoxA' "$WORK/stderr")"
+}
+
+# Exactly one box with title "Anwendungsfehler" and flags 0x2010, whose first line names the
+# class, the module lintark.exe and an offset of 8 upper-case hex digits, and whose second
+# line is the message (bytes in the ANSI code page) with its period; then exit code 1.
+expect_box() {
+  local class=$1 message=$2 calls text first rest
+  expect_status 1
+  calls=$(box_calls)
+  if [ -z "$calls" ] || [ "$(printf '%s\n' "$calls" | wc -l)" != 1 ]; then
+    fail "expected one error box, the relay log has: $(grep -ac 'Call user32.MessageBoxA' "$WORK/stderr") calls"
+    return
+  fi
+  text=$(printf '%b' "${calls//\\\"/\"}")
+  first=${text%%$'\n'*}
+  rest=${text#*$'\n'}
+  [[ $first =~ ^Exception\ $class\ im\ Modul\ lintark\.exe\ bei\ [0-9A-F]{8}\.$ ]] ||
+    fail "box first line: '$first', expected class $class"
+  [ "$rest" = "$message" ] || fail "box message: '$rest', expected '$message'"
+}
+
+open_error() { printf 'Datei %s kann nicht ge\xf6ffnet werden.' "$1"; }
+
+# The names of the text files in the temporary folder, one line each, sorted.
+expect_text_files() {
+  local expected actual
+  expected=$(printf '%s\n' "$@" | sed '/^$/d' | LC_ALL=C sort)
+  actual=$(cd "$TEMP_DIR" && find . -maxdepth 1 -name '*.~fm' -printf '%f\n' | LC_ALL=C sort)
+  [ "$actual" = "$expected" ] ||
+    fail "text files left: [$(echo $actual)], expected [$(echo $expected)]"
+}
+
+expect_same_file() {
+  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
+}
+
+# The comparison tool's command line as it recorded it.
+expect_tool_command_line() {
+  local actual
+  [ -f "$RECORD/command_line.txt" ] || { fail "the comparison tool did not run"; return; }
+  actual=$(cat "$RECORD/command_line.txt")
+  [ "$actual" = "$1" ] || fail "tool command line: $actual, expected $1"
+}
+
+# A complete run: the tool got both texts, the native program's texts byte for byte, and
+# the text files are gone afterwards.
+expect_complete_run() {
+  local first_form=$1 second_form=$2
+  expect_status 0
+  expect_no_box
+  [ -f "$RECORD/first.txt" ] && [ -f "$RECORD/second.txt" ] || fail "the tool got no texts"
+  native_text "$first_form" > "$WORK/first.expected"
+  native_text "$second_form" > "$WORK/second.expected"
+  [ -s "$WORK/first.expected" ] || fail "no native text of $first_form"
+  expect_same_file "$RECORD/first.txt" "$WORK/first.expected" "first text"
+  expect_same_file "$RECORD/second.txt" "$WORK/second.expected" "second text"
+  expect_text_files
+}
+
+tool_line() { printf '"%s\\System\\Murrelix.EXE" "%s%s" "%s%s"' "$1" "$TEMP_WIN" "$2" "$TEMP_WIN" "$3"; }
+
+# ---- Cases ------------------------------------------------------------------------------
+
+case_text_mode() {
+  local form count=0 name
+  for form in "$CORPUS"/binary/*; do
+    name=$(basename "$form")
+    (cd "$WORK" && wine "$LINTARK" --text "$(win "$form")") > "$WORK/win.txt" 2> "$WORK/win.err"
+    status=$?
+    "$NATIVE" --text "$form" > "$WORK/native.txt" 2> "$WORK/native.err"
+    local native_status=$?
+    [ "$status" = "$native_status" ] || fail "$name: exit code $status, native $native_status"
+    expect_same_file "$WORK/win.txt" "$WORK/native.txt" "$name"
+    if [ "$native_status" = 0 ]; then
+      [ -s "$WORK/win.txt" ] || fail "$name: no text"
+      [ -s "$WORK/win.err" ] && fail "$name: standard error: $(cat "$WORK/win.err")"
+    fi
+    count=$((count + 1))
+  done
+  [ "$count" -ge 100 ] || fail "only $count corpus forms"
+
+  # A bare form stream: the form file without its resource header.
+  local header
+  header=$(grep -abo TPF0 "$FORMS/Order.dfm" | head -1 | cut -d: -f1)
+  tail -c +$((header + 1)) "$FORMS/Order.dfm" > "$FORMS/Order.stream"
+  (cd "$WORK" && wine "$LINTARK" --text --stream "$(win "$FORMS/Order.stream")") > "$WORK/win.txt"
+  status=$?
+  expect_status 0
+  native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "bare stream"
+}
+
+# The failure text on standard error: class, module, offset, message and period, one line end.
+expect_standard_error_failure() {
+  local class=$1 message=$2 first rest text
+  expect_status 1
+  text=$(cat "$WORK/win.err"; printf x)
+  text=${text%x}
+  first=${text%%$'\n'*}
+  rest=${text#*$'\n'}
+  [[ $first =~ ^Exception\ $class\ im\ Modul\ lintark\.exe\ bei\ [0-9A-F]{8}\.$ ]] ||
+    fail "first line on standard error: '$first', expected class $class"
+  [ "$rest" = "$message"$'\n' ] || fail "message on standard error: '$rest', expected '$message'"
+}
+
+case_text_mode_failures() {
+  local missing="$FORMS/no such form.dfm"
+  (cd "$WORK" && wine "$LINTARK" --text "$(win "$missing")") > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_standard_error_failure EFOpenError "$(open_error "$(win "$missing")")"
+  [ -s "$WORK/win.txt" ] && fail "text for a missing form"
+
+  # A form cut short: the text up to the cut, then the read failure.
+  head -c 300 "$FORMS/Order.dfm" > "$FORMS/Order cut.dfm"
+  (cd "$WORK" && wine "$LINTARK" --text "$(win "$FORMS/Order cut.dfm")") > "$WORK/win.txt" \
+    2> "$WORK/win.err"
+  status=$?
+  expect_standard_error_failure EReadError "Stream-Read-Fehler."
+  native_text "$FORMS/Order cut.dfm" > "$WORK/native.txt"
+  [ -s "$WORK/native.txt" ] || fail "the cut form gives no partial text"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text"
+
+  (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_status 1
+  grep -q '^usage: lintark --text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
+}
+
+case_complete_run() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_complete_run "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Order_old.~fm Order.~fm)"
+}
+
+case_tool_status_is_not_the_exit_code() {
+  install_tool failing_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_complete_run "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+}
+
+case_same_name_part_twice() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  mkdir -p "$WORK/A" "$WORK/B"
+  cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
+  cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
+  run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/Main.dfm")"
+  # The second conversion replaced the first: the tool sees the second text twice.
+  expect_complete_run "$WORK/B/Main.dfm" "$WORK/B/Main.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm Main.~fm)"
+}
+
+case_registry_trailing_backslash() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")\\"
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_complete_run "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")\\" Order_old.~fm Order.~fm)"
+}
+
+case_registry_expand_string_kept() {
+  # The tool sits in a folder really named %LINTARK_BASE%; expanding it would miss the tool.
+  local base="$WORK/%LINTARK_BASE%"
+  install_tool record_tool "$base"
+  set_registry "\"ProgramBase\"=$(reg_hex 2 "$(win "$base")")"
+  LINTARK_BASE=elsewhere run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_complete_run "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$base")" Order_old.~fm Order.~fm)"
+}
+
+case_registry_not_a_string() {
+  local value
+  for value in 'dword:0000002a' "$(reg_hex 7 "$(win "$BASE")")"; do
+    set_registry "\"ProgramBase\"=$value"
+    run_lintark "$OLD_WIN" "$NEW_WIN"
+    expect_box ERegistryException $'Ung\xfcltiger Datentyp f\xfcr \'ProgramBase\'.'
+    expect_text_files
+  done
+}
+
+case_registry_missing_key() {
+  set_registry --none
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_box Exception "Lintark: Could not locate Murrelix."
+  expect_text_files
+  run_lintark
+  expect_box Exception "Lintark: Could not locate Murrelix."
+}
+
+case_registry_empty_or_missing_value() {
+  local lines
+  for lines in '"ProgramBase"=""' '"Other"="x"'; do
+    set_registry "$lines"
+    rm -rf "$TEMP_DIR"/*.~fm
+    run_lintark "$OLD_WIN" "$NEW_WIN"
+    # The tool path is then \System\Murrelix.EXE, which names no program.
+    expect_box Exception "Lintark: CreateProcess failed!."
+    expect_text_files Order_old.~fm Order.~fm
+  done
+}
+
+case_run_failures() {
+  program_base_is "$(win "$BASE")"  # no tool in it
+
+  run_lintark
+  expect_box Exception "Lintark: The file extension has to be 'dfm'."
+  expect_text_files
+
+  cp "$FORMS/Order.dfm" "$FORMS/Order.txt"
+  run_lintark "$(win "$FORMS/Order.txt")" "$OLD_WIN"
+  expect_box Exception "Lintark: The file extension has to be 'dfm'."
+  expect_text_files
+
+  run_lintark "$(win "$FORMS/Missing.dfm")" "$NEW_WIN"
+  expect_box EFOpenError "$(open_error "$(win "$FORMS/Missing.dfm")")"
+  expect_text_files
+
+  run_lintark "$OLD_WIN" "$(win "$FORMS/Missing.dfm")"
+  expect_box EFOpenError "$(open_error "$(win "$FORMS/Missing.dfm")")"
+  expect_text_files Order_old.~fm
+  rm -f "$TEMP_DIR"/*.~fm
+
+  run_lintark "$OLD_WIN"
+  expect_box EFOpenError "$(open_error "")"
+  expect_text_files Order_old.~fm
+  rm -f "$TEMP_DIR"/*.~fm
+
+  # A broken form leaves the text written up to the failure.
+  head -c 300 "$FORMS/Order.dfm" > "$FORMS/Cut.dfm"
+  run_lintark "$(win "$FORMS/Cut.dfm")" "$NEW_WIN"
+  expect_box EReadError "Stream-Read-Fehler."
+  expect_text_files Cut.~fm
+  native_text "$FORMS/Cut.dfm" > "$WORK/cut.expected"
+  [ -s "$WORK/cut.expected" ] || fail "the cut form gives no partial text"
+  expect_same_file "$TEMP_DIR/Cut.~fm" "$WORK/cut.expected" "partial text file"
+  rm -f "$TEMP_DIR"/*.~fm
+
+  # A folder in the text file's place.
+  mkdir "$TEMP_DIR/Order_old.~fm"
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  rmdir "$TEMP_DIR/Order_old.~fm"
+  expect_box EFCreateError "Datei ${TEMP_WIN}Order_old.~fm kann nicht erstellt werden."
+  expect_text_files
+
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_box Exception "Lintark: CreateProcess failed!."
+  expect_text_files Order_old.~fm Order.~fm
+}
+
+case_quoted_arguments() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  mkdir -p "$WORK/My Forms"
+  cp "$FORMS/Order_old.dfm" "$WORK/My Forms/a.dfm"
+  cp "$FORMS/Order.dfm" "$FORMS/b.dfm"  # found in the current folder
+  local program folder command_line
+  program=$(win "$LINTARK")
+  folder=$(win "$WORK")  # holds no blank, so it can stand unquoted
+  for command_line in \
+    "\"$program\" \"$folder\\My Forms\\a.dfm\" b.dfm" \
+    "\"$program\" $folder\\\"My Forms\"\\a.dfm b.dfm" \
+    "\"$program\" \"\" \"$folder\\My Forms\\a.dfm\" b.dfm" \
+    "\"$program\" \"$folder\\My Forms\\a.dfm\" b.dfm third.dfm"; do
+    rm -f "$RECORD"/*
+    launch_lintark "$command_line"
+    expect_complete_run "$WORK/My Forms/a.dfm" "$FORMS/b.dfm"
+    expect_tool_command_line "$(tool_line "$(win "$BASE")" a.~fm b.~fm)"
+  done
+}
+
+case_double_byte_file_name() {
+  # In code page 932 the name 表 is the bytes 95 5C: its second byte equals the backslash and
+  # must not end the folder part.
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  cp "$FORMS/Order_old.dfm" "$FORMS/表.dfm"
+  # Wine needs the Japanese locale on Linux too, or it takes file names and arguments for ASCII.
+  mkdir -p "$WORK/locales"
+  localedef -i ja_JP -f UTF-8 "$WORK/locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
+    { fail "localedef cannot make the ja_JP.UTF-8 locale (package locales)"; return; }
+  export LOCPATH="$WORK/locales"
+  WINE_LOCALE=ja_JP.UTF-8 run_lintark "$(win "$FORMS/表.dfm")" "$NEW_WIN"
+  expect_complete_run "$FORMS/表.dfm" "$FORMS/Order.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" $'\x95\x5c.~fm' Order.~fm)"
+}
+
+if ! declare -F "case_$CASE" >/dev/null; then
+  echo "FAIL: no case $CASE" >&2
+  exit 2
+fi
+"case_$CASE"
+set_registry --none
+if [ "$failures" -gt 0 ]; then
+  echo "$CASE: $failures failures" >&2
+  exit 1
+fi
+rm -rf "$WORK"
+echo "$CASE: passed"
