@@ -5,7 +5,6 @@
 #include "formconv/byte_order.h"
 #include "formconv/exceptions.h"
 #include "formconv/extended_arithmetic.h"
-#include "formconv/number_text.h"
 
 namespace lintark {
 namespace {
