@@ -1,0 +1,25 @@
+// The program's arguments. Windows hands over one command line that the program splits by its
+// own rules; POSIX hands over the arguments split already, and they are taken as they are.
+#ifndef LINTARK_DRIVER_COMMAND_LINE_H_
+#define LINTARK_DRIVER_COMMAND_LINE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace lintark {
+
+/// Argument `index` (1 or more) of a whole command line whose first token is the program's
+/// path; empty when the command line ends before it. Codes 1 to 32 and empty quote pairs
+/// separate tokens; a quoted stretch is taken whole without its quotes. No length limit.
+std::string CommandLineArgument(std::string_view command_line, std::size_t index);
+
+/// Argument `index` (1 or more) as the system handed it over: split from the command line, or
+/// argv[index]; empty when missing.
+std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index);
+
+}  // namespace lintark
+
+#endif  // LINTARK_DRIVER_COMMAND_LINE_H_

@@ -1,0 +1,78 @@
+#include "driver/failure.h"
+
+#include <cstdint>
+#include <new>
+
+#include "driver/file_names.h"
+
+namespace lintark {
+namespace {
+
+struct FailurePlace {
+  std::string module_path;
+  std::uint32_t offset = 0;
+};
+
+FailurePlace PlaceOf(const void* location, Platform& platform) {
+  const auto address = reinterpret_cast<std::uintptr_t>(location);
+  if (location != nullptr) {
+    if (const std::optional<ModuleInfo> module = platform.ModuleAt(location)) {
+      return {module->file_name, static_cast<std::uint32_t>(address - module->base)};
+    }
+  }
+  // The box shows at most eight hex digits, so an offset keeps its low 32 bits.
+  const std::uintptr_t offset = address == 0 ? 0 : address - kProgramCodeStart;
+  return {platform.ProgramFile(), static_cast<std::uint32_t>(offset)};
+}
+
+std::string ModuleName(std::string_view module_path, Platform& platform) {
+  const std::string delimiter(1, platform.FolderDelimiter());
+  std::string_view name = module_path.substr(LastDelimiter(module_path, delimiter));
+  return std::string(name.substr(0, kModuleNameLimit));
+}
+
+std::string HexOffset(std::uint32_t offset) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int digit = 7; digit >= 0; --digit, offset >>= 4) text[digit] = kDigits[offset & 0xF];
+  return text;
+}
+
+}  // namespace
+
+std::string FailureText(const Exception& failure, Platform& platform) {
+  const FailurePlace place = PlaceOf(failure.RaiseLocation(), platform);
+  const std::string message = failure.Message(platform.FixedText(failure.Format()));
+  std::string text = "Exception ";
+  text.append(failure.ClassName());
+  text.append(" im Modul ");
+  text.append(ModuleName(place.module_path, platform));
+  text.append(" bei ");
+  text.append(HexOffset(place.offset));
+  text.append(".\n");
+  text.append(message);
+  if (!message.empty() && message.back() != '.') text.push_back('.');
+  if (text.size() > kFailureTextLimit) text.resize(kFailureTextLimit);
+  return text;
+}
+
+int ReportFailure(const Exception& failure, Platform& platform) {
+  platform.ShowErrorBox(FailureText(failure, platform), platform.FixedText(kFailureBoxTitle),
+                        kErrorBoxFlags);
+  return 1;
+}
+
+int RunReportingFailures(const std::function<int()>& body,
+                         const std::function<int(const Exception&)>& report) {
+  try {
+    return body();
+  } catch (const Exception& failure) {
+    return report(failure);
+  } catch (const std::bad_alloc&) {
+    return report(EOutOfMemory(kOutOfMemory));
+  } catch (...) {
+    return report(Exception(std::string_view()));
+  }
+}
+
+}  // namespace lintark

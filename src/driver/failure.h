@@ -1,0 +1,40 @@
+// Failure reporting: the text that names a failure's class, the place it was raised and its
+// message, and the error box that ends a failed run. This is the one place where failures are
+// caught; a failure is reported once and the program then ends with exit code 1.
+#ifndef LINTARK_DRIVER_FAILURE_H_
+#define LINTARK_DRIVER_FAILURE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "formconv/exceptions.h"
+#include "platform/platform.h"
+
+namespace lintark {
+
+inline constexpr std::string_view kFailureBoxTitle = "Anwendungsfehler";
+inline constexpr std::size_t kFailureTextLimit = 1024;
+inline constexpr std::size_t kModuleNameLimit = 260;
+/// What a code location outside any module is counted from in the program's own file.
+inline constexpr std::uintptr_t kProgramCodeStart = 0x1000;
+
+/// "Exception <class> im Modul <module> bei <offset>.\n<message><period>", cut at 1024
+/// characters: the module holding the raise location (else the program file) and the offset
+/// in eight upper-case hex digits; the period only when the message does not end with one.
+std::string FailureText(const Exception& failure, Platform& platform);
+
+/// Shows the failure in the modal error box and returns the exit code of a failed run, 1.
+int ReportFailure(const Exception& failure, Platform& platform);
+
+/// Runs `body` and returns its exit code. Whatever escapes it goes to `report`, whose result is
+/// returned instead: std::bad_alloc as EOutOfMemory "Speicher reicht nicht aus" and any other
+/// stray exception as an Exception with an empty message, both with no known raise location.
+int RunReportingFailures(const std::function<int()>& body,
+                         const std::function<int(const Exception&)>& report);
+
+}  // namespace lintark
+
+#endif  // LINTARK_DRIVER_FAILURE_H_

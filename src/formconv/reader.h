@@ -1,0 +1,149 @@
+// The binary form reader: TFiler, the buffered base shared with the text writer, and TReader,
+// which decodes the tagged byte format of a binary form stream. The reader never interprets
+// names or values; it decodes the encoding, fails with a fixed message when the bytes do not fit
+// it, and skips a value it was not expected to meet.
+//
+// Every byte comes from the stream in requests of the whole buffer; look-ahead only moves the
+// buffer position back by one. The hot operations are inline and touch the stream only when the
+// buffer runs empty.
+#ifndef LINTARK_FORMCONV_READER_H_
+#define LINTARK_FORMCONV_READER_H_
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "formconv/extended.h"
+#include "formconv/stream.h"
+
+namespace lintark {
+
+/// The one-byte tags that open each value of a binary form stream.
+enum ValueTag : std::uint8_t {
+  tagEndOfList = 0,
+  tagList = 1,
+  tagInt8 = 2,
+  tagInt16 = 3,
+  tagInt32 = 4,
+  tagFloat80 = 5,
+  tagShortString = 6,
+  tagIdent = 7,
+  tagFalse = 8,
+  tagTrue = 9,
+  tagBinary = 10,
+  tagSet = 11,
+  tagLongString = 12,
+  tagNil = 13,
+  tagCollection = 14,
+};
+
+/// The flags of an object prefix byte.
+enum ObjectPrefixFlag : std::uint8_t {
+  InheritedFlag = 1,
+  ChildPositionFlag = 2,
+};
+
+/// The buffer size of the converter's reader and writer.
+inline constexpr std::int32_t kFilerBufferSize = 4096;
+
+/// How deeply lists and collections may nest inside one skipped value; deeper nesting fails
+/// with EReadError "Ungültiger Wert der Eigenschaft" instead of exhausting the stack. Real forms
+/// stay far below it.
+inline constexpr int kMaxNestingDepth = 2000;
+
+/// The common base of TReader and TWriter: the stream (not owned) and an owned buffer.
+class TFiler {
+ public:
+  /// Stores the stream and allocates `buffer_size` bytes; the buffer starts empty.
+  TFiler(TStream& stream, std::int32_t buffer_size);
+  virtual ~TFiler() = default;
+  TFiler(const TFiler&) = delete;
+  TFiler& operator=(const TFiler&) = delete;
+
+ protected:
+  TStream& stream_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::int32_t buffer_size_;
+  std::int32_t buffer_pos_ = 0;
+  std::int32_t buffer_end_ = 0;
+};
+
+class TReader : public TFiler {
+ public:
+  TReader(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size) {}
+  /// Moves the stream back over the buffered bytes that were not consumed.
+  ~TReader() override;
+
+  /// Copies `count` (0 or more) raw bytes into `destination`, refilling as often as needed.
+  /// Raises EReadError "Stream-Read-Fehler" when the data ends first.
+  void ReadBytes(void* destination, std::int32_t count) {
+    if (count <= buffer_end_ - buffer_pos_) {
+      std::memcpy(destination, buffer_.get() + buffer_pos_, static_cast<std::size_t>(count));
+      buffer_pos_ += count;
+      return;
+    }
+    ReadBytesAcrossRefills(static_cast<unsigned char*>(destination), count);
+  }
+
+  /// Consumes and returns the next byte.
+  std::uint8_t ReadTag() {
+    if (buffer_pos_ == buffer_end_) RefillBuffer();
+    return buffer_[buffer_pos_++];
+  }
+
+  /// Returns the next byte without consuming it.
+  std::uint8_t PeekTag() {
+    const std::uint8_t tag = ReadTag();
+    --buffer_pos_;
+    return tag;
+  }
+
+  /// True when the next byte is tagEndOfList; consumes nothing.
+  bool AtEndOfList() { return PeekTag() == tagEndOfList; }
+
+  /// Consumes `tag`. Any other value is skipped whole, then EReadError "Ungültiger Wert der
+  /// Eigenschaft" is raised ("Stream-Read-Fehler" if the skip runs out of data).
+  void ExpectTag(std::uint8_t tag);
+  /// ExpectTag with tagEndOfList.
+  void ReadEndOfList() { ExpectTag(tagEndOfList); }
+
+  /// Reads a tagInt8, tagInt16 or tagInt32 value; any other tag fails (bad value), consumed.
+  std::int32_t ReadIntValue();
+  /// Reads a tagFloat80 value, or an integer value converted exactly; other tags fail.
+  Extended ReadFloatValue();
+  /// Reads a tagShortString or tagLongString value into `text`, reusing its storage; other
+  /// tags fail (bad value), consumed. A negative long length fails the same way.
+  void ReadStringValue(std::string& text);
+  std::string ReadStringValue();
+  /// Reads tagIdent (its short text), tagFalse, tagTrue or tagNil ("False", "True", "nil").
+  void ReadIdentValue(std::string& text);
+  std::string ReadIdentValue();
+  /// Reads a one-byte length and that many bytes into `text`; no tag.
+  void ReadShortText(std::string& text);
+  std::string ReadShortText();
+
+  /// Consumes an optional object prefix byte (0xF0 to 0xFF): `flags` gets its low four bits
+  /// (0 without a prefix); with ChildPositionFlag `child_position` gets ReadIntValue, else it
+  /// stays as passed.
+  void ReadObjectPrefix(std::uint8_t& flags, std::int32_t& child_position);
+
+  /// Consumes 4 bytes; raises EReadError "Ungültiges Stream-Format" unless they are "TPF0".
+  void CheckSignature();
+
+  /// Consumes one whole value of any tag; fails only when the data ends, or on nesting deeper
+  /// than kMaxNestingDepth (bad value).
+  void SkipTaggedValue() { SkipTaggedValue(0); }
+
+ private:
+  void RefillBuffer();
+  void ReadBytesAcrossRefills(unsigned char* destination, std::int32_t count);
+  void ReadTextOfLength(std::string& text, std::uint32_t length);
+  void SkipBytes(std::int64_t count);
+  void SkipTaggedValue(int depth);
+  void SkipCollectionItems(int depth);
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_READER_H_

@@ -1,0 +1,101 @@
+// FakePlatform: the platform of a run held in memory, so the driver is tested without a disk,
+// a registry or a second process. Every call the driver makes is written to `calls` in order,
+// e.g. "TemporaryFolder", "OpenFormFile C:\\a.dfm", "CloseFile C:\\Temp\\a.~fm".
+#ifndef LINTARK_TESTS_FAKE_PLATFORM_H_
+#define LINTARK_TESTS_FAKE_PLATFORM_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formconv/memory_stream.h"
+#include "platform/platform.h"
+
+namespace lintark {
+
+struct FakeRegistryValue {
+  std::uint32_t type = kRegSz;
+  std::string data;
+  bool data_query_fails = false;
+};
+
+struct FakeRegistryKey {
+  bool grants_all_access = true;
+  bool grants_read = true;
+  std::map<std::string, FakeRegistryValue> values;
+};
+
+struct FakeModule {
+  std::string file_name;
+  std::uintptr_t base = 0;
+  std::uintptr_t size = 0;
+};
+
+struct ShownBox {
+  std::string text;
+  std::string title;
+  std::uint32_t flags = 0;
+};
+
+class FakePlatform : public Platform {
+ public:
+  FakePlatform();
+
+  /// Sets the Windows command line "lintark.exe" followed by the given text.
+  void SetCommandLine(const std::string& after_program);
+  /// Puts the product's key with "ProgramBase" = `program_base` of the given type in place.
+  void InstallTool(const std::string& program_base, std::uint32_t type = kRegSz);
+  /// The calls whose text begins with `prefix`, in order.
+  std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+
+  // What the fake holds; tests set it up and read it back.
+  char decimal_separator = ',';
+  LeadByteSet lead_bytes;
+  bool fixed_texts_as_latin1 = false;   // FixedText re-encodes UTF-8 to one byte per character
+  ProgramArguments arguments;
+  std::string temporary_folder = "C:\\Temp\\";
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;
+  std::set<std::string> locked_files;   // neither opened nor created
+  bool memory_runs_out_on_open = false;  // OpenFormFile throws std::bad_alloc
+  std::map<std::string, FakeRegistryKey> registry;
+  bool process_start_fails = false;
+  std::uint32_t tool_exit_status = 0;
+  std::function<void()> while_tool_runs;
+  std::vector<ToolLaunch> launches;
+  std::vector<FakeModule> modules;
+  std::string program_file = "C:\\Programme\\Lintark\\Lintark.exe";
+  std::vector<ShownBox> boxes;
+  TMemoryStream standard_output;
+  std::string standard_error;
+  std::vector<std::string> calls;
+
+  char LocaleDecimalSeparator() override;
+  LeadByteSet SystemLeadByteSet() override;
+  std::string FixedText(std::string_view utf8) override;
+  char FolderDelimiter() override { return '\\'; }
+  std::string_view PathDelimiters() override { return "\\:"; }
+  ProgramArguments Arguments() override;
+  std::string TemporaryFolder() override;
+  std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
+  std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  TStream& StandardOutput() override { return standard_output; }
+  void WriteStandardError(std::string_view text) override;
+  std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
+                                                   std::uint32_t access) override;
+  std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  bool IsExistingFile(const std::string& path) override;
+  void DeleteFile(const std::string& path) override;
+  std::optional<ModuleInfo> ModuleAt(const void* address) override;
+  std::string ProgramFile() override;
+  void ShowErrorBox(const std::string& text, const std::string& title,
+                    std::uint32_t flags) override;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_TESTS_FAKE_PLATFORM_H_

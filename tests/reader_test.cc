@@ -1,0 +1,278 @@
+#include "formconv/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "form_bytes.h"
+#include "formconv/exceptions.h"
+#include "formconv/memory_stream.h"
+#include "test_streams.h"
+
+namespace lintark {
+namespace {
+
+// Runs `read` on a fresh reader over `bytes` and returns the message of the failure it raised
+// ("" when none) and how many bytes it consumed.
+struct Outcome {
+  std::string failure;
+  std::int64_t consumed;
+};
+
+Outcome ReadOn(const std::string& bytes, const std::function<void(TReader&)>& read) {
+  TMemoryStream stream(bytes);
+  std::string failure;
+  {
+    TReader reader(stream, kFilerBufferSize);
+    try {
+      read(reader);
+    } catch (const EReadError& e) {
+      failure = e.Message();
+    }
+  }
+  return {failure, stream.Position()};
+}
+
+const std::string kBad(kInvalidPropertyValue);
+const std::string kReadError(kStreamReadError);
+
+TEST(ReaderTest, ReadIntValueTakesEachWidthSigned) {
+  struct Case {
+    FormBytes bytes;
+    std::int32_t value;
+  } cases[] = {
+      {FormBytes().Bytes({2, 0xFF}), -1},
+      {FormBytes().Bytes({2, 0x7F}), 127},
+      {FormBytes().Bytes({3, 0x00, 0x80}), -32768},
+      {FormBytes().Bytes({3, 0x2C, 0x01}), 300},
+      {FormBytes().Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F}), 2147483647},
+      {FormBytes().Bytes({4, 0x00, 0x00, 0x00, 0x80}), -2147483647 - 1},
+  };
+  for (const Case& c : cases) {
+    std::int32_t value = 0;
+    const Outcome outcome = ReadOn(c.bytes.Str(), [&](TReader& r) { value = r.ReadIntValue(); });
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(outcome.consumed, static_cast<std::int64_t>(c.bytes.Str().size()));
+  }
+}
+
+TEST(ReaderTest, TypedReadsRejectOtherTagsAfterConsumingOnlyTheTag) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::function<void(TReader&)> read;
+  } cases[] = {
+      {"int on short string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIntValue(); }},
+      {"int on 0x82", FormBytes().Bytes({0x82, 1}).Str(), [](TReader& r) { r.ReadIntValue(); }},
+      {"float on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadFloatValue(); }},
+      {"string on ident", FormBytes().Ident("ab").Str(), [](TReader& r) { r.ReadStringValue(); }},
+      {"ident on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIdentValue(); }},
+      {"child position on string", FormBytes().Bytes({0xF2}).ShortString("ab").Str(),
+       [](TReader& r) {
+         std::uint8_t flags;
+         std::int32_t position = 0;
+         r.ReadObjectPrefix(flags, position);
+       }},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = ReadOn(c.bytes, c.read);
+    EXPECT_EQ(outcome.failure, kBad) << c.name;
+    // The reader is released after the failure: the stream stands after the consumed tag.
+    EXPECT_EQ(outcome.consumed, c.bytes[0] == '\xF2' ? 2 : 1) << c.name;
+  }
+}
+
+TEST(ReaderTest, ReadFloatValueTakesFloat80AndIntegers) {
+  Extended value;
+  const std::string float80 = FormBytes().Bytes({5}).Fixed64(0xC000000000000000).Fixed16(0xBFFF).Str();
+  EXPECT_EQ(ReadOn(float80, [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 11);
+  EXPECT_EQ(value, (Extended{0xC000000000000000, 0xBFFF}));
+
+  const Outcome outcome = ReadOn(FormBytes().Int16(5).Str(), [&](TReader& r) { value = r.ReadFloatValue(); });
+  EXPECT_EQ(outcome.consumed, 3);
+  EXPECT_EQ(value, (Extended{0xA000000000000000, 0x4001}));
+}
+
+TEST(ReaderTest, StringsIdentsAndShortTexts) {
+  std::string text;
+  EXPECT_EQ(ReadOn(FormBytes().LongString(std::string(300, 'x')).Str(),
+                [&](TReader& r) { text = r.ReadStringValue(); }).consumed, 305);
+  EXPECT_EQ(text, std::string(300, 'x'));
+  EXPECT_EQ(ReadOn(FormBytes().LongString("").Str(), [&](TReader& r) { text = r.ReadStringValue(); }).consumed, 5);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(ReadOn(FormBytes().ShortString(std::string("a\0b", 3)).Str(),
+                [&](TReader& r) { text = r.ReadStringValue(); }).consumed, 5);
+  EXPECT_EQ(text, std::string("a\0b", 3));
+
+  struct IdentCase {
+    int tag;
+    const char* text;
+  } idents[] = {{8, "False"}, {9, "True"}, {13, "nil"}};
+  for (const IdentCase& c : idents) {
+    const Outcome outcome = ReadOn(FormBytes().Bytes({c.tag, 0x55}).Str(), [&](TReader& r) { text = r.ReadIdentValue(); });
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(outcome.consumed, 1);
+  }
+  ReadOn(FormBytes().Ident("alClient").Str(), [&](TReader& r) { text = r.ReadIdentValue(); });
+  EXPECT_EQ(text, "alClient");
+}
+
+TEST(ReaderTest, NegativeOrHugeLongStringLengths) {
+  // A negative length is outside the format; nothing is copied for it.
+  const Outcome negative = ReadOn(FormBytes().Bytes({12}).Fixed32(0xFFFFFFFF).Raw("abc").Str(),
+                               [](TReader& r) { r.ReadStringValue(); });
+  EXPECT_EQ(negative.failure, kBad);
+  EXPECT_EQ(negative.consumed, 5);
+  // A length of 2 GB in a short stream fails when the data ends, without taking 2 GB first.
+  const Outcome huge = ReadOn(FormBytes().Bytes({12}).Fixed32(0x7FFFFFFF).Raw("abc").Str(),
+                           [](TReader& r) { r.ReadStringValue(); });
+  EXPECT_EQ(huge.failure, kReadError);
+}
+
+TEST(ReaderTest, ReadObjectPrefix) {
+  struct Case {
+    std::string bytes;
+    std::uint8_t flags;
+    std::int32_t position;
+    std::int64_t consumed;
+  } cases[] = {
+      {FormBytes().Bytes({0xF3, 2, 7}).Str(), 3, 7, 3},
+      {FormBytes().Bytes({0xF1, 5}).Str(), 1, -9, 1},
+      {FormBytes().Bytes({0xF0, 5}).Str(), 0, -9, 1},
+      {FormBytes().Bytes({0xFE}).Int32(-70000).Str(), 14, -70000, 6},
+      {FormBytes().Bytes({0xE0}).Str(), 0, -9, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t flags = 99;
+    std::int32_t position = -9;
+    const Outcome outcome = ReadOn(c.bytes, [&](TReader& r) { r.ReadObjectPrefix(flags, position); });
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(outcome.consumed, c.consumed);
+  }
+  // Without a prefix, 0xE0 is the class name's length.
+  std::size_t length = 0;
+  ReadOn(FormBytes().Bytes({0xE0}).Repeat('a', 224).Str(), [&](TReader& r) {
+    std::uint8_t flags;
+    std::int32_t position = 0;
+    r.ReadObjectPrefix(flags, position);
+    length = r.ReadShortText().size();
+  });
+  EXPECT_EQ(length, 224u);
+}
+
+TEST(ReaderTest, CheckSignature) {
+  EXPECT_EQ(ReadOn("TPF0", [](TReader& r) { r.CheckSignature(); }).failure, "");
+  const Outcome wrong = ReadOn("TPF1xyz", [](TReader& r) { r.CheckSignature(); });
+  EXPECT_EQ(wrong.failure, std::string(kInvalidStreamFormat));
+  EXPECT_EQ(wrong.consumed, 4);
+  EXPECT_EQ(ReadOn("", [](TReader& r) { r.CheckSignature(); }).failure, kReadError);
+  EXPECT_EQ(ReadOn("TP", [](TReader& r) { r.CheckSignature(); }).failure, kReadError);
+}
+
+TEST(ReaderTest, ExpectTagSkipsTheUnexpectedValueWhole) {
+  const Outcome int32 = ReadOn(FormBytes().Int32(5).Bytes({0x77}).Str(), [](TReader& r) { r.ReadEndOfList(); });
+  EXPECT_EQ(int32.failure, kBad);
+  EXPECT_EQ(int32.consumed, 5);
+  // A list whose items run to the end of the data.
+  const Outcome list = ReadOn(FormBytes().Bytes({1}).Int8(1).Int8(2).Str(), [](TReader& r) { r.ReadEndOfList(); });
+  EXPECT_EQ(list.failure, kReadError);
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({1}).Str(), [](TReader& r) { r.ExpectTag(tagList); }).failure, "");
+}
+
+TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
+  const FormBytes collection = FormBytes()
+                                   .Bytes({14})
+                                   .Int8(0).Bytes({1}).Name("Width").Int8(5).Name("Items").Bytes({1}).Int8(1).End().End()
+                                   .Bytes({1}).End()
+                                   .End();
+  const std::string values[] = {
+      FormBytes().End().Str(),
+      FormBytes().Bytes({1}).Int8(1).Bytes({1}).ShortString("x").End().End().Str(),
+      FormBytes().Int8(1).Str(),
+      FormBytes().Int16(1).Str(),
+      FormBytes().Int32(1).Str(),
+      FormBytes().Bytes({5}).Repeat(0, 10).Str(),
+      FormBytes().ShortString("abc").Str(),
+      FormBytes().Ident("abc").Str(),
+      FormBytes().Bytes({8}).Str(),
+      FormBytes().Binary(std::string(600, 'b')).Str(),
+      FormBytes().Bytes({10}).Fixed32(0xFFFFFFF0).Str(),
+      FormBytes().Bytes({11}).Name("Left").Name("Top").End().Str(),
+      FormBytes().LongString(std::string(1000, 'c')).Str(),
+      FormBytes().Bytes({12}).Fixed32(0x80000000).Str(),
+      collection.Str(),
+      FormBytes().Bytes({0x81}).Int8(1).End().Str(),  // bit 7 takes no part in the choice
+      FormBytes().Bytes({0x7F}).Str(),                // outside the format: the tag alone
+  };
+  for (const std::string& value : values) {
+    const Outcome outcome = ReadOn(value + "\x55", [](TReader& r) { r.SkipTaggedValue(); });
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.consumed, static_cast<std::int64_t>(value.size())) << value.size();
+  }
+}
+
+TEST(ReaderTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
+  const std::size_t levels = 1000000;
+  const std::string lists = FormBytes().Repeat(1, levels).Repeat(0, levels).Str();
+  EXPECT_EQ(ReadOn(lists, [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Repeat(1, levels).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
+  // Collections nest through their items' property values.
+  FormBytes collections;
+  for (std::size_t i = 0; i < levels / 10; ++i) collections.Bytes({14, 1}).Name("p");
+  EXPECT_EQ(ReadOn(collections.Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+  // Nesting within the limit is skipped whole.
+  const std::string fine = FormBytes().Repeat(1, 500).Repeat(0, 500).Str();
+  EXPECT_EQ(ReadOn(fine, [](TReader& r) { r.SkipTaggedValue(); }).consumed, 1000);
+}
+
+TEST(ReaderTest, ValuesStraddleRefillsAnywhere) {
+  // A float whose tag is the last byte of the first buffer, a 10000-byte binary value, and a
+  // stream that delivers 7 bytes at a time.
+  const std::string bytes = FormBytes()
+                                .Repeat(0x55, kFilerBufferSize - 1)
+                                .Bytes({5}).Fixed64(0x8000000000000000).Fixed16(0x3FFF)
+                                .Binary(std::string(10000, 'z'))
+                                .Str();
+  for (std::int32_t piece : {kFilerBufferSize, 7}) {
+    ShortReadStream stream(bytes, piece);
+    TReader reader(stream, kFilerBufferSize);
+    std::string skipped(kFilerBufferSize - 1, '\0');
+    reader.ReadBytes(skipped.data(), kFilerBufferSize - 1);
+    EXPECT_EQ(reader.ReadFloatValue(), (Extended{0x8000000000000000, 0x3FFF}));
+    EXPECT_EQ(reader.ReadTag(), tagBinary);
+    unsigned char count[4];
+    reader.ReadBytes(count, 4);
+    std::string data(10000, '\0');
+    reader.ReadBytes(data.data(), 10000);
+    EXPECT_EQ(data, std::string(10000, 'z'));
+  }
+}
+
+TEST(ReaderTest, PeekTagRefillsOnceAndReadTagReturnsTheSameByte) {
+  ShortReadStream stream("ab", 1);
+  TReader reader(stream, kFilerBufferSize);
+  EXPECT_EQ(reader.ReadTag(), 'a');
+  EXPECT_EQ(reader.PeekTag(), 'b');
+  const int reads = stream.Reads();
+  EXPECT_EQ(reader.ReadTag(), 'b');
+  EXPECT_EQ(stream.Reads(), reads);
+  EXPECT_THROW(reader.ReadTag(), EReadError);
+}
+
+TEST(ReaderTest, ReleaseReturnsTheUnconsumedBytesToTheStream) {
+  TMemoryStream stream(std::string(5000, 'x'));
+  {
+    TReader reader(stream, kFilerBufferSize);
+    char bytes[10];
+    reader.ReadBytes(bytes, 10);
+    reader.PeekTag();
+    EXPECT_EQ(stream.Position(), kFilerBufferSize);
+  }
+  EXPECT_EQ(stream.Position(), 10);
+}
+
+}  // namespace
+}  // namespace lintark

@@ -1,0 +1,364 @@
+#include "formconv/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "form_bytes.h"
+#include "formconv/decimal_separator.h"
+#include "formconv/exceptions.h"
+#include "formconv/lead_bytes.h"
+#include "formconv/memory_stream.h"
+#include "test_streams.h"
+
+namespace lintark {
+namespace {
+
+struct Conversion {
+  std::string text;
+  std::string failure;  // "" when the conversion succeeded
+};
+
+Conversion Convert(const std::string& bytes) {
+  TMemoryStream input(bytes);
+  TMemoryStream output;
+  Conversion result;
+  try {
+    ConvertBinaryForm(input, output);
+  } catch (const Exception& e) {
+    result.failure = e.Message();
+  }
+  result.text = output.Data();
+  return result;
+}
+
+// The text of a TBox root whose only property is Value with the given value bytes.
+std::string ValueLine(const FormBytes& value) {
+  return Convert(FormBytes::Box(FormBytes().Name("Value").Raw(value.Str()))).text;
+}
+
+std::string BoxText(const std::string& property_lines) {
+  return "object TBox\r\n" + property_lines + "end\r\n";
+}
+
+const std::string kBad(kInvalidPropertyValue);
+
+TEST(TextWriterTest, ExampleA) {
+  const std::string bytes = FormBytes()
+      .Signature().Name("TMainForm").Name("MainForm")
+      .Name("Left").Int8(10)
+      .Name("Title").ShortString("It's\r\nok")
+      .Name("Visible").Bytes({8})
+      .Name("Sides").Bytes({11}).Name("Left").Name("Top").End()
+      .Name("Items").Bytes({1}).ShortString("a").Int16(300).End()
+      .Name("Data").Binary("\x0A\x0B\xFF")
+      .Name("Columns").Bytes({14}).Int8(0).Bytes({1}).Name("Width").Int8(5).End().End()
+      .End()
+      .Bytes({0xF3}).Int8(2).Name("TLever").Name("OkLever").End().End()
+      .End()
+      .Str();
+  const Conversion result = Convert(bytes);
+  EXPECT_EQ(result.failure, "");
+  EXPECT_EQ(result.text,
+            "object MainForm: TMainForm\r\n"
+            "  Left = 10\r\n"
+            "  Title = 'It'#39's'#13#10'ok'\r\n"
+            "  Visible = False\r\n"
+            "  Sides = [Left, Top]\r\n"
+            "  Items = (\r\n"
+            "    'a'\r\n"
+            "    300)\r\n"
+            "  Data = {0A0BFF}\r\n"
+            "  Columns = <\r\n"
+            "    item [0]\r\n"
+            "      Width = 5\r\n"
+            "    end>\r\n"
+            "  inherited OkLever: TLever [2]\r\n"
+            "  end\r\n"
+            "end\r\n");
+}
+
+TEST(TextWriterTest, ExampleB) {
+  std::string blob;
+  for (int byte = 0xA0; byte <= 0xC7; ++byte) blob.push_back(static_cast<char>(byte));
+  const std::string bytes = FormBytes()
+      .Signature().Name("TBox").Name("")
+      .Name("Hint").ShortString(std::string(60, 'a') + "\r" + std::string(10, 'b'))
+      .Name("Blob").Binary(blob)
+      .Name("Lines").Bytes({1}).LongString(std::string(65, 'c')).End()
+      .End().End()
+      .Str();
+  EXPECT_EQ(Convert(bytes).text,
+            "object TBox\r\n"
+            "  Hint = \r\n"
+            "    'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'#13'bbb' +\r\n"
+            "    'bbbbbbb'\r\n"
+            "  Blob = {\r\n"
+            "    A0A1A2A3A4A5A6A7A8A9AAABACADAEAFB0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF\r\n"
+            "    C0C1C2C3C4C5C6C7}\r\n"
+            "  Lines = (\r\n"
+            "    \r\n"
+            "      'cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc' +\r\n"
+            "      'c')\r\n"
+            "end\r\n");
+}
+
+TEST(TextWriterTest, HeadingLines) {
+  struct Case {
+    FormBytes prefix;
+    const char* name;
+    const char* heading;
+  } cases[] = {
+      {FormBytes(), "Box1", "object Box1: TBox"},
+      {FormBytes().Bytes({0xF2}).Int8(-3), "", "object TBox [-3]"},
+      {FormBytes().Bytes({0xF1}), "B", "inherited B: TBox"},
+      {FormBytes().Bytes({0xF8}), "B", "object B: TBox"},
+      {FormBytes().Bytes({0xF4}), "B", "object B: TBox"},
+      {FormBytes().Bytes({0xFB}).Int32(100000), "B", "inherited B: TBox [100000]"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes =
+        FormBytes().Signature().Raw(c.prefix.Str()).Name("TBox").Name(c.name).End().End().Str();
+    EXPECT_EQ(Convert(bytes).text, std::string(c.heading) + "\r\nend\r\n");
+  }
+}
+
+TEST(TextWriterTest, ValueTexts) {
+  struct Case {
+    FormBytes value;
+    const char* text;
+  } cases[] = {
+      {FormBytes().Bytes({1}).End(), "()"},
+      {FormBytes().Bytes({11}).End(), "[]"},
+      {FormBytes().Bytes({14}).End(), "<>"},
+      {FormBytes().ShortString(""), "''"},
+      {FormBytes().LongString(""), "''"},
+      {FormBytes().Binary(""), "{}"},
+      {FormBytes().Bytes({10}).Fixed32(0xFFFFFFFF), "{}"},
+      {FormBytes().Bytes({13}), "nil"},
+      {FormBytes().Bytes({9}), "True"},
+      {FormBytes().Ident("odd 'name'\x01"), "odd 'name'\x01"},
+      {FormBytes().Int32(-2147483647 - 1), "-2147483648"},
+      {FormBytes().Bytes({5}).Fixed64(0xC800000000000000).Fixed16(0x4002), "12.5"},
+      {FormBytes().Bytes({0x81}).Int8(1).End(), "(\r\n    1)"},
+      {FormBytes().Bytes({0x8A}).Fixed32(1).Bytes({0xAB}), "{AB}"},
+      {FormBytes().Bytes({0x8B}).Name("A").End(), "[A]"},
+      {FormBytes().Bytes({0x8E}).Bytes({1}).End().End(), "<\r\n    item\r\n    end>"},
+      {FormBytes().ShortString(std::string(64, 'x')), "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"},
+      {FormBytes().ShortString(std::string(65, 'x')),
+       "\r\n    'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' +\r\n    'x'"},
+      {FormBytes().ShortString("\x7F\xFF"), "'\x7F\xFF'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueLine(c.value), BoxText(std::string("  Value = ") + c.text + "\r\n"));
+  }
+}
+
+TEST(TextWriterTest, StringOfControlBytesIsCutAfter64Codes) {
+  std::string codes64;
+  for (int i = 0; i < 64; ++i) codes64 += "#1";
+  std::string codes36;
+  for (int i = 0; i < 36; ++i) codes36 += "#1";
+  EXPECT_EQ(ValueLine(FormBytes().ShortString(std::string(100, '\x01'))),
+            BoxText("  Value = \r\n    " + codes64 + " +\r\n    " + codes36 + "\r\n"));
+}
+
+TEST(TextWriterTest, BinaryLines) {
+  struct Case {
+    std::size_t count;
+    std::string text;
+  } cases[] = {
+      {31, "{" + std::string(62, '5') + "}"},
+      {32, "{\r\n    " + std::string(64, '5') + "}"},
+      {33, "{\r\n    " + std::string(64, '5') + "\r\n    55}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueLine(FormBytes().Binary(std::string(c.count, 'U'))),
+              BoxText("  Value = " + c.text + "\r\n"));
+  }
+}
+
+TEST(TextWriterTest, BinaryRunningPastTheEndWritesOnlyCompleteChunks) {
+  const std::string bytes = FormBytes()
+      .Signature().Name("TBox").Name("").Name("Value").Bytes({10}).Fixed32(100)
+      .Repeat('U', 40).Str();
+  const Conversion result = Convert(bytes);
+  EXPECT_EQ(result.failure, std::string(kStreamReadError));
+  EXPECT_EQ(result.text, "object TBox\r\n  Value = {\r\n    " + std::string(64, '5') + "\r\n    ");
+}
+
+TEST(TextWriterTest, TrailBytesMoveTheCut) {
+  LeadByteSet japanese;
+  japanese.AddRange(129, 159);
+  japanese.AddRange(224, 252);
+  const LeadByteSet saved = ProcessLeadByteSet();
+  SetProcessLeadByteSet(japanese);
+  struct Case {
+    std::string value;
+    std::string text;
+  } cases[] = {
+      {std::string(63, 'a') + "\x82\xA0z",
+       "\r\n    '" + std::string(63, 'a') + "' +\r\n    '\x82\xA0z'"},
+      {std::string(62, 'a') + "\r\x82\xA0zzzzz",
+       "\r\n    '" + std::string(62, 'a') + "'#13'' +\r\n    '\x82\xA0zzzzz'"},
+      {std::string(63, 'a') + "\x82", "'" + std::string(63, 'a') + "' +\r\n    '\x82'"},
+      {[] { std::string s; for (int i = 0; i < 40; ++i) s += "\x88\x9F"; return s; }(), ""},
+  };
+  std::string pairs;
+  for (int i = 0; i < 32; ++i) pairs += "\x88\x9F";
+  cases[3].text = "\r\n    '" + pairs + "' +\r\n    '" + pairs.substr(0, 16) + "'";
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueLine(FormBytes().LongString(c.value)), BoxText("  Value = " + c.text + "\r\n"));
+  }
+  SetProcessLeadByteSet(saved);
+}
+
+TEST(TextWriterTest, ZeroValueByteEndsThePropertyList) {
+  const std::string bytes = FormBytes()
+      .Signature().Name("TBox").Name("").Name("Value").End()
+      .Name("TKid").Name("Kid").End().End()
+      .End().Str();
+  EXPECT_EQ(Convert(bytes).text, "object TBox\r\n  Value = \r\n  object Kid: TKid\r\n  end\r\nend\r\n");
+}
+
+TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
+  struct Case {
+    FormBytes value;
+    std::string failure;
+  } cases[] = {
+      {FormBytes().Bytes({0x82, 1}), kBad},
+      {FormBytes().Bytes({0x85}), kBad},
+      {FormBytes().Bytes({0x86, 0}), kBad},
+      {FormBytes().Bytes({0x80}), kBad},
+      {FormBytes().Bytes({15}), kBad},
+      {FormBytes().Bytes({127}), kBad},
+      {FormBytes().Bytes({12}).Fixed32(0x80000000), kBad},
+      {FormBytes().Bytes({14}).Bytes({0x82, 1}), kBad},  // a collection item must open with tagList
+      {FormBytes().Bytes({1}).Int8(1), std::string(kStreamReadError)},
+  };
+  for (const Case& c : cases) {
+    const Conversion result = Convert(FormBytes().Signature().Name("TBox").Name("")
+                                          .Name("Value").Raw(c.value.Str()).Str());
+    EXPECT_EQ(result.failure, c.failure) << static_cast<int>(static_cast<unsigned char>(c.value.Str()[0]));
+    EXPECT_EQ(result.text.substr(0, 23), "object TBox\r\n  Value = ");
+  }
+}
+
+TEST(TextWriterTest, CollectionItemOnByte130HasNoIndex) {
+  const Conversion result = Convert(FormBytes::Box(FormBytes().Name("C").Bytes({14, 0x82, 1})));
+  EXPECT_EQ(result.failure, kBad);
+  EXPECT_EQ(result.text, "object TBox\r\n  C = <\r\n    item\r\n");
+}
+
+TEST(TextWriterTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
+  const std::size_t levels = 1000000;
+  FormBytes objects = FormBytes().Signature();
+  for (std::size_t i = 0; i < levels; ++i) objects.Name("T").Name("").End();
+  EXPECT_EQ(Convert(objects.Str()).failure, kBad);
+  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").Repeat(1, levels).Repeat(0, levels))).failure, kBad);
+  FormBytes collections = FormBytes().Name("C");
+  for (std::size_t i = 0; i < levels / 10; ++i) collections.Bytes({14, 1}).Name("p");
+  EXPECT_EQ(Convert(FormBytes::Box(collections)).failure, kBad);
+  // Far deeper than any real form, and still converted.
+  const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").Repeat(1, 300).Repeat(0, 300)));
+  EXPECT_EQ(fine.failure, "");
+}
+
+TEST(TextWriterTest, TrailingBytesAreNeverRead) {
+  const std::string form = FormBytes::Box(FormBytes());
+  TMemoryStream input(form + "garbage");
+  TMemoryStream output;
+  ConvertBinaryForm(input, output);
+  EXPECT_EQ(output.Data(), "object TBox\r\nend\r\n");
+  EXPECT_EQ(input.Position(), static_cast<std::int64_t>(form.size()));
+}
+
+TEST(TextWriterTest, DecimalSeparatorIsPointWhileConvertingAndRestoredAfter) {
+  const FormBytes half = FormBytes().Bytes({5}).Fixed64(0x8000000000000000).Fixed16(0x3FFE);
+  SetDecimalSeparator(',');
+  EXPECT_EQ(ValueLine(half), BoxText("  Value = 0.5\r\n"));
+  EXPECT_EQ(DecimalSeparator(), ',');
+  Convert(FormBytes::Box(FormBytes().Name("Value").Raw(half.Str()).Bytes({15})));
+  EXPECT_EQ(DecimalSeparator(), ',');
+  SetDecimalSeparator('.');
+}
+
+// A form whose text is two full buffers and 808 bytes: 26 lines of 2 + 308 bytes
+// ("  P = '" ... "'\r\n" around a 300-byte string takes 4 lines), plus heading and end.
+std::string FormOfTextSize(std::size_t size, std::string* text) {
+  const std::string head = "object TBox\r\n";
+  const std::string tail = "end\r\n";
+  FormBytes properties;
+  std::string lines;
+  std::size_t remaining = size - head.size() - tail.size();
+  while (remaining > 0) {
+    const std::size_t line = std::min<std::size_t>(remaining, 60);
+    // "  N = 'x...'\r\n" is 10 bytes around the string.
+    const std::size_t string_size = line >= 11 ? line - 10 : 0;
+    const std::size_t fill = line >= 11 ? 10 : line;
+    if (string_size == 0) {
+      // Fill short tails with an identifier: "  N = " + ident + "\r\n" is 8 bytes around it.
+      properties.Name("N").Ident(std::string(fill - 8, 'i'));
+      lines += "  N = " + std::string(fill - 8, 'i') + "\r\n";
+    } else {
+      properties.Name("N").ShortString(std::string(string_size, 'x'));
+      lines += "  N = '" + std::string(string_size, 'x') + "'\r\n";
+    }
+    remaining -= line;
+  }
+  *text = head + lines + tail;
+  return FormBytes::Box(properties);
+}
+
+TEST(TextWriterTest, OutputArrivesInWholeBuffersAndOneLastBlock) {
+  std::string expected;
+  const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
+  ASSERT_EQ(expected.size(), 2u * 4096 + 808);
+  TMemoryStream input(form);
+  RecordingStream output;
+  ConvertBinaryForm(input, output);
+  EXPECT_EQ(output.Data(), expected);
+  EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{4096, 4096, 808}));
+}
+
+TEST(TextWriterTest, WriteFailures) {
+  std::string expected;
+  const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
+  const std::string kWriteError(kStreamWriteError);
+  {
+    // The second block is taken in part: the conversion ends there; the cleanup's hand-over
+    // of the same full buffer fails again.
+    TMemoryStream input(form);
+    RecordingStream output(2, 100);
+    try {
+      ConvertBinaryForm(input, output);
+      ADD_FAILURE();
+    } catch (const EWriteError& e) {
+      EXPECT_EQ(e.Message(), kWriteError);
+    }
+    EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{4096, 4096, 4096}));
+  }
+  {
+    // A read failure whose final hand-over fails too reaches the caller as EWriteError.
+    TMemoryStream input(form.substr(0, form.size() - 1));
+    RecordingStream output(1, 0);
+    EXPECT_THROW(ConvertBinaryForm(input, output), EWriteError);
+  }
+  {
+    // Only the final block fails.
+    TMemoryStream input(form);
+    RecordingStream output(3, 807);
+    EXPECT_THROW(ConvertBinaryForm(input, output), EWriteError);
+    EXPECT_EQ(output.Data(), expected.substr(0, expected.size() - 1));
+  }
+}
+
+TEST(TextWriterTest, SignatureFailureWritesNothing) {
+  TMemoryStream input("TPX0");
+  RecordingStream output;
+  EXPECT_THROW(ConvertBinaryForm(input, output), EReadError);
+  EXPECT_TRUE(output.Writes().empty());
+}
+
+}  // namespace
+}  // namespace lintark
