@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "formconv/exceptions.h"
@@ -72,7 +73,7 @@ class FakeKey : public RegistryKey {
 
 class FakeProcess : public Process {
  public:
-  FakeProcess(FakePlatform& platform) : platform_(platform) {}
+  explicit FakeProcess(FakePlatform& platform) : platform_(platform) {}
   std::uint32_t Wait() override {
     platform_.calls.push_back("Wait");
     if (platform_.while_tool_runs) platform_.while_tool_runs();
@@ -137,6 +138,7 @@ std::string FakePlatform::TemporaryFolder() {
 
 std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {
   calls.push_back("OpenFormFile " + path);
+  if (memory_runs_out_on_open) throw std::bad_alloc();
   const auto file = files.find(path);
   if (file == files.end() || locked_files.count(path) != 0) {
     Raise<EFOpenError>(kCannotOpenFile, path);

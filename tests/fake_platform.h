@@ -61,6 +61,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
   std::set<std::string> locked_files;   // neither opened nor created
+  bool memory_runs_out_on_open = false;  // OpenFormFile throws std::bad_alloc
   std::map<std::string, FakeRegistryKey> registry;
   bool process_start_fails = false;
   std::uint32_t tool_exit_status = 0;

@@ -93,6 +93,23 @@ TEST_F(ProgramTest, TextModeReportsAFileThatCannotBeOpened) {
   EXPECT_TRUE(platform_.standard_output.Data().empty());
 }
 
+TEST_F(ProgramTest, MemoryExhaustionIsReportedAsEOutOfMemory) {
+  const std::string expected_message = ".\nSpeicher reicht nicht aus.";
+  platform_.memory_runs_out_on_open = true;
+  platform_.InstallTool("C:\\R");
+  SetArguments({"a.dfm", "b.dfm"});
+  EXPECT_EQ(RunProgram(platform_), 1);
+  ASSERT_EQ(platform_.boxes.size(), 1u);
+  EXPECT_EQ(platform_.boxes[0].text,
+            "Exception EOutOfMemory im Modul Lintark.exe bei 00000000" + expected_message);
+
+  SetArguments({"--text", "a.dfm"});
+  EXPECT_EQ(RunProgram(platform_), 1);
+  EXPECT_EQ(platform_.standard_error,
+            "Exception EOutOfMemory im Modul Lintark.exe bei 00000000" + expected_message + "\n");
+  EXPECT_EQ(platform_.boxes.size(), 1u);
+}
+
 TEST_F(ProgramTest, TextModeWithoutAFileShowsItsUsage) {
   for (const std::vector<std::string>& argv :
        {std::vector<std::string>{"--text"}, std::vector<std::string>{"--text", "--stream"},
