@@ -1,0 +1,42 @@
+// PosixFileStream: a TStream over a file descriptor, and the two ways the run opens its files.
+// Reads and writes go on after an interrupted call and after a short transfer, so a stream
+// delivers fewer bytes than asked only at the end of the data or after an error.
+#ifndef LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
+#define LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formconv/stream.h"
+
+namespace lintark {
+
+class PosixFileStream : public TStream {
+ public:
+  /// Wraps `fd`; the stream closes it when destroyed if it `owns_descriptor`.
+  PosixFileStream(int fd, bool owns_descriptor) : fd_(fd), owns_descriptor_(owns_descriptor) {}
+  ~PosixFileStream() override;
+
+  std::int32_t Read(void* destination, std::int32_t count) override;
+  std::int32_t Write(const void* source, std::int32_t count) override;
+  void SeekRelative(std::int64_t offset) override;
+
+ private:
+  int fd_;
+  bool owns_descriptor_;
+};
+
+/// Writes all of `size` bytes to `fd`; returns how many it took before an error stopped it.
+std::int64_t WriteAll(int fd, const void* source, std::int64_t size);
+
+/// Opens an existing file, not a folder, for reading; raises EFOpenError with the path.
+std::unique_ptr<TStream> OpenFileForReading(const std::string& path);
+
+/// Creates or empties a file for writing with mode 0600, refusing a symbolic link in its
+/// place (the folder may be writable by others); raises EFCreateError with the path.
+std::unique_ptr<TStream> CreateFileForWriting(const std::string& path);
+
+}  // namespace lintark
+
+#endif  // LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_

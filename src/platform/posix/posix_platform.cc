@@ -1,0 +1,141 @@
+#include "platform/posix/posix_platform.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+#include "platform/posix/posix_file_stream.h"
+#include "platform/posix/posix_process.h"
+#include "platform/posix/registry_file_key.h"
+
+namespace lintark {
+namespace {
+
+/// The load address of the object this code is linked into.
+const void* OwnModuleBase() {
+  Dl_info info;
+  if (::dladdr(reinterpret_cast<const void*>(&OwnModuleBase), &info) == 0) return nullptr;
+  return info.dli_fbase;
+}
+
+std::optional<std::string> ExecutablePath() {
+#if defined(__APPLE__)
+  char path[4096];
+  std::uint32_t size = sizeof path;
+  if (_NSGetExecutablePath(path, &size) != 0) return std::nullopt;
+  return std::string(path);
+#else
+  std::string path(4096, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return std::nullopt;
+  path.resize(static_cast<std::size_t>(length));
+  return path;
+#endif
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform(int argc, char** argv)
+    : argv_(argv, argv + argc),
+      standard_output_(std::make_unique<PosixFileStream>(STDOUT_FILENO, false)) {}
+
+PosixPlatform::~PosixPlatform() = default;
+
+char PosixPlatform::LocaleDecimalSeparator() {
+  const char* current = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  char separator = '.';
+  if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+    const char* point = std::localeconv()->decimal_point;
+    if (point != nullptr && *point != '\0') separator = *point;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  return separator;
+}
+
+LeadByteSet PosixPlatform::SystemLeadByteSet() { return LeadByteSet(); }
+
+std::string PosixPlatform::FixedText(std::string_view utf8) { return std::string(utf8); }
+
+char PosixPlatform::FolderDelimiter() { return '/'; }
+
+std::string_view PosixPlatform::PathDelimiters() { return "/"; }
+
+ProgramArguments PosixPlatform::Arguments() {
+  ProgramArguments arguments;
+  arguments.split = true;
+  arguments.argv = argv_;
+  return arguments;
+}
+
+std::string PosixPlatform::TemporaryFolder() {
+  const char* variable = std::getenv("TMPDIR");
+  std::string folder = (variable != nullptr && *variable != '\0') ? variable : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
+  return OpenFileForReading(path);
+}
+
+std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) {
+  return CreateFileForWriting(path);
+}
+
+TStream& PosixPlatform::StandardOutput() { return *standard_output_; }
+
+void PosixPlatform::WriteStandardError(std::string_view text) {
+  WriteAll(STDERR_FILENO, text.data(), static_cast<std::int64_t>(text.size()));
+}
+
+std::unique_ptr<RegistryKey> PosixPlatform::OpenLocalMachineKey(const std::string& path,
+                                                                std::uint32_t access) {
+  return OpenRegistryFileKey(RegistryFilePath(), path, access);
+}
+
+std::unique_ptr<Process> PosixPlatform::StartProcess(const ToolLaunch& launch) {
+  return StartChildProcess(launch);
+}
+
+bool PosixPlatform::IsExistingFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void PosixPlatform::DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
+
+std::optional<ModuleInfo> PosixPlatform::ModuleAt(const void* address) {
+  Dl_info info;
+  if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fbase == nullptr) {
+    return std::nullopt;
+  }
+  ModuleInfo module;
+  module.base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  // For the program itself the C library names the file only as argv[0] gave it.
+  if (info.dli_fbase == OwnModuleBase() || info.dli_fname == nullptr) {
+    module.file_name = ProgramFile();
+  } else {
+    module.file_name = info.dli_fname;
+  }
+  return module;
+}
+
+std::string PosixPlatform::ProgramFile() {
+  if (std::optional<std::string> path = ExecutablePath()) return *path;
+  return argv_.empty() ? std::string() : argv_.front();
+}
+
+void PosixPlatform::ShowErrorBox(const std::string& text, const std::string& title,
+                                 std::uint32_t /*flags*/) {
+  WriteStandardError(title + "\n" + text + "\n");
+}
+
+}  // namespace lintark

@@ -1,0 +1,66 @@
+// PosixPlatform: the platform of the program on Linux and macOS. Files are opened by path as
+// given, the comparison tool is started as a child process, a registry export file stands in
+// for the registry, and the error box is written to standard error. Texts are UTF-8 bytes.
+#ifndef LINTARK_PLATFORM_POSIX_POSIX_PLATFORM_H_
+#define LINTARK_PLATFORM_POSIX_POSIX_PLATFORM_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace lintark {
+
+class PosixPlatform : public Platform {
+ public:
+  /// Takes the arguments as main received them.
+  PosixPlatform(int argc, char** argv);
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+  ~PosixPlatform() override;
+
+  /// The first byte of the decimal point of the locale the environment chooses (LC_NUMERIC);
+  /// the process's own locale is left as it was.
+  char LocaleDecimalSeparator() override;
+  /// Empty: UTF-8 has no lead bytes in this sense.
+  LeadByteSet SystemLeadByteSet() override;
+  /// The UTF-8 text unchanged.
+  std::string FixedText(std::string_view utf8) override;
+
+  char FolderDelimiter() override;
+  std::string_view PathDelimiters() override;
+
+  ProgramArguments Arguments() override;
+  /// $TMPDIR, else /tmp, ending with one "/".
+  std::string TemporaryFolder() override;
+  std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
+  /// Creates the file with mode 0600; a symbolic link at the path fails with EFCreateError.
+  std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  TStream& StandardOutput() override;
+  void WriteStandardError(std::string_view text) override;
+
+  /// Opens a key of the registry file (see registry_file_key.h).
+  std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
+                                                   std::uint32_t access) override;
+  std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  /// True for a regular file, or a link to one.
+  bool IsExistingFile(const std::string& path) override;
+  void DeleteFile(const std::string& path) override;
+
+  /// The loaded object (the program or a shared library) whose mapping holds `address`.
+  std::optional<ModuleInfo> ModuleAt(const void* address) override;
+  /// The program's file from /proc/self/exe, else as argv[0] names it.
+  std::string ProgramFile() override;
+  /// Writes the title line, the text and a line end to standard error.
+  void ShowErrorBox(const std::string& text, const std::string& title,
+                    std::uint32_t flags) override;
+
+ private:
+  std::vector<std::string> argv_;
+  std::unique_ptr<TStream> standard_output_;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_PLATFORM_POSIX_POSIX_PLATFORM_H_

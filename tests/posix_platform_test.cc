@@ -1,0 +1,104 @@
+#include "platform/posix/posix_platform.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "posix_test_folder.h"
+
+namespace lintark {
+namespace {
+
+PosixPlatform MakePlatform() {
+  static char program[] = "/usr/bin/lintark";
+  static char first[] = "a b.dfm";
+  static char* argv[] = {program, first, nullptr};
+  return PosixPlatform(2, argv);
+}
+
+TEST(PosixPlatform, ArgumentsArriveSplitAsMainGotThem) {
+  PosixPlatform platform = MakePlatform();
+  const ProgramArguments arguments = platform.Arguments();
+  EXPECT_TRUE(arguments.split);
+  EXPECT_EQ(arguments.argv, (std::vector<std::string>{"/usr/bin/lintark", "a b.dfm"}));
+}
+
+TEST(PosixPlatform, TemporaryFolderEndsWithOneSlash) {
+  PosixPlatform platform = MakePlatform();
+  const struct {
+    const char* tmpdir;
+    const char* folder;
+  } cases[] = {{nullptr, "/tmp/"}, {"", "/tmp/"}, {"/var/t", "/var/t/"},
+               {"/var/t/", "/var/t/"}, {"/my temp", "/my temp/"}};
+  for (const auto& c : cases) {
+    if (c.tmpdir == nullptr) {
+      ::unsetenv("TMPDIR");
+    } else {
+      ::setenv("TMPDIR", c.tmpdir, 1);
+    }
+    EXPECT_EQ(platform.TemporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+  ::unsetenv("TMPDIR");
+}
+
+TEST(PosixPlatform, IsExistingFileOnlyForRegularFiles) {
+  PosixPlatform platform = MakePlatform();
+  TestFolder folder;
+  const std::string file = folder.Write("Main.~fm", "x");
+  const std::string link = folder / "link";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(platform.IsExistingFile(file));
+  EXPECT_TRUE(platform.IsExistingFile(link));
+  EXPECT_FALSE(platform.IsExistingFile(folder / ""));
+  EXPECT_FALSE(platform.IsExistingFile(folder / "missing"));
+  platform.DeleteFile(file);
+  EXPECT_FALSE(platform.IsExistingFile(file));
+}
+
+TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
+  PosixPlatform platform = MakePlatform();
+  const void* code = reinterpret_cast<const void*>(&MakePlatform);
+  const std::optional<ModuleInfo> module = platform.ModuleAt(code);
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->file_name, platform.ProgramFile());
+  EXPECT_EQ(module->file_name.front(), '/');
+  EXPECT_LT(module->base, reinterpret_cast<std::uintptr_t>(code));
+}
+
+TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
+  PosixPlatform platform = MakePlatform();
+  const std::optional<ModuleInfo> module =
+      platform.ModuleAt(reinterpret_cast<const void*>(&std::strlen));
+  ASSERT_TRUE(module);
+  EXPECT_NE(module->file_name, platform.ProgramFile());
+  EXPECT_NE(module->file_name.find("libc"), std::string::npos) << module->file_name;
+}
+
+TEST(PosixPlatform, NoModuleForDataOrNull) {
+  PosixPlatform platform = MakePlatform();
+  int on_stack = 0;
+  EXPECT_FALSE(platform.ModuleAt(&on_stack));
+  EXPECT_FALSE(platform.ModuleAt(nullptr));
+}
+
+TEST(PosixPlatform, LocaleDecimalSeparatorLeavesTheProcessLocale) {
+  PosixPlatform platform = MakePlatform();
+  const char separator = platform.LocaleDecimalSeparator();
+  EXPECT_TRUE(separator == '.' || separator == ',') << separator;
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST(PosixPlatform, ErrorBoxGoesToStandardErrorTitleFirst) {
+  PosixPlatform platform = MakePlatform();
+  testing::internal::CaptureStderr();
+  platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler",
+                        kErrorBoxFlags);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Anwendungsfehler\nException E im Modul m bei 00000000.\nText.\n");
+}
+
+}  // namespace
+}  // namespace lintark

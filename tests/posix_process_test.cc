@@ -1,0 +1,47 @@
+#include "platform/posix/posix_process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "posix_test_folder.h"
+
+namespace lintark {
+namespace {
+
+ToolLaunch LaunchOf(const std::string& tool, const std::string& first, const std::string& second) {
+  return ToolLaunch{tool, "\"" + tool + "\" \"" + first + "\" \"" + second + "\"",
+                    {tool, first, second}};
+}
+
+std::string Script(const TestFolder& folder, const std::string& name, const std::string& body) {
+  const std::string path = folder.Write(name, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(StartChildProcess, PassesEachArgumentWholeAndGivesTheExitStatus) {
+  TestFolder folder;
+  const std::string record = folder / "args";
+  const std::string tool = Script(folder, "my tool", "printf '%s|' \"$@\" > \"$RECORD\"\nexit 3\n");
+  ::setenv("RECORD", record.c_str(), 1);
+  std::unique_ptr<Process> process =
+      StartChildProcess(LaunchOf(tool, "/tmp/a b.~fm", "$(touch x) 'q'"));
+  ASSERT_TRUE(process);
+  EXPECT_EQ(process->Wait(), 3u);
+  EXPECT_EQ(ReadFile(record), "/tmp/a b.~fm|$(touch x) 'q'|");
+}
+
+TEST(StartChildProcess, IsNullForWhatIsNoProgram) {
+  TestFolder folder;
+  const std::string not_executable = folder.Write("plain", "#!/bin/sh\nexit 0\n");
+  const std::string garbage = folder.Write("garbage", "\x7f" "ELF nonsense");
+  ::chmod(garbage.c_str(), 0755);
+  for (const std::string& tool :
+       {folder / "missing", folder / "", not_executable, garbage, std::string("sh"),
+        std::string("/System/Murrelix.EXE")}) {
+    EXPECT_FALSE(StartChildProcess(LaunchOf(tool, "a", "b"))) << tool;
+  }
+}
+
+}  // namespace
+}  // namespace lintark

@@ -1,0 +1,65 @@
+#include "platform/posix/registry_file_key.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "formconv/exceptions.h"
+#include "posix_test_folder.h"
+
+namespace lintark {
+namespace {
+
+constexpr const char* kRegistry =
+    "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\n"
+    "\"ProgramBase\"=\"/opt/rev\"\n\"Count\"=dword:00000002\n";
+
+TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
+  TestFolder folder;
+  const std::string file = folder.Write("registry.reg", kRegistry);
+  std::unique_ptr<RegistryKey> key =
+      OpenRegistryFileKey(file, "software\\QUORVANE\\Veldrake", kKeyAllAccess);
+  ASSERT_TRUE(key);
+  const std::optional<RegistryValueInfo> info = key->QueryValueInfo("programbase");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->type, kRegSz);
+  EXPECT_EQ(info->size, 9u);  // the text and its NUL
+  EXPECT_EQ(key->QueryValueData("ProgramBase", 9), std::string("/opt/rev\0", 9));
+  EXPECT_FALSE(key->QueryValueData("ProgramBase", 8));  // buffer too small
+  EXPECT_EQ(key->QueryValueInfo("Count")->type, kRegDword);
+  EXPECT_FALSE(key->QueryValueInfo("Missing"));
+  EXPECT_FALSE(key->QueryValueData("Missing", 100));
+}
+
+TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
+  TestFolder folder;
+  const std::string file = folder.Write("registry.reg", kRegistry);
+  EXPECT_FALSE(OpenRegistryFileKey(folder / "none.reg", "Software\\Quorvane\\Veldrake", kKeyRead));
+  EXPECT_FALSE(OpenRegistryFileKey(file, "Software\\Quorvane\\Other", kKeyRead));
+  EXPECT_FALSE(OpenRegistryFileKey(file, "Quorvane\\Veldrake", kKeyRead));
+  EXPECT_TRUE(OpenRegistryFileKey(file, "Software\\Quorvane", kKeyRead));
+}
+
+TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
+  TestFolder folder;
+  const std::string file = folder.Write("registry.reg", "REGEDIT4\nnonsense\n");
+  try {
+    OpenRegistryFileKey(file, "Software\\Quorvane\\Veldrake", kKeyAllAccess);
+    FAIL();
+  } catch (const Exception& failure) {
+    EXPECT_EQ(failure.Message(), "Lintark: registry file " + file +
+                                     " line 2: the line is neither a [key], a value nor a "
+                                     "comment");
+  }
+}
+
+TEST(RegistryFilePath, ComesFromTheEnvironmentElseTheDefault) {
+  ::setenv(kRegistryFileVariable, "/some/where.reg", 1);
+  EXPECT_EQ(RegistryFilePath(), "/some/where.reg");
+  ::setenv(kRegistryFileVariable, "", 1);
+  EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
+  ::unsetenv(kRegistryFileVariable);
+  EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
+}
+
+}  // namespace
+}  // namespace lintark
