@@ -73,7 +73,7 @@ class FakeKey : public RegistryKey {
 
 class FakeProcess : public Process {
  public:
-  FakeProcess(FakePlatform& platform) : platform_(platform) {}
+  explicit FakeProcess(FakePlatform& platform) : platform_(platform) {}
   std::uint32_t Wait() override {
     platform_.calls.push_back("Wait");
     if (platform_.while_tool_runs) platform_.while_tool_runs();

@@ -5,6 +5,7 @@
 #define LINTARK_DRIVER_FAILURE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -47,10 +47,10 @@ enum ObjectPrefixFlag : std::uint8_t {
 /// The buffer size of the converter's reader and writer.
 inline constexpr std::int32_t kFilerBufferSize = 4096;
 
-/// How deeply lists and collections may nest inside one skipped value; deeper nesting fails
+/// How deeply objects, lists and collections may nest; deeper nesting fails
 /// with EReadError "Ungültiger Wert der Eigenschaft" instead of exhausting the stack. Real forms
 /// stay far below it.
-inline constexpr int kMaxNestingDepth = 2000;
+inline constexpr int kMaxNestingDepth = 1024;
 
 /// The common base of TReader and TWriter: the stream (not owned) and an owned buffer.
 class TFiler {

@@ -38,6 +38,20 @@ constexpr std::size_t kStringLineUnits = 64;
 constexpr std::int32_t kBinaryLineBytes = 32;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The two digits of every byte value, high nibble first, so that a byte costs one lookup.
+struct HexPairs {
+  char digits[256][2];
+};
+constexpr HexPairs MakeHexPairs() {
+  HexPairs pairs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    pairs.digits[byte][0] = kHexDigits[byte >> 4];
+    pairs.digits[byte][1] = kHexDigits[byte & 0x0F];
+  }
+  return pairs;
+}
+constexpr HexPairs kHexPairs = MakeHexPairs();
+
 // The state of one conversion and its steps. Names and string values are read into buffers
 // that live as long as the conversion, so no value but a long string allocates.
 class ConversionState {
@@ -268,12 +282,18 @@ void ConversionState::WriteBinaryBlock() {
   while (remaining > 0) {
     if (in_lines) EmitNewLine();
     const std::int32_t k = std::min(remaining, kBinaryLineBytes);
-    reader_.ReadBytes(data, k);
-    for (std::int32_t i = 0; i < k; ++i) {
-      digits[2 * i] = kHexDigits[data[i] >> 4];
-      digits[2 * i + 1] = kHexDigits[data[i] & 0x0F];
+    // Whole lines take fixed-size copies, which compile to plain moves instead of a loop.
+    if (k == kBinaryLineBytes) {
+      reader_.ReadBytes(data, kBinaryLineBytes);
+    } else {
+      reader_.ReadBytes(data, k);
     }
-    writer_.AppendBytes(digits, 2 * k);
+    for (std::int32_t i = 0; i < k; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
+    if (k == kBinaryLineBytes) {
+      writer_.AppendBytes(digits, 2 * kBinaryLineBytes);
+    } else {
+      writer_.AppendBytes(digits, 2 * k);
+    }
     remaining -= k;
   }
   --nesting_level_;
@@ -291,7 +311,6 @@ bool NeedsCharacterCode(Unit unit) {
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
 inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e + 1); }
-inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 
 template <class Unit>
 void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {

@@ -1,0 +1,374 @@
+#!/usr/bin/env bash
+# End-to-end tests of the native program: runs the real build/lintark with a registry file, a
+# comparison tool of the tests' own and form files in folders whose names hold spaces.
+#   e2e_posix_test.sh LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+set -uo pipefail
+
+LINTARK=$1
+EXAMPLES=$2
+CORPUS=$3
+CASE=$4
+
+failures=0
+fail() {
+  echo "FAIL [$CASE]: $*" >&2
+  failures=$((failures + 1))
+}
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark e2e XXXXXX")
+chmod 755 "$WORK"
+trap 'rm -rf "$WORK"' EXIT
+
+# Folders of one run, each with a blank in its name.
+FORMS="$WORK/my forms"
+TEMP="$WORK/temp folder"
+BASE="$WORK/Revision Tools"
+RECORD="$WORK/tool record"
+mkdir -p "$FORMS" "$TEMP" "$BASE/System" "$RECORD"
+cp "$EXAMPLES/Order_old.dfm" "$FORMS/Order_old.dfm"
+cp "$EXAMPLES/Order.dfm" "$FORMS/Order.dfm"
+REGISTRY="$WORK/registry file.reg"
+export TMPDIR="$TEMP" E2E_RECORD="$RECORD"
+export LINTARK_REGISTRY="$REGISTRY"
+
+# The tool records the path it was started from and its arguments, and keeps copies of both
+# texts; it ends with $E2E_TOOL_STATUS.
+install_recording_tool() {
+  local tool=${1:-"$BASE/System/Murrelix.EXE"}
+  mkdir -p "$(dirname "$tool")"
+  cat > "$tool" <<'TOOL'
+#!/bin/sh
+printf '%s\n' "$0" "$#" "$@" > "$E2E_RECORD/args"
+cp "$1" "$E2E_RECORD/first.txt"
+cp "$2" "$E2E_RECORD/second.txt"
+exit "${E2E_TOOL_STATUS:-0}"
+TOOL
+  chmod 755 "$tool"
+}
+
+# Writes a registry file whose Veldrake key holds the given value lines.
+write_registry() {
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    printf '[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\r\n'
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+  } > "$REGISTRY"
+}
+
+# A registry text for a path: backslashes and quotes escaped.
+reg_text() {
+  local text=${1//\\/\\\\}
+  printf '"%s"' "${text//\"/\\\"}"
+}
+
+program_base_is() { write_registry "\"ProgramBase\"=$(reg_text "$1")"; }
+
+run_lintark() {
+  "$LINTARK" "$@" > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+}
+
+expect_status() {
+  [ "$status" = "$1" ] || fail "exit code $status, expected $1; stderr: $(cat "$WORK/stderr")"
+}
+
+# The error box on standard error: its title, then the class, module and offset, then the
+# message with its period.
+expect_box() {
+  local class=$1 message=$2
+  expect_status 1
+  local lines
+  lines=$(wc -l < "$WORK/stderr")
+  [ "$lines" = 3 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
+  [ "$(sed -n 1p "$WORK/stderr")" = "Anwendungsfehler" ] || fail "box title: $(sed -n 1p "$WORK/stderr")"
+  sed -n 2p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
+    fail "box heading: $(sed -n 2p "$WORK/stderr")"
+  [ "$(sed -n 3p "$WORK/stderr")" = "$message" ] || fail "box message: $(sed -n 3p "$WORK/stderr"), expected $message"
+  [ ! -s "$WORK/stdout" ] || fail "standard output is not empty"
+}
+
+expect_text_files() {
+  local expected=$1 actual
+  actual=$(cd "$TEMP" && ls -A | tr '\n' ' ')
+  [ "$actual" = "$expected" ] || fail "temporary folder holds '$actual', expected '$expected'"
+}
+
+expect_tool_not_started() {
+  [ ! -e "$RECORD/args" ] || fail "the tool was started"
+}
+
+text_of() { "$LINTARK" --text "$1"; }
+
+# ---- Cases ---------------------------------------------------------------------------------
+
+case_complete_run() {
+  install_recording_tool
+  program_base_is "$BASE"
+  local cwd="$WORK/current folder"
+  mkdir -p "$cwd"
+  (cd "$cwd" && "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" > "$WORK/stdout" 2> "$WORK/stderr")
+  status=$?
+  expect_status 0
+  [ ! -s "$WORK/stderr" ] && [ ! -s "$WORK/stdout" ] || fail "output of a complete run: $(cat "$WORK/stderr")"
+  printf '%s\n' "$BASE/System/Murrelix.EXE" 2 "$TEMP/Order_old.~fm" "$TEMP/Order.~fm" > "$WORK/expected args"
+  cmp -s "$RECORD/args" "$WORK/expected args" || fail "tool started as $(cat "$RECORD/args")"
+  text_of "$FORMS/Order_old.dfm" > "$WORK/expected first"
+  text_of "$FORMS/Order.dfm" > "$WORK/expected second"
+  cmp -s "$RECORD/first.txt" "$WORK/expected first" || fail "first text differs from --text"
+  cmp -s "$RECORD/second.txt" "$WORK/expected second" || fail "second text differs from --text"
+  head -c 28 "$RECORD/first.txt" | grep -q "^object OrderForm: TOrderForm" || fail "first text: $(head -c 40 "$RECORD/first.txt")"
+  expect_text_files ""
+}
+
+case_corpus_form_with_blanks_in_its_name() {
+  install_recording_tool
+  program_base_is "$BASE"
+  local form
+  form=$(find "$CORPUS/binary" -name '* *.dfm' | head -n 1)
+  [ -n "$form" ] || { fail "no corpus form with a blank in its name"; return; }
+  run_lintark "$form" "$FORMS/Order.dfm"
+  expect_status 0
+  local name
+  name=$(basename "$form" .dfm)
+  [ "$(sed -n 3p "$RECORD/args")" = "$TEMP/$name.~fm" ] || fail "first text file $(sed -n 3p "$RECORD/args")"
+  text_of "$form" > "$WORK/expected first"
+  cmp -s "$RECORD/first.txt" "$WORK/expected first" || fail "corpus text differs from --text"
+}
+
+case_tool_status_is_not_the_exit_code() {
+  install_recording_tool
+  program_base_is "$BASE"
+  E2E_TOOL_STATUS=7 run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  expect_text_files ""
+}
+
+case_same_name_part_twice() {
+  install_recording_tool
+  program_base_is "$BASE"
+  mkdir -p "$WORK/other"
+  cp "$FORMS/Order.dfm" "$WORK/other/Order.dfm"
+  run_lintark "$FORMS/Order.dfm" "$WORK/other/Order.dfm"
+  expect_status 0
+  [ "$(sed -n 3p "$RECORD/args")" = "$(sed -n 4p "$RECORD/args")" ] || fail "two different text files"
+  expect_text_files ""
+}
+
+# The registry value and what becomes of it.
+case_registry_trailing_slash_doubles_it() {
+  install_recording_tool
+  program_base_is "$BASE/"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "$BASE//System/Murrelix.EXE" ] || fail "tool path $(sed -n 1p "$RECORD/args")"
+}
+
+# hex(2) bytes in a version 5 file are UTF-16LE; the %...% stays unexpanded.
+utf16_hex() {
+  printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//'
+}
+
+case_registry_expand_string_is_not_expanded() {
+  local base="$WORK/%ProgramFiles%/Revision"
+  install_recording_tool "$base/System/Murrelix.EXE"
+  write_registry "\"ProgramBase\"=hex(2):$(utf16_hex "$base")00,00"
+  ProgramFiles=/nowhere run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "$base/System/Murrelix.EXE" ] || fail "tool path $(sed -n 1p "$RECORD/args")"
+}
+
+case_registry_value_cut_at_nul() {
+  install_recording_tool
+  local hex
+  hex=$(printf '%s' "$BASE" | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//')
+  write_registry "\"ProgramBase\"=hex(1):${hex}00,41,42,00"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "$BASE/System/Murrelix.EXE" ] || fail "tool path $(sed -n 1p "$RECORD/args")"
+}
+
+case_registry_blanks_only_value() {
+  # "  /System/Murrelix.EXE" passes the test and is used as it is: relative to the current folder.
+  local cwd="$WORK/cwd"
+  install_recording_tool "$cwd/  /System/Murrelix.EXE"
+  program_base_is "  "
+  (cd "$cwd" && "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" > "$WORK/stdout" 2> "$WORK/stderr")
+  status=$?
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "  /System/Murrelix.EXE" ] || fail "tool path '$(sed -n 1p "$RECORD/args")'"
+}
+
+case_registry_read_only_file() {
+  install_recording_tool
+  program_base_is "$BASE"
+  chmod 444 "$REGISTRY"
+  chmod -R a+rwX "$WORK"
+  chmod 444 "$REGISTRY"
+  local as_user=()
+  if [ "$(id -u)" = 0 ]; then
+    command -v setpriv > /dev/null || { echo "SKIP: setpriv missing"; return; }
+    # The user must reach the program through every folder above it.
+    setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$LINTARK" ||
+      { echo "SKIP: nobody cannot run $LINTARK"; return; }
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  fi
+  "${as_user[@]}" "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "$BASE/System/Murrelix.EXE" ] || fail "tool not started from the read-only key"
+}
+
+case_registry_failures() {
+  local -a rows=(
+    # what | a value line, or a whole key, or - for no file | class | message
+    "no file|-|Exception|Lintark: Could not locate Murrelix."
+    "other key|[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Other]|Exception|Lintark: Could not locate Murrelix."
+    "dword value|\"ProgramBase\"=dword:00000001|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
+    "multi string value|\"ProgramBase\"=hex(7):41,00,00,00,00,00|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
+    "binary value|\"ProgramBase\"=hex:41,42|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
+    "no value|\"Other\"=\"x\"|Exception|Lintark: CreateProcess failed!."
+    "no tool in the folder|\"ProgramBase\"=\"$WORK/empty\"|Exception|Lintark: CreateProcess failed!."
+  )
+  local row what lines class message expected_files
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what lines class message <<< "$row"
+    rm -f "$REGISTRY" "$TEMP"/*
+    if [[ "$lines" == "["* ]]; then
+      printf 'REGEDIT4\n\n%s\n' "$lines" > "$REGISTRY"
+    elif [ "$lines" != - ]; then
+      write_registry "$lines"
+    fi
+    run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+    CASE="registry_failures: $what" expect_box "$class" "$message"
+    expected_files=""
+    [[ "$message" == *CreateProcess* ]] && expected_files="Order.~fm Order_old.~fm "
+    CASE="registry_failures: $what" expect_text_files "$expected_files"
+  done
+}
+
+case_registry_bad_syntax() {
+  printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\n"ProgramBase"="C:\\Apps"\n' > "$REGISTRY"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_box Exception "Lintark: registry file $REGISTRY line 4: a quoted text is not closed, or holds an escape other than \\\\ and \\\"."
+  expect_text_files ""
+}
+
+# The failures of a run and the files each leaves behind.
+case_run_failures() {
+  install_recording_tool
+  program_base_is "$BASE"
+  head -c 300 "$FORMS/Order.dfm" > "$FORMS/Broken.dfm"
+  printf 'not a form' > "$FORMS/Plain.dfm"
+  local -a rows=(
+    # what | first | second | class | message | files left
+    "no arguments|||Exception|Lintark: The file extension has to be 'dfm'.|"
+    "wrong extension|$FORMS/Order.txt|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.|"
+    "extension of a folder|$FORMS.dfm/Order|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.|"
+    "first form missing|$FORMS/Gone.dfm|$FORMS/Order.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|"
+    "second form missing|$FORMS/Order_old.dfm|$FORMS/Gone.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|Order_old.~fm "
+    "a folder as form|$FORMS/Order_old.dfm|$FORMS|EFOpenError|Datei $FORMS kann nicht geöffnet werden.|Order_old.~fm "
+    "one argument|$FORMS/Order_old.dfm||EFOpenError|Datei  kann nicht geöffnet werden.|Order_old.~fm "
+    "second form cut short|$FORMS/Order_old.dfm|$FORMS/Broken.dfm|EReadError|Stream-Read-Fehler.|Broken.~fm Order_old.~fm "
+    "first file no form|$FORMS/Plain.dfm|$FORMS/Order.dfm|EInvalidImage|Ungültiges Stream-Format.|Plain.~fm "
+  )
+  local row what first second class message files
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what first second class message files <<< "$row"
+    rm -f "$TEMP"/*
+    if [ "$what" = "no arguments" ]; then
+      run_lintark
+    elif [ "$what" = "one argument" ]; then
+      run_lintark "$first"
+    else
+      run_lintark "$first" "$second"
+    fi
+    CASE="run_failures: $what" expect_box "$class" "$message"
+    CASE="run_failures: $what" expect_text_files "$files"
+  done
+  expect_tool_not_started
+  # The partly written text holds what was converted before the data ran out.
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Broken.dfm"
+  text_of "$FORMS/Order.dfm" | head -c "$(stat -c %s "$TEMP/Broken.~fm")" | cmp -s - "$TEMP/Broken.~fm" ||
+    fail "partial text is not the start of the full text"
+  [ -s "$TEMP/Broken.~fm" ] || fail "partial text is empty"
+}
+
+case_text_file_cannot_be_created() {
+  install_recording_tool
+  program_base_is "$BASE"
+  TMPDIR="$WORK/no such folder" run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_box EFCreateError "Datei $WORK/no such folder/Order_old.~fm kann nicht erstellt werden."
+}
+
+case_link_planted_at_text_file() {
+  install_recording_tool
+  program_base_is "$BASE"
+  printf 'precious' > "$WORK/victim"
+  ln -s "$WORK/victim" "$TEMP/Order.~fm"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_box EFCreateError "Datei $TEMP/Order.~fm kann nicht erstellt werden."
+  [ "$(cat "$WORK/victim")" = precious ] || fail "the link's target was written"
+  [ -L "$TEMP/Order.~fm" ] || fail "the link is gone"
+  expect_tool_not_started
+}
+
+case_text_files_are_private() {
+  install_recording_tool
+  program_base_is "$BASE"
+  cat > "$BASE/System/Murrelix.EXE" <<'TOOL'
+#!/bin/sh
+stat -c %a "$1" "$2" > "$E2E_RECORD/modes"
+TOOL
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  [ "$(cat "$RECORD/modes" | tr '\n' ' ')" = "600 600 " ] || fail "text file modes $(cat "$RECORD/modes")"
+}
+
+# The text mode: text on standard output, a failure on standard error, no box.
+case_text_mode() {
+  run_lintark --text "$FORMS/Order.dfm"
+  expect_status 0
+  [ ! -s "$WORK/stderr" ] || fail "stderr: $(cat "$WORK/stderr")"
+  head -n 1 "$WORK/stdout" | cmp -s - <(printf 'object OrderForm: TOrderForm\r\n') || fail "first line $(head -n 1 "$WORK/stdout")"
+  tail -c 5 "$WORK/stdout" | cmp -s - <(printf 'end\r\n') || fail "text does not end with end CR LF"
+  grep -q "Discount = 3.75" "$WORK/stdout" || fail "float text missing"
+
+  # A bare binary form stream: the same text without the resource header.
+  tail -c +"$(($(grep -abo TPF0 "$FORMS/Order.dfm" | head -n 1 | cut -d: -f1) + 1))" "$FORMS/Order.dfm" > "$WORK/stream.bin"
+  "$LINTARK" --text --stream "$WORK/stream.bin" | cmp -s - "$WORK/stdout" || fail "--stream text differs"
+
+  local -a rows=(
+    # what | file | class | message
+    "cut short|$WORK/broken.dfm|EReadError|Stream-Read-Fehler."
+    "no form|$WORK/plain.dfm|EInvalidImage|Ungültiges Stream-Format."
+    "missing|$WORK/gone.dfm|EFOpenError|Datei $WORK/gone.dfm kann nicht geöffnet werden."
+  )
+  head -c 300 "$FORMS/Order.dfm" > "$WORK/broken.dfm"
+  printf 'plain text' > "$WORK/plain.dfm"
+  local row what file class message
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what file class message <<< "$row"
+    run_lintark --text "$file"
+    CASE="text_mode: $what" expect_status 1
+    [ "$(wc -l < "$WORK/stderr")" = 2 ] || fail "$what: stderr $(cat "$WORK/stderr")"
+    sed -n 1p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
+      fail "$what: heading $(sed -n 1p "$WORK/stderr")"
+    [ "$(sed -n 2p "$WORK/stderr")" = "$message" ] || fail "$what: message $(sed -n 2p "$WORK/stderr")"
+  done
+  run_lintark --text "$WORK/broken.dfm"
+  [ -s "$WORK/stdout" ] || fail "no partial text on stdout"
+  "$LINTARK" --text "$FORMS/Order.dfm" | head -c "$(stat -c %s "$WORK/stdout")" | cmp -s - "$WORK/stdout" ||
+    fail "partial text is not the start of the full text"
+
+  run_lintark --text
+  expect_status 1
+  grep -q "usage: lintark --text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
+}
+
+"case_$CASE"
+if [ "$failures" -gt 0 ]; then
+  echo "$CASE: $failures failure(s)" >&2
+  exit 1
+fi
+echo "$CASE: passed"
