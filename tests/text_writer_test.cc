@@ -113,7 +113,9 @@ TEST(TextWriterTest, HeadingLines) {
       {FormBytes().Bytes({0xF2}).Int8(-3), "", "object TBox [-3]"},
       {FormBytes().Bytes({0xF1}), "B", "inherited B: TBox"},
       {FormBytes().Bytes({0xF8}), "B", "object B: TBox"},
-      {FormBytes().Bytes({0xF4}), "B", "object B: TBox"},
+      {FormBytes().Bytes({0xF4}), "B", "inline B: TBox"},
+      {FormBytes().Bytes({0xF5}), "B", "inherited B: TBox"},
+      {FormBytes().Bytes({0xF6}).Int8(1), "B", "inline B: TBox [1]"},
       {FormBytes().Bytes({0xFB}).Int32(100000), "B", "inherited B: TBox [100000]"},
   };
   for (const Case& c : cases) {
@@ -213,12 +215,17 @@ TEST(TextWriterTest, TrailBytesMoveTheCut) {
   SetProcessLeadByteSet(saved);
 }
 
-TEST(TextWriterTest, ZeroValueByteEndsThePropertyList) {
+TEST(TextWriterTest, ZeroValueByteIsNull) {
+  // A property name was read, so the 0 byte after it is the value, not the end of the list.
   const std::string bytes = FormBytes()
-      .Signature().Name("TBox").Name("").Name("Value").End()
+      .Signature().Name("TBox").Name("").Name("Value").End().Name("Tag").Int8(1).End()
       .Name("TKid").Name("Kid").End().End()
       .End().Str();
-  EXPECT_EQ(Convert(bytes).text, "object TBox\r\n  Value = \r\n  object Kid: TKid\r\n  end\r\nend\r\n");
+  EXPECT_EQ(Convert(bytes).text,
+            "object TBox\r\n  Value = Null\r\n  Tag = 1\r\n  object Kid: TKid\r\n  end\r\nend\r\n");
+  const std::string in_item = FormBytes::Box(
+      FormBytes().Name("C").Bytes({14, 1}).Name("V").End().End().End());
+  EXPECT_EQ(Convert(in_item).text, BoxText("  C = <\r\n    item\r\n      V = Null\r\n    end>\r\n"));
 }
 
 TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
@@ -230,7 +237,7 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
       {FormBytes().Bytes({0x85}), kBad},
       {FormBytes().Bytes({0x86, 0}), kBad},
       {FormBytes().Bytes({0x80}), kBad},
-      {FormBytes().Bytes({15}), kBad},
+      {FormBytes().Bytes({21}), kBad},
       {FormBytes().Bytes({127}), kBad},
       {FormBytes().Bytes({12}).Fixed32(0x80000000), kBad},
       {FormBytes().Bytes({14}).Bytes({0x82, 1}), kBad},  // a collection item must open with tagList

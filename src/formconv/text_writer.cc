@@ -98,6 +98,10 @@ class ConversionState {
     EmitText("\r\n");
     EmitIndent();
   }
+  void EmitFloat(const Extended& value) {
+    char text[kFloatTextCapacity];
+    writer_.AppendBytes(text, static_cast<std::int32_t>(FloatText(value, text)));
+  }
   void EmitInteger(std::int32_t value) {
     char text[kIntegerTextCapacity];
     writer_.AppendBytes(text, static_cast<std::int32_t>(IntegerText(value, text)));
@@ -110,6 +114,7 @@ class ConversionState {
   std::string class_name_;
   std::string object_name_;
   std::string text_;
+  std::u16string wide_text_;
 };
 
 void ConversionState::EmitIndent() {
@@ -140,7 +145,13 @@ void ConversionState::WriteObjectHeading() {
   reader_.ReadShortText(class_name_);
   reader_.ReadShortText(object_name_);
   EmitIndent();
-  EmitText((flags & InheritedFlag) != 0 ? "inherited " : "object ");
+  if ((flags & InheritedFlag) != 0) {
+    EmitText("inherited ");
+  } else if ((flags & InlineFlag) != 0) {
+    EmitText("inline ");
+  } else {
+    EmitText("object ");
+  }
   if (!object_name_.empty()) {
     EmitText(object_name_);
     EmitText(": ");
@@ -166,7 +177,9 @@ void ConversionState::WritePropertyLine() {
 void ConversionState::WriteValueText() {
   const std::uint8_t tag = reader_.PeekTag();
   if (tag == tagEndOfList) {
-    // Only a property value gets here; the 0 byte, left unread, ends the property list.
+    // Only a property value gets here: its name was read, so the 0 byte is the value.
+    reader_.ReadTag();
+    EmitText("Null");
     return;
   }
   switch (tag & 0x7F) {
@@ -178,12 +191,35 @@ void ConversionState::WriteValueText() {
     case tagInt32:
       EmitInteger(reader_.ReadIntValue());
       return;
-    case tagFloat80: {
-      char text[kFloatTextCapacity];
-      const Extended value = reader_.ReadFloatValue();
-      writer_.AppendBytes(text, static_cast<std::int32_t>(FloatText(value, text)));
+    case tagFloat80:
+      EmitFloat(reader_.ReadFloatValue());
+      return;
+    case tagSingle:
+      EmitFloat(reader_.ReadFloatValue());
+      EmitText("s");
+      return;
+    case tagDate:
+      EmitFloat(reader_.ReadFloatValue());
+      EmitText("d");
+      return;
+    case tagCurrency: {
+      char text[kCurrencyTextCapacity];
+      const std::int64_t count = reader_.ReadCurrencyValue();
+      writer_.AppendBytes(text, static_cast<std::int32_t>(CurrencyText(count, text)));
+      EmitText("c");
       return;
     }
+    case tagInt64: {
+      char text[kIntegerTextCapacity];
+      const std::int64_t value = reader_.ReadInt64Value();
+      writer_.AppendBytes(text, static_cast<std::int32_t>(Int64Text(value, text)));
+      return;
+    }
+    case tagWString:
+    case tagUTF8String:
+      reader_.ReadWideStringValue(wide_text_);
+      WriteStringUnits(std::u16string_view(wide_text_));
+      return;
     case tagShortString:
     case tagLongString:
       reader_.ReadStringValue(text_);
@@ -311,6 +347,8 @@ bool NeedsCharacterCode(Unit unit) {
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
 inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e + 1); }
+// Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
+inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 
 template <class Unit>
 void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
