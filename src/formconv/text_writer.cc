@@ -98,13 +98,17 @@ class ConversionState {
     EmitText("\r\n");
     EmitIndent();
   }
+  // Appends the text that `make_text` puts into a buffer of `Capacity` bytes.
+  template <std::size_t Capacity, class MakeText>
+  void EmitNumber(MakeText make_text) {
+    char text[Capacity];
+    writer_.AppendBytes(text, static_cast<std::int32_t>(make_text(text)));
+  }
   void EmitFloat(const Extended& value) {
-    char text[kFloatTextCapacity];
-    writer_.AppendBytes(text, static_cast<std::int32_t>(FloatText(value, text)));
+    EmitNumber<kFloatTextCapacity>([&value](char* text) { return FloatText(value, text); });
   }
   void EmitInteger(std::int32_t value) {
-    char text[kIntegerTextCapacity];
-    writer_.AppendBytes(text, static_cast<std::int32_t>(IntegerText(value, text)));
+    EmitNumber<kIntegerTextCapacity>([value](char* text) { return IntegerText(value, text); });
   }
 
   TReader& reader_;
@@ -203,16 +207,14 @@ void ConversionState::WriteValueText() {
       EmitText("d");
       return;
     case tagCurrency: {
-      char text[kCurrencyTextCapacity];
       const std::int64_t count = reader_.ReadCurrencyValue();
-      writer_.AppendBytes(text, static_cast<std::int32_t>(CurrencyText(count, text)));
+      EmitNumber<kCurrencyTextCapacity>([count](char* text) { return CurrencyText(count, text); });
       EmitText("c");
       return;
     }
     case tagInt64: {
-      char text[kIntegerTextCapacity];
       const std::int64_t value = reader_.ReadInt64Value();
-      writer_.AppendBytes(text, static_cast<std::int32_t>(Int64Text(value, text)));
+      EmitNumber<kIntegerTextCapacity>([value](char* text) { return Int64Text(value, text); });
       return;
     }
     case tagWString:
