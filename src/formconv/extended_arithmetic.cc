@@ -73,6 +73,25 @@ bool RoundsUp(bool above_half, bool exactly_half, std::uint64_t kept) {
   return above_half || (exactly_half && (kept & 1) != 0);
 }
 
+// Widens an IEEE binary format with `fraction_width` fraction bits and exponent bias
+// `source_bias`, given its sign, biased exponent field and fraction field.
+Extended WidenIeee(bool negative, int exponent_field, int all_ones_field, int source_bias,
+                   std::uint64_t fraction, int fraction_width) {
+  const int to_top = 63 - fraction_width;
+  if (exponent_field == all_ones_field) {  // infinity or NaN
+    return Pack(negative, kAllOnesExponent, kIntegerBit | (fraction << to_top), false);
+  }
+  if (exponent_field != 0) {
+    return Pack(negative, exponent_field - source_bias + kExponentBias,
+                kIntegerBit | (fraction << to_top), false);
+  }
+  if (fraction == 0) return Pack(negative, 0, 0, false);
+  // A denormal is fraction * 2^(1 - bias - width): normalise it into the wider range.
+  const int shift = std::countl_zero(fraction);
+  return Pack(negative, 1 - source_bias - fraction_width + 63 - shift + kExponentBias,
+              fraction << shift, false);
+}
+
 }  // namespace
 
 Extended ExtendedMultiply(const Extended& x, const Extended& y) {
@@ -129,31 +148,6 @@ Extended ExtendedFromInt32(std::int32_t value) {
   const int shift = std::countl_zero(magnitude);
   return Pack(negative, kExponentBias + 63 - shift, magnitude << shift, false);
 }
-
-namespace {
-
-// Widens an IEEE binary format with `fraction_width` fraction bits and exponent bias
-// `source_bias`, given its sign, biased exponent field and fraction field.
-Extended WidenIeee(bool negative, int exponent_field, int all_ones_field, int source_bias,
-                   std::uint64_t fraction, int fraction_width) {
-  const int sign = negative ? 0x8000 : 0;
-  const int to_top = 63 - fraction_width;
-  if (exponent_field == all_ones_field) {  // infinity or NaN
-    return Extended{kIntegerBit | (fraction << to_top),
-                    static_cast<std::uint16_t>(sign | kAllOnesExponent)};
-  }
-  if (exponent_field != 0) {
-    return Pack(negative, exponent_field - source_bias + kExponentBias,
-                kIntegerBit | (fraction << to_top), false);
-  }
-  if (fraction == 0) return Extended{0, static_cast<std::uint16_t>(sign)};
-  // A denormal is fraction * 2^(1 - bias - width): normalise it into the wider range.
-  const int shift = std::countl_zero(fraction);
-  return Pack(negative, 1 - source_bias - fraction_width + 63 - shift + kExponentBias,
-              fraction << shift, false);
-}
-
-}  // namespace
 
 Extended ExtendedFromSingle(std::uint32_t ieee_bits) {
   return WidenIeee((ieee_bits >> 31) != 0, static_cast<int>((ieee_bits >> 23) & 0xFF), 0xFF, 127,

@@ -16,12 +16,24 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // All digits come from one integer of this many digits.
 constexpr int kIntermediateDigits = 18;
-constexpr std::uint64_t kTenTo17 = 100000000000000000u;
-constexpr std::uint64_t kTenTo18 = 1000000000000000000u;
+
+// 10^0 to 10^18.
+constexpr std::uint64_t kIntegerPowersOfTen[kIntermediateDigits + 1] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u};
 
 // Fixed notation is used for decimal exponents in this range.
 constexpr int kLowestFixedExponent = -3;
 constexpr int kHighestFixedExponent = 15;
+
+// Exactly `width` digits of `value`, leading zeros included.
+void FixedWidthDigits(std::uint32_t value, int width, char* out) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
 
 std::size_t UnsignedDigits(std::uint64_t value, char* out) {
   char reversed[20];
@@ -66,34 +78,30 @@ std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_expon
         ScaleByPowerOfTen(magnitude, kIntermediateDigits - decimal_exponent));
   };
   std::uint64_t s = scaled();
-  if (s >= kTenTo18) {  // the estimate was one too low
+  if (s >= kIntegerPowersOfTen[kIntermediateDigits]) {  // the estimate was one too low
     s = DivideByTenRounded(s);
     ++decimal_exponent;
-  } else if (s < kTenTo17) {  // the estimate was one too high
+  } else if (s < kIntegerPowersOfTen[kIntermediateDigits - 1]) {  // the estimate was one too high
     --decimal_exponent;
     s = scaled();
   }
   return s;
 }
 
-// Rounds the 18 digits to `precision` by the next digit alone, half up, and drops trailing
-// zeros. Returns the digit count; a carry out of the first digit raises the exponent.
-int RoundDigits(char* digits, int precision, int& decimal_exponent) {
-  int count = precision;
-  if (digits[precision] >= '5') {
-    while (count > 0 && digits[count - 1] == '9') --count;
-    if (count == 0) {
-      digits[0] = '1';
-      count = 1;
-      ++decimal_exponent;
-    } else {
-      ++digits[count - 1];
-    }
-  } else {
-    while (digits[count - 1] == '0') --count;
+// The first `precision` digits of the 18-digit integer, rounded by the next digit alone, half
+// up, with trailing zeros dropped. A carry out of the first digit raises the exponent.
+std::uint64_t RoundDigits(std::uint64_t s, int precision, int& decimal_exponent) {
+  std::uint64_t kept = s / kIntegerPowersOfTen[kIntermediateDigits - precision];
+  const std::uint64_t next_digit = s / kIntegerPowersOfTen[kIntermediateDigits - 1 - precision] % 10;
+  if (next_digit >= 5 && ++kept == kIntegerPowersOfTen[precision]) {
+    kept = 1;
+    ++decimal_exponent;
   }
-  digits[count] = '\0';
-  return count;
+  // At most 14 trailing zeros: strip 8, 4, 2 and 1 of them as they are there.
+  for (const std::uint64_t power : {100000000u, 10000u, 100u, 10u}) {
+    if (kept % power == 0) kept /= power;
+  }
+  return kept;
 }
 
 char* WriteZeros(char* out, int count) {
@@ -159,19 +167,13 @@ std::size_t CurrencyText(std::int64_t count, char* out) {
   std::size_t length = 0;
   if (count < 0) out[length++] = '-';
   length += UnsignedDigits(magnitude / kUnitsPerWhole, out + length);
-  std::uint64_t fraction = magnitude % kUnitsPerWhole;
+  const std::uint64_t fraction = magnitude % kUnitsPerWhole;
   if (fraction == 0) return length;
   out[length++] = '.';
-  int digits = 4;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --digits;
-  }
-  for (int i = digits - 1; i >= 0; --i) {
-    out[length + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
-  return length + static_cast<std::size_t>(digits);
+  FixedWidthDigits(static_cast<std::uint32_t>(fraction), 4, out + length);
+  std::size_t digits = 4;
+  while (out[length + digits - 1] == '0') --digits;
+  return length + digits;
 }
 
 DecimalForm DecimalFormOf(const Extended& value, int precision) {
@@ -193,10 +195,8 @@ DecimalForm DecimalFormOf(const Extended& value, int precision) {
   const Extended magnitude{value.significand, static_cast<std::uint16_t>(biased_exponent)};
   int decimal_exponent = 0;
   const std::uint64_t s = EighteenDigitInteger(magnitude, decimal_exponent);
-  char digits[kIntermediateDigits + 1];
-  UnsignedDigits(s, digits);
-  const int count = RoundDigits(digits, precision, decimal_exponent);
-  std::memcpy(form.digits, digits, static_cast<std::size_t>(count) + 1);
+  const std::uint64_t rounded = RoundDigits(s, precision, decimal_exponent);
+  form.digits[UnsignedDigits(rounded, form.digits)] = '\0';
   form.exponent = static_cast<std::int16_t>(decimal_exponent);
   form.negative = value.Negative();
   return form;
