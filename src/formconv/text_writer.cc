@@ -52,6 +52,18 @@ constexpr HexPairs MakeHexPairs() {
 }
 constexpr HexPairs kHexPairs = MakeHexPairs();
 
+// The 2 * count hex digits of `data`. Eight bytes at a time go into one 16-byte store, so that
+// the copy of the digits that follows can read them back without waiting.
+void WriteHexDigits(const unsigned char* data, std::int32_t count, char* digits) {
+  std::int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    char octet[16];
+    for (int j = 0; j < 8; ++j) std::memcpy(octet + 2 * j, kHexPairs.digits[data[i + j]], 2);
+    std::memcpy(digits + 2 * i, octet, 16);
+  }
+  for (; i < count; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
+}
+
 // The state of one conversion and its steps. Names and string values are read into buffers
 // that live as long as the conversion, so no value but a long string allocates.
 class ConversionState {
@@ -326,7 +338,7 @@ void ConversionState::WriteBinaryBlock() {
     } else {
       reader_.ReadBytes(data, k);
     }
-    for (std::int32_t i = 0; i < k; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
+    WriteHexDigits(data, k, digits);
     if (k == kBinaryLineBytes) {
       writer_.AppendBytes(digits, 2 * kBinaryLineBytes);
     } else {
