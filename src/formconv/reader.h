@@ -147,8 +147,9 @@ class TReader : public TFiler {
   /// Consumes 4 bytes; raises EReadError "Ungültiges Stream-Format" unless they are "TPF0".
   void CheckSignature();
 
-  /// Consumes one whole value of any tag; fails only when the data ends, or on nesting deeper
-  /// than kMaxNestingDepth (bad value).
+  /// Consumes one whole value of any tag; a tag outside the format is consumed alone. Fails
+  /// when the data ends, and with the bad value on nesting deeper than kMaxNestingDepth or a
+  /// negative wide or UTF-8 string count.
   void SkipTaggedValue() { SkipTaggedValue(0); }
 
  private:
