@@ -334,8 +334,9 @@ case_run_failures() {
   expect_box Exception "Lintark: The file extension has to be 'dfm'."
   expect_text_files
 
-  run_lintark "$(win "$FORMS/Missing.dfm")" "$NEW_WIN"
-  expect_box EFOpenError "$(open_error "$(win "$FORMS/Missing.dfm")")"
+  # The path stands in the message as the program got it: in the ANSI code page (ü is FC).
+  run_lintark "$(win "$FORMS/Müller.dfm")" "$NEW_WIN"
+  expect_box EFOpenError "$(open_error "$(win "$FORMS")"$'\\M\xfcller.dfm')"
   expect_text_files
 
   run_lintark "$OLD_WIN" "$(win "$FORMS/Missing.dfm")"
