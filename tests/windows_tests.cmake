@@ -13,6 +13,12 @@ add_test(NAME Win32PlatformTest.LeadBytesFollowTheCodePage.cp932
 set_tests_properties(Win32PlatformTest.LeadBytesFollowTheCodePage.cp932 PROPERTIES
   ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
 
+# The program file itself: 32-bit, windowed, Windows' own DLLs only, manifest and version.
+find_program(LINTARK_OBJDUMP NAMES ${CMAKE_OBJDUMP} i686-w64-mingw32-objdump REQUIRED)
+add_test(NAME lintark_exe_file
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark>
+          ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
+
 # The end-to-end tests' own programs: a comparison tool that records what it was given, the
 # same tool ending with a non-zero status, and a launcher for exact command lines.
 foreach(helper record_tool failing_tool launcher)
