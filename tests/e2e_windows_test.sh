@@ -46,7 +46,10 @@ rm -rf "$WORK"
 FORMS="$WORK/my forms"
 BASE="$WORK/Revision Tools"
 RECORD="$WORK/tool record"
-mkdir -p "$FORMS" "$BASE/System" "$RECORD"
+mkdir -p "$FORMS" "$BASE/System" "$RECORD" "$WORK/program folder"
+# The program runs from a folder with a blank in its name too.
+cp "$LINTARK" "$WORK/program folder/lintark.exe"
+LINTARK="$WORK/program folder/lintark.exe"
 cp "$EXAMPLES/Order_old.dfm" "$EXAMPLES/Order.dfm" "$FORMS/"
 OLD_WIN=$(win "$FORMS/Order_old.dfm")
 NEW_WIN=$(win "$FORMS/Order.dfm")
