@@ -276,3 +276,57 @@ TEST(ReaderTest, ReleaseReturnsTheUnconsumedBytesToTheStream) {
 
 }  // namespace
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+TEST(ReaderTest, LaterKindsInTypedReads) {
+  std::int64_t wide = 0;
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({19}).Fixed64(0x8000000000000000).Str(),
+                   [&](TReader& r) { wide = r.ReadInt64Value(); }).consumed, 9);
+  EXPECT_EQ(wide, INT64_MIN);
+  EXPECT_EQ(ReadOn(FormBytes().Int16(-2).Str(), [&](TReader& r) { wide = r.ReadInt64Value(); }).consumed, 3);
+  EXPECT_EQ(wide, -2);
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({16}).Fixed64(7).Str(), [&](TReader& r) { wide = r.ReadCurrencyValue(); }).consumed, 9);
+  EXPECT_EQ(wide, 7);
+
+  Extended value;
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({15}).Fixed32(0x3F800000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 5);
+  EXPECT_EQ(value, (Extended{0x8000000000000000, 0x3FFF}));
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({17}).Fixed64(0x3FF0000000000000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 9);
+  EXPECT_EQ(value, (Extended{0x8000000000000000, 0x3FFF}));
+
+  std::u16string units;
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(2).Fixed16(0xD83D).Fixed16(0xDCCC).Str(),
+                   [&](TReader& r) { r.ReadWideStringValue(units); }).consumed, 9);
+  EXPECT_EQ(units, u"\U0001F4CC");
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({20}).Fixed32(4).Raw("\xF0\x9F\x93\x8C").Str(),
+                   [&](TReader& r) { r.ReadWideStringValue(units); }).consumed, 9);
+  EXPECT_EQ(units, u"\U0001F4CC");
+
+  // The older reads keep their tags: a wide string is no 8-bit text, a 64-bit value no int32.
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(0).Str(), [](TReader& r) { r.ReadStringValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({19}).Fixed64(0).Str(), [](TReader& r) { r.ReadIntValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Int8(1).Str(), [](TReader& r) { r.ReadCurrencyValue(); }).failure, kBad);
+}
+
+TEST(ReaderTest, SkipTaggedValueConsumesLaterKindsWhole) {
+  const std::string values[] = {
+      FormBytes().Bytes({15}).Fixed32(1).Str(),
+      FormBytes().Bytes({16}).Fixed64(1).Str(),
+      FormBytes().Bytes({17}).Fixed64(1).Str(),
+      FormBytes().Bytes({18}).Fixed32(3).Repeat('w', 6).Str(),
+      FormBytes().Bytes({19}).Fixed64(1).Str(),
+      FormBytes().Bytes({20}).Fixed32(3).Raw("\xC3\xBC!").Str(),
+      FormBytes().Bytes({0x92}).Fixed32(1).Repeat('w', 2).Str(),
+  };
+  for (const std::string& value : values) {
+    const Outcome outcome = ReadOn(value + "\x55", [](TReader& r) { r.SkipTaggedValue(); });
+    EXPECT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.consumed, static_cast<std::int64_t>(value.size()));
+  }
+  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(0xFFFFFFFF).Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+}
+
+}  // namespace
+}  // namespace lintark

@@ -113,7 +113,9 @@ TEST(TextWriterTest, HeadingLines) {
       {FormBytes().Bytes({0xF2}).Int8(-3), "", "object TBox [-3]"},
       {FormBytes().Bytes({0xF1}), "B", "inherited B: TBox"},
       {FormBytes().Bytes({0xF8}), "B", "object B: TBox"},
-      {FormBytes().Bytes({0xF4}), "B", "object B: TBox"},
+      {FormBytes().Bytes({0xF4}), "B", "inline B: TBox"},
+      {FormBytes().Bytes({0xF5}), "B", "inherited B: TBox"},
+      {FormBytes().Bytes({0xF6}).Int8(1), "B", "inline B: TBox [1]"},
       {FormBytes().Bytes({0xFB}).Int32(100000), "B", "inherited B: TBox [100000]"},
   };
   for (const Case& c : cases) {
@@ -213,12 +215,17 @@ TEST(TextWriterTest, TrailBytesMoveTheCut) {
   SetProcessLeadByteSet(saved);
 }
 
-TEST(TextWriterTest, ZeroValueByteEndsThePropertyList) {
+TEST(TextWriterTest, ZeroValueByteIsNull) {
+  // A property name was read, so the 0 byte after it is the value, not the end of the list.
   const std::string bytes = FormBytes()
-      .Signature().Name("TBox").Name("").Name("Value").End()
+      .Signature().Name("TBox").Name("").Name("Value").End().Name("Tag").Int8(1).End()
       .Name("TKid").Name("Kid").End().End()
       .End().Str();
-  EXPECT_EQ(Convert(bytes).text, "object TBox\r\n  Value = \r\n  object Kid: TKid\r\n  end\r\nend\r\n");
+  EXPECT_EQ(Convert(bytes).text,
+            "object TBox\r\n  Value = Null\r\n  Tag = 1\r\n  object Kid: TKid\r\n  end\r\nend\r\n");
+  const std::string in_item = FormBytes::Box(
+      FormBytes().Name("C").Bytes({14, 1}).Name("V").End().End().End());
+  EXPECT_EQ(Convert(in_item).text, BoxText("  C = <\r\n    item\r\n      V = Null\r\n    end>\r\n"));
 }
 
 TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
@@ -230,7 +237,7 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
       {FormBytes().Bytes({0x85}), kBad},
       {FormBytes().Bytes({0x86, 0}), kBad},
       {FormBytes().Bytes({0x80}), kBad},
-      {FormBytes().Bytes({15}), kBad},
+      {FormBytes().Bytes({21}), kBad},
       {FormBytes().Bytes({127}), kBad},
       {FormBytes().Bytes({12}).Fixed32(0x80000000), kBad},
       {FormBytes().Bytes({14}).Bytes({0x82, 1}), kBad},  // a collection item must open with tagList
@@ -358,6 +365,120 @@ TEST(TextWriterTest, SignatureFailureWritesNothing) {
   RecordingStream output;
   EXPECT_THROW(ConvertBinaryForm(input, output), EReadError);
   EXPECT_TRUE(output.Writes().empty());
+}
+
+}  // namespace
+}  // namespace lintark
+
+namespace lintark {
+namespace {
+
+FormBytes WideString(std::u16string_view units) {
+  FormBytes bytes = FormBytes().Bytes({18}).Fixed32(static_cast<std::uint32_t>(units.size()));
+  for (char16_t unit : units) bytes.Fixed16(unit);
+  return bytes;
+}
+
+FormBytes Utf8String(std::string_view utf8) {
+  return FormBytes().Bytes({20}).Fixed32(static_cast<std::uint32_t>(utf8.size())).Raw(utf8);
+}
+
+std::string Repeated(std::string_view piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+TEST(TextWriterTest, LaterValueKinds) {
+  struct Case {
+    FormBytes value;
+    std::string text;
+  } cases[] = {
+      {FormBytes().Bytes({15}).Fixed32(0), "0s"},
+      {FormBytes().Bytes({15}).Fixed32(0x3F8CCCCD), "1.10000002384186s"},
+      {FormBytes().Bytes({15}).Fixed32(0xBFC00000), "-1.5s"},
+      {FormBytes().Bytes({15}).Fixed32(0x7F7FFFFF), "3.40282346638529E38s"},
+      {FormBytes().Bytes({15}).Fixed32(0x00000001), "1.40129846432482E-45s"},
+      {FormBytes().Bytes({16}).Fixed64(0), "0c"},
+      {FormBytes().Bytes({16}).Fixed64(100000000), "10000c"},
+      {FormBytes().Bytes({16}).Fixed64(static_cast<std::uint64_t>(-12345)), "-1.2345c"},
+      {FormBytes().Bytes({16}).Fixed64(5000), "0.5c"},
+      {FormBytes().Bytes({16}).Fixed64(0x7FFFFFFFFFFFFFFF), "922337203685477.5807c"},
+      {FormBytes().Bytes({16}).Fixed64(0x8000000000000000), "-922337203685477.5808c"},
+      {FormBytes().Bytes({17}).Fixed64(0x40E5C24000000000), "44562d"},
+      {FormBytes().Bytes({17}).Fixed64(0), "0d"},
+      {FormBytes().Bytes({17}).Fixed64(0xBFF4000000000000), "-1.25d"},
+      {FormBytes().Bytes({17}).Fixed64(0x3FB999999999999A), "0.1d"},
+      {FormBytes().Bytes({19}).Fixed64(0), "0"},
+      {FormBytes().Bytes({19}).Fixed64(static_cast<std::uint64_t>(-1)), "-1"},
+      {FormBytes().Bytes({19}).Fixed64(0x7FFFFFFFFFFFFFFF), "9223372036854775807"},
+      {FormBytes().Bytes({19}).Fixed64(0x8000000000000000), "-9223372036854775808"},
+      {WideString(u""), "''"},
+      {WideString(u"Peter Tr\u00FCbger"), "'Peter Tr'#252'bger'"},
+      {WideString(u"\U0001F4CC"), "#55357#56524"},
+      {WideString(u"It's\r"), "'It'#39's'#13"},
+      {WideString(u"\u007F~"), "'\x7F~'"},
+      {Utf8String(""), "''"},
+      {Utf8String("Peter Tr\xC3\xBC" "bger"), "'Peter Tr'#252'bger'"},
+      {Utf8String("\xF0\x9F\x93\x8C!"), "#55357#56524'!'"},
+      {Utf8String("\xE2\x82\xAC\xEF\xBF\xBF\xF4\x8F\xBF\xBF"), "#8364#65535#56319#57343"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueLine(c.value), BoxText("  Value = " + c.text + "\r\n")) << c.text;
+  }
+}
+
+TEST(TextWriterTest, WideStringLinesCountUnits) {
+  struct Case {
+    std::u16string units;
+    std::string text;
+  } cases[] = {
+      {std::u16string(64, u'w'), "'" + std::string(64, 'w') + "'"},
+      {std::u16string(65, u'w'), "\r\n    '" + std::string(64, 'w') + "' +\r\n    'w'"},
+      {std::u16string(64, u'\u00FC'), Repeated("#252", 64)},
+      {std::u16string(65, u'\u00FC'), "\r\n    " + Repeated("#252", 64) + " +\r\n    #252"},
+      // A surrogate pair may be cut between its halves: each is a unit of its own.
+      {std::u16string(63, u'w') + u"\U0001F4CC", "\r\n    '" + std::string(63, 'w') + "'#55357 +\r\n    #56524"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueLine(WideString(c.units)), BoxText("  Value = " + c.text + "\r\n"));
+  }
+  // The same through UTF-8: 65 two-byte characters are 65 units, not 130.
+  EXPECT_EQ(ValueLine(Utf8String(Repeated("\xC3\xBC", 65))),
+            BoxText("  Value = \r\n    " + Repeated("#252", 64) + " +\r\n    #252\r\n"));
+}
+
+TEST(TextWriterTest, InvalidLaterValuesFail) {
+  const std::string kReadError(kStreamReadError);
+  struct Case {
+    const char* name;
+    FormBytes value;
+    std::string failure;
+  } cases[] = {
+      {"overlong", Utf8String("\xC0\x80"), kBad},
+      {"overlong three bytes", Utf8String("\xE0\x9F\xBF"), kBad},
+      {"surrogate", Utf8String("\xED\xA0\x80"), kBad},
+      {"beyond U+10FFFF", Utf8String("\xF4\x90\x80\x80"), kBad},
+      {"F5", Utf8String("\xF5\x80\x80\x80"), kBad},
+      {"stray continuation", Utf8String("a\x80"), kBad},
+      {"missing continuation", Utf8String("\xC3" "a"), kBad},
+      {"cut at the end", Utf8String("ab\xE2\x82"), kBad},
+      {"negative wide count", FormBytes().Bytes({18}).Fixed32(0xFFFFFFFF), kBad},
+      {"negative UTF-8 count", FormBytes().Bytes({20}).Fixed32(0x80000000), kBad},
+      {"huge wide count", FormBytes().Bytes({18}).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
+      {"huge UTF-8 count", FormBytes().Bytes({20}).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
+      {"single with bit 7", FormBytes().Bytes({0x8F}).Fixed32(0), kBad},
+      {"currency with bit 7", FormBytes().Bytes({0x90}).Fixed64(0), kBad},
+      {"date with bit 7", FormBytes().Bytes({0x91}).Fixed64(0), kBad},
+      {"wide string with bit 7", FormBytes().Bytes({0x92}).Fixed32(0), kBad},
+      {"int64 with bit 7", FormBytes().Bytes({0x93}).Fixed64(0), kBad},
+      {"short int64", FormBytes().Bytes({19}).Fixed32(0), kReadError},
+  };
+  for (const Case& c : cases) {
+    const Conversion result = Convert(FormBytes::Box(FormBytes().Name("Value").Raw(c.value.Str())));
+    EXPECT_EQ(result.failure, c.failure) << c.name;
+    EXPECT_EQ(result.text, "object TBox\r\n  Value = ") << c.name;
+  }
 }
 
 }  // namespace

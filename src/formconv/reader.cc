@@ -17,6 +17,79 @@ constexpr std::uint32_t kTextGrowthChunk = 64 * 1024;
 
 [[noreturn]] void RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
 
+// A strict UTF-8 decoder into UTF-16 code units that takes its input in pieces: it rejects
+// stray or missing continuation bytes, overlong forms, surrogate code points and values beyond
+// U+10FFFF.
+class Utf8Decoder {
+ public:
+  explicit Utf8Decoder(std::u16string& units) : units_(units) {}
+
+  /// Decodes `count` more bytes; false on invalid UTF-8.
+  bool Decode(const unsigned char* bytes, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (!DecodeByte(bytes[i])) return false;
+    }
+    return true;
+  }
+  /// True when no sequence is left unfinished.
+  bool Complete() const { return pending_ == 0; }
+
+ private:
+  bool DecodeByte(unsigned char byte) {
+    if (pending_ == 0) return StartSequence(byte);
+    if (byte < lower_ || byte > upper_) return false;
+    code_point_ = (code_point_ << 6) | (byte & 0x3F);
+    lower_ = 0x80;
+    upper_ = 0xBF;
+    if (--pending_ == 0) Emit();
+    return true;
+  }
+
+  // The bounds of the first continuation byte exclude overlong forms, surrogates and values
+  // beyond U+10FFFF.
+  bool StartSequence(unsigned char byte) {
+    lower_ = 0x80;
+    upper_ = 0xBF;
+    if (byte < 0x80) {
+      units_.push_back(byte);
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+      Begin(byte & 0x1F, 1);
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      Begin(byte & 0x0F, 2);
+      if (byte == 0xE0) lower_ = 0xA0;
+      if (byte == 0xED) upper_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      Begin(byte & 0x07, 3);
+      if (byte == 0xF0) lower_ = 0x90;
+      if (byte == 0xF4) upper_ = 0x8F;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void Begin(std::uint32_t bits, int continuation_bytes) {
+    code_point_ = bits;
+    pending_ = continuation_bytes;
+  }
+
+  void Emit() {
+    if (code_point_ < 0x10000) {
+      units_.push_back(static_cast<char16_t>(code_point_));
+      return;
+    }
+    const std::uint32_t offset = code_point_ - 0x10000;
+    units_.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+    units_.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+  }
+
+  std::u16string& units_;
+  std::uint32_t code_point_ = 0;
+  int pending_ = 0;
+  unsigned char lower_ = 0x80;
+  unsigned char upper_ = 0xBF;
+};
+
 }  // namespace
 
 TFiler::TFiler(TStream& stream, std::int32_t buffer_size)
@@ -74,14 +147,45 @@ std::int32_t TReader::ReadIntValue() {
   }
 }
 
-Extended TReader::ReadFloatValue() {
-  if (ReadTag() == tagFloat80) {
-    unsigned char bytes[10];
-    ReadBytes(bytes, 10);
-    return Extended::FromBytes(bytes);
+std::int64_t TReader::ReadInt64Value() {
+  if (ReadTag() == tagInt64) {
+    unsigned char bytes[8];
+    ReadBytes(bytes, 8);
+    return static_cast<std::int64_t>(DecodeFixed64(bytes));
   }
   --buffer_pos_;
-  return ExtendedFromInt32(ReadIntValue());
+  return ReadIntValue();
+}
+
+Extended TReader::ReadFloatValue() {
+  unsigned char bytes[10];
+  switch (ReadTag()) {
+    case tagFloat80:
+      ReadBytes(bytes, 10);
+      return Extended::FromBytes(bytes);
+    case tagSingle:
+      ReadBytes(bytes, 4);
+      return ExtendedFromSingle(DecodeFixed32(bytes));
+    case tagDate:
+      ReadBytes(bytes, 8);
+      return ExtendedFromDouble(DecodeFixed64(bytes));
+    default:
+      --buffer_pos_;
+      return ExtendedFromInt32(ReadIntValue());
+  }
+}
+
+std::int64_t TReader::ReadCurrencyValue() {
+  if (ReadTag() != tagCurrency) RaiseBadValue();
+  unsigned char bytes[8];
+  ReadBytes(bytes, 8);
+  return static_cast<std::int64_t>(DecodeFixed64(bytes));
+}
+
+std::int32_t TReader::ReadCount() {
+  unsigned char bytes[4];
+  ReadBytes(bytes, 4);
+  return static_cast<std::int32_t>(DecodeFixed32(bytes));
 }
 
 void TReader::ReadTextOfLength(std::string& text, std::uint32_t length) {
@@ -106,9 +210,7 @@ void TReader::ReadStringValue(std::string& text) {
       ReadShortText(text);
       return;
     case tagLongString: {
-      unsigned char bytes[4];
-      ReadBytes(bytes, 4);
-      const auto length = static_cast<std::int32_t>(DecodeFixed32(bytes));
+      const std::int32_t length = ReadCount();
       if (length < 0) RaiseBadValue();
       ReadTextOfLength(text, static_cast<std::uint32_t>(length));
       return;
@@ -116,6 +218,48 @@ void TReader::ReadStringValue(std::string& text) {
     default:
       RaiseBadValue();
   }
+}
+
+void TReader::ReadWideStringValue(std::u16string& units) {
+  const std::uint8_t tag = ReadTag();
+  if (tag != tagWString && tag != tagUTF8String) RaiseBadValue();
+  const std::int32_t count = ReadCount();
+  if (count < 0) RaiseBadValue();
+  if (tag == tagWString) {
+    ReadWideUnits(units, static_cast<std::uint32_t>(count));
+  } else {
+    ReadUtf8Units(units, static_cast<std::uint32_t>(count));
+  }
+}
+
+void TReader::ReadWideUnits(std::u16string& units, std::uint32_t count) {
+  units.clear();
+  constexpr std::uint32_t kChunkUnits = kTextGrowthChunk / 2;
+  while (count > 0) {
+    const std::uint32_t chunk = std::min(count, kChunkUnits);
+    const std::size_t filled = units.size();
+    units.resize(filled + chunk);
+    // The stored bytes land in the units' own storage and are then put in host order in place.
+    auto* bytes = reinterpret_cast<unsigned char*>(units.data() + filled);
+    ReadBytes(bytes, static_cast<std::int32_t>(2 * chunk));
+    for (std::uint32_t i = 0; i < chunk; ++i) {
+      units[filled + i] = static_cast<char16_t>(DecodeFixed16(bytes + 2 * i));
+    }
+    count -= chunk;
+  }
+}
+
+void TReader::ReadUtf8Units(std::u16string& units, std::uint32_t byte_count) {
+  units.clear();
+  Utf8Decoder decoder(units);
+  unsigned char chunk[1024];
+  while (byte_count > 0) {
+    const std::uint32_t n = std::min<std::uint32_t>(byte_count, sizeof chunk);
+    ReadBytes(chunk, static_cast<std::int32_t>(n));
+    if (!decoder.Decode(chunk, n)) RaiseBadValue();
+    byte_count -= n;
+  }
+  if (!decoder.Complete()) RaiseBadValue();
 }
 
 std::string TReader::ReadStringValue() {
@@ -185,8 +329,8 @@ void TReader::SkipBytes(std::int64_t count) {
 
 void TReader::SkipTaggedValue(int depth) {
   if (depth > kMaxNestingDepth) RaiseBadValue();
-  unsigned char bytes[4];
-  switch (ReadTag() & 0x7F) {
+  const std::uint8_t tag = ReadTag();
+  switch (tag & 0x7F) {
     case tagList:
       while (!AtEndOfList()) SkipTaggedValue(depth + 1);
       ReadEndOfList();
@@ -209,9 +353,23 @@ void TReader::SkipTaggedValue(int depth) {
       return;
     case tagBinary:
     case tagLongString:
-      ReadBytes(bytes, 4);
-      SkipBytes(static_cast<std::int32_t>(DecodeFixed32(bytes)));
+      SkipBytes(ReadCount());
       return;
+    case tagSingle:
+      SkipBytes(4);
+      return;
+    case tagCurrency:
+    case tagDate:
+    case tagInt64:
+      SkipBytes(8);
+      return;
+    case tagWString:
+    case tagUTF8String: {
+      const std::int32_t count = ReadCount();
+      if (count < 0) RaiseBadValue();
+      SkipBytes((tag & 0x7F) == tagWString ? 2 * static_cast<std::int64_t>(count) : count);
+      return;
+    }
     case tagSet:
       for (std::uint8_t length = ReadTag(); length != 0; length = ReadTag()) SkipBytes(length);
       return;

@@ -36,12 +36,20 @@ enum ValueTag : std::uint8_t {
   tagLongString = 12,
   tagNil = 13,
   tagCollection = 14,
+  // Kinds stored by later versions of the form designer.
+  tagSingle = 15,
+  tagCurrency = 16,
+  tagDate = 17,
+  tagWString = 18,
+  tagInt64 = 19,
+  tagUTF8String = 20,
 };
 
 /// The flags of an object prefix byte.
 enum ObjectPrefixFlag : std::uint8_t {
   InheritedFlag = 1,
   ChildPositionFlag = 2,
+  InlineFlag = 4,
 };
 
 /// The buffer size of the converter's reader and writer.
@@ -110,12 +118,20 @@ class TReader : public TFiler {
 
   /// Reads a tagInt8, tagInt16 or tagInt32 value; any other tag fails (bad value), consumed.
   std::int32_t ReadIntValue();
-  /// Reads a tagFloat80 value, or an integer value converted exactly; other tags fail.
+  /// Reads a tagInt8, tagInt16, tagInt32 or tagInt64 value; other tags fail (bad value).
+  std::int64_t ReadInt64Value();
+  /// Reads a tagFloat80 value, a tagSingle or tagDate value widened exactly, or an integer
+  /// value converted exactly; other tags fail.
   Extended ReadFloatValue();
+  /// Reads a tagCurrency value: its signed count of 1/10000; other tags fail (bad value).
+  std::int64_t ReadCurrencyValue();
   /// Reads a tagShortString or tagLongString value into `text`, reusing its storage; other
   /// tags fail (bad value), consumed. A negative long length fails the same way.
   void ReadStringValue(std::string& text);
   std::string ReadStringValue();
+  /// Reads a tagWString value, or a tagUTF8String value decoded, as UTF-16 code units into
+  /// `units`. Other tags, negative counts and invalid UTF-8 fail (bad value).
+  void ReadWideStringValue(std::u16string& units);
   /// Reads tagIdent (its short text), tagFalse, tagTrue or tagNil ("False", "True", "nil").
   void ReadIdentValue(std::string& text);
   std::string ReadIdentValue();
@@ -131,14 +147,18 @@ class TReader : public TFiler {
   /// Consumes 4 bytes; raises EReadError "Ungültiges Stream-Format" unless they are "TPF0".
   void CheckSignature();
 
-  /// Consumes one whole value of any tag; fails only when the data ends, or on nesting deeper
-  /// than kMaxNestingDepth (bad value).
+  /// Consumes one whole value of any tag; a tag outside the format is consumed alone. Fails
+  /// when the data ends, and with the bad value on nesting deeper than kMaxNestingDepth or a
+  /// negative wide or UTF-8 string count.
   void SkipTaggedValue() { SkipTaggedValue(0); }
 
  private:
   void RefillBuffer();
   void ReadBytesAcrossRefills(unsigned char* destination, std::int32_t count);
   void ReadTextOfLength(std::string& text, std::uint32_t length);
+  std::int32_t ReadCount();
+  void ReadWideUnits(std::u16string& units, std::uint32_t count);
+  void ReadUtf8Units(std::u16string& units, std::uint32_t byte_count);
   void SkipBytes(std::int64_t count);
   void SkipTaggedValue(int depth);
   void SkipCollectionItems(int depth);

@@ -52,6 +52,18 @@ constexpr HexPairs MakeHexPairs() {
 }
 constexpr HexPairs kHexPairs = MakeHexPairs();
 
+// The 2 * count hex digits of `data`. Eight bytes at a time go into one 16-byte store, so that
+// the copy of the digits that follows can read them back without waiting.
+void WriteHexDigits(const unsigned char* data, std::int32_t count, char* digits) {
+  std::int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    char octet[16];
+    for (int j = 0; j < 8; ++j) std::memcpy(octet + 2 * j, kHexPairs.digits[data[i + j]], 2);
+    std::memcpy(digits + 2 * i, octet, 16);
+  }
+  for (; i < count; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
+}
+
 // The state of one conversion and its steps. Names and string values are read into buffers
 // that live as long as the conversion, so no value but a long string allocates.
 class ConversionState {
@@ -98,9 +110,17 @@ class ConversionState {
     EmitText("\r\n");
     EmitIndent();
   }
+  // Appends the text that `make_text` puts into a buffer of `Capacity` bytes.
+  template <std::size_t Capacity, class MakeText>
+  void EmitNumber(MakeText make_text) {
+    char text[Capacity];
+    writer_.AppendBytes(text, static_cast<std::int32_t>(make_text(text)));
+  }
+  void EmitFloat(const Extended& value) {
+    EmitNumber<kFloatTextCapacity>([&value](char* text) { return FloatText(value, text); });
+  }
   void EmitInteger(std::int32_t value) {
-    char text[kIntegerTextCapacity];
-    writer_.AppendBytes(text, static_cast<std::int32_t>(IntegerText(value, text)));
+    EmitNumber<kIntegerTextCapacity>([value](char* text) { return IntegerText(value, text); });
   }
 
   TReader& reader_;
@@ -110,6 +130,7 @@ class ConversionState {
   std::string class_name_;
   std::string object_name_;
   std::string text_;
+  std::u16string wide_text_;
 };
 
 void ConversionState::EmitIndent() {
@@ -140,7 +161,13 @@ void ConversionState::WriteObjectHeading() {
   reader_.ReadShortText(class_name_);
   reader_.ReadShortText(object_name_);
   EmitIndent();
-  EmitText((flags & InheritedFlag) != 0 ? "inherited " : "object ");
+  if ((flags & InheritedFlag) != 0) {
+    EmitText("inherited ");
+  } else if ((flags & InlineFlag) != 0) {
+    EmitText("inline ");
+  } else {
+    EmitText("object ");
+  }
   if (!object_name_.empty()) {
     EmitText(object_name_);
     EmitText(": ");
@@ -166,7 +193,9 @@ void ConversionState::WritePropertyLine() {
 void ConversionState::WriteValueText() {
   const std::uint8_t tag = reader_.PeekTag();
   if (tag == tagEndOfList) {
-    // Only a property value gets here; the 0 byte, left unread, ends the property list.
+    // Only a property value gets here: its name was read, so the 0 byte is the value.
+    reader_.ReadTag();
+    EmitText("Null");
     return;
   }
   switch (tag & 0x7F) {
@@ -178,12 +207,33 @@ void ConversionState::WriteValueText() {
     case tagInt32:
       EmitInteger(reader_.ReadIntValue());
       return;
-    case tagFloat80: {
-      char text[kFloatTextCapacity];
-      const Extended value = reader_.ReadFloatValue();
-      writer_.AppendBytes(text, static_cast<std::int32_t>(FloatText(value, text)));
+    case tagFloat80:
+      EmitFloat(reader_.ReadFloatValue());
+      return;
+    case tagSingle:
+      EmitFloat(reader_.ReadFloatValue());
+      EmitText("s");
+      return;
+    case tagDate:
+      EmitFloat(reader_.ReadFloatValue());
+      EmitText("d");
+      return;
+    case tagCurrency: {
+      const std::int64_t count = reader_.ReadCurrencyValue();
+      EmitNumber<kCurrencyTextCapacity>([count](char* text) { return CurrencyText(count, text); });
+      EmitText("c");
       return;
     }
+    case tagInt64: {
+      const std::int64_t value = reader_.ReadInt64Value();
+      EmitNumber<kIntegerTextCapacity>([value](char* text) { return Int64Text(value, text); });
+      return;
+    }
+    case tagWString:
+    case tagUTF8String:
+      reader_.ReadWideStringValue(wide_text_);
+      WriteStringUnits(std::u16string_view(wide_text_));
+      return;
     case tagShortString:
     case tagLongString:
       reader_.ReadStringValue(text_);
@@ -288,7 +338,7 @@ void ConversionState::WriteBinaryBlock() {
     } else {
       reader_.ReadBytes(data, k);
     }
-    for (std::int32_t i = 0; i < k; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
+    WriteHexDigits(data, k, digits);
     if (k == kBinaryLineBytes) {
       writer_.AppendBytes(digits, 2 * kBinaryLineBytes);
     } else {
@@ -311,6 +361,8 @@ bool NeedsCharacterCode(Unit unit) {
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
 inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e + 1); }
+// Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
+inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 
 template <class Unit>
 void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
