@@ -85,9 +85,12 @@ reg_string() {
   printf '"%s"' "${text//\"/\\\"}"
 }
 
-# A .reg value of raw bytes: hex(type):bytes, NUL-terminated.
+# A .reg value of raw bytes: hex(type): then the texts, each ended by a NUL.
 reg_hex() {
-  printf 'hex(%s):%s' "$1" "$(printf '%s\0' "$2" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
+  local type=$1
+  shift
+  printf 'hex(%s):%s' "$type" \
+    "$(printf '%s\0' "$@" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
 }
 
 program_base_is() { set_registry "\"ProgramBase\"=$(reg_string "$1")"; }
@@ -294,6 +297,14 @@ case_registry_expand_string_kept() {
   expect_tool_command_line "$(tool_line "$(win "$base")" Order_old.~fm Order.~fm)"
 }
 
+case_registry_value_cut_at_nul() {
+  install_tool record_tool "$BASE"
+  set_registry "\"ProgramBase\"=$(reg_hex 1 "$(win "$BASE")" "\\elsewhere")"
+  run_lintark "$OLD_WIN" "$NEW_WIN"
+  expect_complete_run "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Order_old.~fm Order.~fm)"
+}
+
 case_registry_not_a_string() {
   local value
   for value in 'dword:0000002a' "$(reg_hex 7 "$(win "$BASE")")"; do
@@ -315,11 +326,11 @@ case_registry_missing_key() {
 
 case_registry_empty_or_missing_value() {
   local lines
-  for lines in '"ProgramBase"=""' '"Other"="x"'; do
+  for lines in '"ProgramBase"=""' '"Other"="x"' '"ProgramBase"="  "'; do
     set_registry "$lines"
     rm -rf "$TEMP_DIR"/*.~fm
     run_lintark "$OLD_WIN" "$NEW_WIN"
-    # The tool path is then \System\Murrelix.EXE, which names no program.
+    # The tool path is then \System\Murrelix.EXE (after the blanks), which names no program.
     expect_box Exception "Lintark: CreateProcess failed!."
     expect_text_files Order_old.~fm Order.~fm
   done

@@ -42,6 +42,7 @@ set(E2E_WINDOWS_CASES
   same_name_part_twice
   registry_trailing_backslash
   registry_expand_string_kept
+  registry_value_cut_at_nul
   registry_not_a_string
   registry_missing_key
   registry_empty_or_missing_value
