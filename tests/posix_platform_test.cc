@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstring>
 
 #include "posix_test_folder.h"
 
@@ -71,7 +70,7 @@ TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
 TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
   PosixPlatform platform = MakePlatform();
   const std::optional<ModuleInfo> module =
-      platform.ModuleAt(reinterpret_cast<const void*>(&std::strlen));
+      platform.ModuleAt(reinterpret_cast<const void*>(&getpid));  // no sanitizer wraps it
   ASSERT_TRUE(module);
   EXPECT_NE(module->file_name, platform.ProgramFile());
   EXPECT_NE(module->file_name.find("libc"), std::string::npos) << module->file_name;
