@@ -4,6 +4,7 @@
 #include <new>
 
 #include "driver/file_names.h"
+#include "formconv/hex_digits.h"
 
 namespace lintark {
 namespace {
@@ -32,9 +33,8 @@ std::string ModuleName(std::string_view module_path, Platform& platform) {
 }
 
 std::string HexOffset(std::uint32_t offset) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(8, '0');
-  for (int digit = 7; digit >= 0; --digit, offset >>= 4) text[digit] = kDigits[offset & 0xF];
+  for (int digit = 7; digit >= 0; --digit, offset >>= 4) text[digit] = kHexDigits[offset & 0xF];
   return text;
 }
 

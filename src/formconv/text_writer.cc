@@ -7,6 +7,7 @@
 #include "formconv/byte_order.h"
 #include "formconv/decimal_separator.h"
 #include "formconv/exceptions.h"
+#include "formconv/hex_digits.h"
 #include "formconv/lead_bytes.h"
 #include "formconv/number_text.h"
 
@@ -36,7 +37,6 @@ namespace {
 constexpr std::size_t kStringLineUnits = 64;
 // The most data bytes on one line of a binary value.
 constexpr std::int32_t kBinaryLineBytes = 32;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The two digits of every byte value, high nibble first, so that a byte costs one lookup.
 struct HexPairs {

@@ -1,0 +1,11 @@
+// The sixteen upper-case hexadecimal digits, shared by every text that writes hex.
+#ifndef LINTARK_FORMCONV_HEX_DIGITS_H_
+#define LINTARK_FORMCONV_HEX_DIGITS_H_
+
+namespace lintark {
+
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_HEX_DIGITS_H_
