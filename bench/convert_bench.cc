@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formconv/form_file.h"
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace lintark {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "formconv/form_file.h"
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 #include "formconv/text_writer.h"
 
 namespace {

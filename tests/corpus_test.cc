@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "formconv/form_file.h"
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace lintark {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "fake_platform.h"
-#include "formconv/lead_bytes.h"
+#include "base/lead_bytes.h"
 
 namespace lintark {
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 
 namespace lintark {
 namespace {

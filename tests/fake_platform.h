@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 #include "platform/platform.h"
 
 namespace lintark {

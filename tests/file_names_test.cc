@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formconv/lead_bytes.h"
+#include "base/lead_bytes.h"
 
 namespace lintark {
 namespace {

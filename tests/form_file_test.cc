@@ -5,8 +5,8 @@
 #include <string>
 
 #include "form_bytes.h"
-#include "formconv/exceptions.h"
-#include "formconv/memory_stream.h"
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
 
 namespace lintark {
 namespace {

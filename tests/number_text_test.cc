@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "formconv/decimal_separator.h"
-#include "formconv/exceptions.h"
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
 #include "formconv/powers_of_ten.h"
 #include "x87_reference.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "posix_test_folder.h"
 
 namespace lintark {

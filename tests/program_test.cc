@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "formconv/decimal_separator.h"
-#include "formconv/lead_bytes.h"
+#include "base/decimal_separator.h"
+#include "base/lead_bytes.h"
 #include "tiny_form.h"
 
 namespace lintark {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "posix_test_folder.h"
 
 namespace lintark {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "platform/platform.h"
 
 namespace lintark {

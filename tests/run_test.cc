@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "tiny_form.h"
 
 namespace lintark {

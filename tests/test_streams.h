@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 
 namespace lintark {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "form_bytes.h"
-#include "formconv/decimal_separator.h"
-#include "formconv/exceptions.h"
-#include "formconv/lead_bytes.h"
-#include "formconv/memory_stream.h"
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
+#include "base/lead_bytes.h"
+#include "base/memory_stream.h"
 #include "test_streams.h"
 
 namespace lintark {

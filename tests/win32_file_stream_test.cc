@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "platform/win32/windows_api.h"
 #include "win32_test_folder.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "driver/file_names.h"
-#include "formconv/hex_digits.h"
+#include "base/hex_digits.h"
 
 namespace lintark {
 namespace {

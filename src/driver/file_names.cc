@@ -1,6 +1,6 @@
 #include "driver/file_names.h"
 
-#include "formconv/lead_bytes.h"
+#include "base/lead_bytes.h"
 
 namespace lintark {
 namespace {

@@ -6,10 +6,10 @@
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/run.h"
-#include "formconv/decimal_separator.h"
-#include "formconv/exceptions.h"
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
 #include "formconv/form_file.h"
-#include "formconv/lead_bytes.h"
+#include "base/lead_bytes.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {

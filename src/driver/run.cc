@@ -5,7 +5,7 @@
 #include "driver/command_line.h"
 #include "driver/file_names.h"
 #include "driver/tool.h"
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "formconv/form_file.h"
 
 namespace lintark {

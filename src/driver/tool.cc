@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 
 namespace lintark {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "formconv/byte_order.h"
+#include "base/byte_order.h"
 
 namespace lintark {
 

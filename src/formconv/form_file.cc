@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formconv/byte_order.h"
-#include "formconv/exceptions.h"
+#include "base/byte_order.h"
+#include "base/exceptions.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {

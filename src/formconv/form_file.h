@@ -2,7 +2,7 @@
 #ifndef LINTARK_FORMCONV_FORM_FILE_H_
 #define LINTARK_FORMCONV_FORM_FILE_H_
 
-#include "formconv/stream.h"
+#include "base/stream.h"
 
 namespace lintark {
 

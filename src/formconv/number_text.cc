@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "formconv/decimal_separator.h"
-#include "formconv/exceptions.h"
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
 #include "formconv/extended_arithmetic.h"
 #include "formconv/powers_of_ten.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "formconv/byte_order.h"
-#include "formconv/exceptions.h"
+#include "base/byte_order.h"
+#include "base/exceptions.h"
 #include "formconv/extended_arithmetic.h"
 
 namespace lintark {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "formconv/extended.h"
-#include "formconv/stream.h"
+#include "base/stream.h"
 
 namespace lintark {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "formconv/byte_order.h"
-#include "formconv/decimal_separator.h"
-#include "formconv/exceptions.h"
-#include "formconv/hex_digits.h"
-#include "formconv/lead_bytes.h"
+#include "base/byte_order.h"
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
+#include "base/hex_digits.h"
+#include "base/lead_bytes.h"
 #include "formconv/number_text.h"
 
 namespace lintark {

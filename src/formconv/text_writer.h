@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "formconv/reader.h"
-#include "formconv/stream.h"
+#include "base/stream.h"
 
 namespace lintark {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "formconv/lead_bytes.h"
-#include "formconv/stream.h"
+#include "base/lead_bytes.h"
+#include "base/stream.h"
 
 namespace lintark {
 

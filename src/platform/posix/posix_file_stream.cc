@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 
 namespace lintark {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "formconv/stream.h"
+#include "base/stream.h"
 
 namespace lintark {
 

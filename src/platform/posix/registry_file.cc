@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "formconv/byte_order.h"
-#include "formconv/exceptions.h"
+#include "base/byte_order.h"
+#include "base/exceptions.h"
 #include "platform/platform.h"
 
 namespace lintark {

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_file_stream.h"
 
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 #include "platform/win32/windows_api.h"
 
 namespace lintark {

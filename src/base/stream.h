@@ -1,7 +1,7 @@
 // TStream: the byte stream the converter reads form files from and writes text forms to.
 // Abstract so that the converter runs on files, standard output or memory alike.
-#ifndef LINTARK_FORMCONV_STREAM_H_
-#define LINTARK_FORMCONV_STREAM_H_
+#ifndef LINTARK_BASE_STREAM_H_
+#define LINTARK_BASE_STREAM_H_
 
 #include <cstdint>
 
@@ -29,4 +29,4 @@ class TStream {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_STREAM_H_
+#endif  // LINTARK_BASE_STREAM_H_

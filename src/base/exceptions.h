@@ -6,8 +6,8 @@
 // the bytes put in place of "%s" (a path or a value name, in the system's code page). The two are
 // kept apart so that the fixed text can be shown in the system's own encoding while the inserted
 // bytes stay exactly as they arrived.
-#ifndef LINTARK_FORMCONV_EXCEPTIONS_H_
-#define LINTARK_FORMCONV_EXCEPTIONS_H_
+#ifndef LINTARK_BASE_EXCEPTIONS_H_
+#define LINTARK_BASE_EXCEPTIONS_H_
 
 #include <string>
 #include <string_view>
@@ -102,4 +102,4 @@ void Raise(Args&&... args) {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_EXCEPTIONS_H_
+#endif  // LINTARK_BASE_EXCEPTIONS_H_

@@ -1,7 +1,7 @@
 // Little-endian decoding of the multi-byte numbers of a form file, by explicit shifts so that
 // it is independent of the host's byte order.
-#ifndef LINTARK_FORMCONV_BYTE_ORDER_H_
-#define LINTARK_FORMCONV_BYTE_ORDER_H_
+#ifndef LINTARK_BASE_BYTE_ORDER_H_
+#define LINTARK_BASE_BYTE_ORDER_H_
 
 #include <cstdint>
 
@@ -23,4 +23,4 @@ inline std::uint64_t DecodeFixed64(const unsigned char* p) {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_BYTE_ORDER_H_
+#endif  // LINTARK_BASE_BYTE_ORDER_H_

@@ -1,8 +1,8 @@
 // The process-wide decimal separator: the one character FloatText writes between the integer
 // and the fraction digits. Start-up takes it from the user's locale; the converter holds it at
 // "." while it works and restores it on every way out.
-#ifndef LINTARK_FORMCONV_DECIMAL_SEPARATOR_H_
-#define LINTARK_FORMCONV_DECIMAL_SEPARATOR_H_
+#ifndef LINTARK_BASE_DECIMAL_SEPARATOR_H_
+#define LINTARK_BASE_DECIMAL_SEPARATOR_H_
 
 namespace lintark {
 
@@ -25,4 +25,4 @@ class ScopedDecimalSeparator {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_DECIMAL_SEPARATOR_H_
+#endif  // LINTARK_BASE_DECIMAL_SEPARATOR_H_

@@ -1,4 +1,4 @@
-#include "formconv/memory_stream.h"
+#include "base/memory_stream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "formconv/decimal_separator.h"
+#include "base/decimal_separator.h"
 
 namespace lintark {
 namespace {

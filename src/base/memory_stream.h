@@ -1,13 +1,13 @@
 // TMemoryStream: a TStream over bytes held in memory, for bare streams read whole, tests,
 // fuzzing and benchmarks.
-#ifndef LINTARK_FORMCONV_MEMORY_STREAM_H_
-#define LINTARK_FORMCONV_MEMORY_STREAM_H_
+#ifndef LINTARK_BASE_MEMORY_STREAM_H_
+#define LINTARK_BASE_MEMORY_STREAM_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "formconv/stream.h"
+#include "base/stream.h"
 
 namespace lintark {
 
@@ -31,4 +31,4 @@ class TMemoryStream : public TStream {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_MEMORY_STREAM_H_
+#endif  // LINTARK_BASE_MEMORY_STREAM_H_

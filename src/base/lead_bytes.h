@@ -1,8 +1,8 @@
 // The lead-byte set of the system's ANSI code page, and the test whether a byte of a text is
 // the second byte of a double-byte character. The set is a process-wide setting: filled once at
 // start-up, before any conversion, and only read afterwards.
-#ifndef LINTARK_FORMCONV_LEAD_BYTES_H_
-#define LINTARK_FORMCONV_LEAD_BYTES_H_
+#ifndef LINTARK_BASE_LEAD_BYTES_H_
+#define LINTARK_BASE_LEAD_BYTES_H_
 
 #include <bitset>
 #include <cstddef>
@@ -36,4 +36,4 @@ bool IsTrailByte(std::string_view text, std::size_t position);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_LEAD_BYTES_H_
+#endif  // LINTARK_BASE_LEAD_BYTES_H_

@@ -1,6 +1,6 @@
 // The sixteen upper-case hexadecimal digits, shared by every text that writes hex.
-#ifndef LINTARK_FORMCONV_HEX_DIGITS_H_
-#define LINTARK_FORMCONV_HEX_DIGITS_H_
+#ifndef LINTARK_BASE_HEX_DIGITS_H_
+#define LINTARK_BASE_HEX_DIGITS_H_
 
 namespace lintark {
 
@@ -8,4 +8,4 @@ inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_HEX_DIGITS_H_
+#endif  // LINTARK_BASE_HEX_DIGITS_H_

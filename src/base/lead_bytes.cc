@@ -1,4 +1,4 @@
-#include "formconv/lead_bytes.h"
+#include "base/lead_bytes.h"
 
 namespace lintark {
 namespace {

@@ -1,4 +1,4 @@
-#include "formconv/exceptions.h"
+#include "base/exceptions.h"
 
 namespace lintark {
 
