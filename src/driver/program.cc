@@ -5,6 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/failure.h"
+#include "driver/files.h"
 #include "driver/run.h"
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
@@ -21,7 +22,7 @@ void PrepareProcessSettings(Platform& platform) {
 }
 
 int ConvertToStandardOutput(Platform& platform, const std::string& path, bool bare_stream) {
-  const std::unique_ptr<TStream> input = platform.OpenFormFile(path);
+  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, path);
   if (bare_stream) {
     ConvertBinaryForm(*input, platform.StandardOutput());
   } else {
