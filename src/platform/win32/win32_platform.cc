@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_file_stream.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry_key.h"
@@ -25,33 +26,12 @@ std::string ModuleFileName(HMODULE module) {
   }
 }
 
-// The UTF-16 form of a UTF-8 text; nullopt when it is not valid UTF-8.
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-  return wide;
-}
-
-// The ANSI code page form of a UTF-16 text; nullopt when the conversion fails.
-std::optional<std::string> AnsiFromWide(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::nullopt;
-  std::string ansi(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
-  return ansi;
-}
-
 }  // namespace
 
 Win32Platform::Win32Platform()
     : standard_output_(std::make_unique<Win32FileStream>(GetStdHandle(STD_OUTPUT_HANDLE), false)),
-      standard_error_(std::make_unique<Win32FileStream>(GetStdHandle(STD_ERROR_HANDLE), false)) {}
+      standard_error_handle_(GetStdHandle(STD_ERROR_HANDLE)),
+      standard_error_(std::make_unique<Win32FileStream>(standard_error_handle_, false)) {}
 
 Win32Platform::~Win32Platform() = default;
 
@@ -71,12 +51,7 @@ LeadByteSet Win32Platform::SystemLeadByteSet() {
 }
 
 std::string Win32Platform::FixedText(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return std::string(utf8);
-  }
-  const std::optional<std::wstring> wide = WideFromUtf8(utf8);
-  if (!wide) return std::string(utf8);
-  return AnsiFromWide(*wide).value_or(std::string(utf8));
+  return ConvertCodePage(utf8, CP_UTF8, CP_ACP).value_or(std::string(utf8));
 }
 
 ProgramArguments Win32Platform::Arguments() {
@@ -109,7 +84,10 @@ std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) 
 
 TStream& Win32Platform::StandardOutput() { return *standard_output_; }
 
-void Win32Platform::WriteStandardError(std::string_view text) {
+void Win32Platform::WriteStandardError(std::string_view message) {
+  // A console shows the bytes in its own code page, a file or a pipe gets them unchanged.
+  const std::string shown = ForConsole(message, standard_error_handle_);
+  std::string_view text = shown;
   while (!text.empty()) {
     const std::int32_t count = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));

@@ -37,6 +37,8 @@ class Win32Platform : public Platform {
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   TStream& StandardOutput() override;
+  /// The text in the console's output code page when standard error is a console, else its
+  /// bytes unchanged.
   void WriteStandardError(std::string_view text) override;
 
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
@@ -52,6 +54,7 @@ class Win32Platform : public Platform {
 
  private:
   std::unique_ptr<TStream> standard_output_;
+  void* standard_error_handle_;
   std::unique_ptr<TStream> standard_error_;
 };
 
