@@ -2,13 +2,14 @@
 
 #include <memory>
 
+#include "driver/files.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {
 
 int RunTextMode(Platform& platform, const OptionArguments& arguments) {
-  const std::unique_ptr<TStream> input = platform.OpenFormFile(arguments.operands[0]);
+  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, arguments.operands[0]);
   if (arguments.Has(kStreamModifier)) {
     ConvertBinaryForm(*input, platform.StandardOutput());
   } else {
