@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_code_page.h"
@@ -24,6 +25,23 @@ std::string ModuleFileName(HMODULE module) {
     if (length < buffer.size()) return std::string(buffer.data(), length);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+// The system's text for an error code in the ANSI code page, without the line end and period
+// it closes with; the code in decimal when the system has no text for it.
+std::string SystemMessage(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return "error " + std::to_string(code);
+  std::string text(buffer, length);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                           text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
 }
 
 }  // namespace
@@ -75,11 +93,20 @@ std::string Win32Platform::TemporaryFolder() {
 }
 
 std::unique_ptr<TStream> Win32Platform::OpenFormFile(const std::string& path) {
-  return Win32FileStream::OpenForReading(path);
+  std::unique_ptr<TStream> stream = Win32FileStream::OpenForReading(path);
+  if (!stream) last_error_ = GetLastError();
+  return stream;
 }
 
 std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) {
-  return Win32FileStream::Create(path);
+  std::unique_ptr<TStream> stream = Win32FileStream::Create(path);
+  if (!stream) last_error_ = GetLastError();
+  return stream;
+}
+
+std::string Win32Platform::LastErrorText() {
+  if (last_error_ == 0) return {};
+  return SystemMessage(last_error_);
 }
 
 TStream& Win32Platform::StandardOutput() { return *standard_output_; }
@@ -98,7 +125,7 @@ void Win32Platform::WriteStandardError(std::string_view message) {
 }
 
 std::unique_ptr<RegistryKey> Win32Platform::OpenLocalMachineKey(const std::string& path,
-                                                                std::uint32_t access) {
+                                                                KeyAccess access) {
   return Win32RegistryKey::OpenLocalMachine(path, access);
 }
 
@@ -133,9 +160,8 @@ std::optional<ModuleInfo> Win32Platform::ModuleAt(const void* address) {
 
 std::string Win32Platform::ProgramFile() { return ModuleFileName(nullptr); }
 
-void Win32Platform::ShowErrorBox(const std::string& text, const std::string& title,
-                                 std::uint32_t flags) {
-  MessageBoxA(nullptr, text.c_str(), title.c_str(), flags);
+void Win32Platform::ShowErrorBox(const std::string& text, const std::string& title) {
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
 }  // namespace lintark
