@@ -65,10 +65,11 @@ expect_same_file() {
 
 # ---- Cases ------------------------------------------------------------------------------
 
-case_usage_at_the_prompt() {
-  at_prompt lintark --text
-  expect_status 1
-  grep -q '^usage: lintark' "$WORK/stderr" || fail "no usage on standard error: $(cat "$WORK/stderr")"
+case_help_at_the_prompt() {
+  at_prompt lintark --help
+  expect_status 0
+  grep -q '^usage: lintark' "$WORK/stdout" || fail "no usage on standard output: $(cat "$WORK/stdout")"
+  [ -s "$WORK/stderr" ] && fail "standard error: $(cat "$WORK/stderr")"
 }
 
 case_text_at_the_prompt() {
