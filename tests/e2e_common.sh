@@ -3,8 +3,8 @@
 #
 #   SCRIPT --list             prints the name of every case, one a line (CMake reads them)
 #   SCRIPT ARGUMENTS... CASE  runs one case: the script's prepare_case (when it has one), the
-#                             case, its finish_case (when it has one); exit 0 only when the
-#                             case ran and nothing failed
+#                             case, then its finish_case (when it has one); exit 0 only when
+#                             the case exists and nothing failed
 #
 # A case reports what is wrong with fail; it may print a line "SKIP: why" and return.
 
@@ -22,6 +22,9 @@ reg_text() {
   local text=${1//\\/\\\\}
   printf '"%s"' "${text//\"/\\\"}"
 }
+
+# The Windows path of a Unix path under Wine, whose drive Z: is /.
+win() { printf 'Z:%s' "${1//\//\\}"; }
 
 e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 

@@ -3,6 +3,7 @@
 # 32-bit prefix, with a comparison tool of the tests' own and the registry set for each case.
 # The error box is read from Wine's relay log of user32.MessageBoxA.
 #   e2e_windows_test.sh LINTARK_EXE HELPERS_DIR PREFIX NATIVE_LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+#   e2e_windows_test.sh --list
 # The cases share the prefix's registry and temporary folder: run them one at a time.
 set -uo pipefail
 . "$(dirname "$0")/e2e_common.sh"
@@ -16,9 +17,6 @@ CORPUS=${6:-}
 
 # Wine takes its ANSI code page from the locale: C.UTF-8 gives 1252 without double-byte text.
 WINE_LOCALE=C.UTF-8
-
-# The Windows path of a Unix path (Wine's drive Z: is /).
-win() { printf 'Z:%s' "${1//\//\\}"; }
 
 # The prefix, its temporary folder and the folders of one case, each with a blank in its name.
 prepare_case() {
@@ -275,9 +273,16 @@ case_same_name_part_twice() {
   cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
   cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
   run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/Main.dfm")"
-  # The second conversion replaced the first: the tool sees the second text twice.
-  expect_complete_run "$WORK/B/Main.dfm" "$WORK/B/Main.dfm"
-  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm Main.~fm)"
+  # The second text gets a name of its own, so the tool sees both versions.
+  expect_complete_run "$WORK/A/Main.dfm" "$WORK/B/Main.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "Main (2).~fm")"
+
+  # Windows names are the same in any letter case.
+  rm -rf "$RECORD"/*
+  mv "$WORK/B/Main.dfm" "$WORK/B/MAIN.DFM"
+  run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/MAIN.DFM")"
+  expect_complete_run "$WORK/A/Main.dfm" "$WORK/B/MAIN.DFM"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "MAIN (2).~fm")"
 }
 
 case_registry_trailing_backslash() {

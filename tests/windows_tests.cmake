@@ -47,3 +47,11 @@ lintark_add_e2e_tests(e2e_windows_tests e2e_windows ${CMAKE_CURRENT_SOURCE_DIR}/
 # They share the prefix's registry and temporary folder.
 set_tests_properties(${e2e_windows_tests} PROPERTIES
   RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+
+# End-to-end runs of lintark.com at Wine's command prompt, one test per case of
+# tests/e2e_console_test.sh; both programs stand in one folder there.
+lintark_add_e2e_tests(e2e_console_tests e2e_console ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh
+  $<TARGET_FILE:lintark_console> $<TARGET_FILE:lintark> ${PROJECT_BINARY_DIR}/wine-prefix
+  ${LINTARK_NATIVE_PROGRAM} ${LINTARK_CORPUS_DIR})
+set_tests_properties(${e2e_console_tests} PROPERTIES
+  RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
