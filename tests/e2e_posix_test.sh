@@ -362,8 +362,8 @@ case_text_mode() {
     fail "partial text is not the start of the full text"
 
   run_lintark --text
-  expect_status 1
-  grep -q "usage: lintark --text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
+  expect_status 2
+  grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
 }
 
 "case_$CASE"

@@ -248,8 +248,12 @@ case_text_mode_failures() {
 
   (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
-  expect_status 1
-  grep -q '^usage: lintark --text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
+  expect_status 2
+  grep -q '^usage: lintark .*--text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
+  (cd "$WORK" && wine "$LINTARK" --version) > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_status 0
+  grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
 }
 
 case_complete_run() {

@@ -138,6 +138,23 @@ TEST(Win32PlatformTest, MemoryOutsideModulesHasNoModule) {
   VirtualFree(heap, 0, MEM_RELEASE);
 }
 
+TEST(Win32PlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
+  Win32TestFolder folder;
+  Win32Platform platform;
+  EXPECT_EQ(platform.LastErrorText(), "");
+  EXPECT_EQ(platform.OpenFormFile(folder.File("missing.dfm")), nullptr);
+  const std::string not_found = platform.LastErrorText();
+  EXPECT_EQ(platform.CreateTextFile(folder.File("missing\\Main.~fm")), nullptr);
+  const std::string no_path = platform.LastErrorText();
+  for (const std::string& reason : {not_found, no_path}) {
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_last_of(".\r\n"), std::string::npos) << reason;
+  }
+  EXPECT_NE(not_found, no_path);
+  EXPECT_NE(platform.CreateTextFile(folder.File("Main.~fm")), nullptr);
+  EXPECT_EQ(platform.LastErrorText(), no_path) << "kept after a success";
+}
+
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {
   // Standard error goes to a file here, so its content can be checked.
   Win32TestFolder folder;

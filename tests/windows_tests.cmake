@@ -1,6 +1,7 @@
 # The tests of the Windows program, run under Wine in the cross build.
 
 add_executable(platform_win32_tests
+  win32_code_page_test.cc
   win32_file_stream_test.cc
   win32_platform_test.cc
   win32_process_test.cc
@@ -15,10 +16,14 @@ add_test(NAME Win32PlatformTest.LeadBytesFollowTheCodePage.cp932
 set_tests_properties(Win32PlatformTest.LeadBytesFollowTheCodePage.cp932 PROPERTIES
   ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
 
-# The program file itself: 32-bit, windowed, Windows' own DLLs only, manifest and version.
+# The program files themselves: 32-bit, windowed (lintark.exe) or console (lintark.com),
+# Windows' own DLLs only, manifest and version.
 find_program(LINTARK_OBJDUMP NAMES ${CMAKE_OBJDUMP} i686-w64-mingw32-objdump REQUIRED)
 add_test(NAME lintark_exe_file
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark>
+          ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
+add_test(NAME lintark_com_file
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark_console>
           ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
 
 # The end-to-end tests' own programs: a comparison tool that records what it was given, the

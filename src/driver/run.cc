@@ -4,6 +4,7 @@
 
 #include "driver/command_line.h"
 #include "driver/file_names.h"
+#include "driver/files.h"
 #include "driver/tool.h"
 #include "base/exceptions.h"
 #include "formconv/form_file.h"
@@ -12,8 +13,8 @@ namespace lintark {
 
 void ConvertToTextFile(Platform& platform, const std::string& form_file,
                        const std::string& text_file) {
-  const std::unique_ptr<TStream> input = platform.OpenFormFile(form_file);
-  std::unique_ptr<TStream> output = platform.CreateTextFile(text_file);
+  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, form_file);
+  std::unique_ptr<TStream> output = CreateTextFileOrRaise(platform, text_file);
   ConvertFormFile(*input, *output);
   output.reset();
 }
