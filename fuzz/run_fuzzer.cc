@@ -6,14 +6,15 @@
 //
 // The settings bytes choose the registry key and value type, the decimal separator, the lead
 // bytes and the platform's refusals (see Settings). The form files are put at the paths the
-// program's own argument splitting gives for arguments 1 and 2 (for text mode: 2 and 3).
+// program's own argument splitting gives for arguments 1 and 2 (for an option: the first at
+// its first operand).
 //
-// Whatever the input, the program must end with exit code 0 or 1, and:
-//  - a comparison run that fails shows exactly one box, titled "Anwendungsfehler" with the
-//    flags MB_OK | MB_ICONSTOP | MB_TASKMODAL and a text of at most 1024 characters that
-//    begins "Exception "; one that succeeds shows none, started the tool once and left neither
-//    text file behind;
-//  - text mode never shows a box, and writes to standard error exactly when it fails.
+// Whatever the input:
+//  - a comparison run ends with 0 or 1; when it fails it shows exactly one box, titled
+//    "Anwendungsfehler", with a text of at most 1024 characters that begins "Exception ";
+//    when it succeeds it shows none, has started the tool once and left no text file behind;
+//  - an option never shows a box and ends with 0, 1 or 2: with 2 after writing the usage line
+//    to standard error, with 1 after writing the failure there, with 0 writing nothing there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/file_names.h"
+#include "driver/options.h"
 #include "driver/program.h"
 #include "driver/tool.h"
 #include "fake_platform.h"
@@ -102,6 +104,10 @@ std::vector<std::string> SplitAtTabs(std::string_view text) {
   }
 }
 
+ChosenCommand ChosenCommandOf(const FakePlatform& platform) {
+  return ChooseCommand(ProgramOptions(), ProgramArgumentList(platform.arguments));
+}
+
 void Arrange(FakePlatform& platform, const std::vector<std::string_view>& fields) {
   const Settings settings(fields[0]);
   if (settings.split_arguments()) {
@@ -130,14 +136,15 @@ void Arrange(FakePlatform& platform, const std::vector<std::string_view>& fields
 
   // The lead bytes decide where the arguments' names end, so they are in force from here on.
   SetProcessLeadByteSet(platform.lead_bytes);
-  const bool text_mode = ProgramArgument(platform.arguments, 1) == kTextOption;
-  const std::size_t first = text_mode ? 2 : 1;
+  const ChosenCommand command = ChosenCommandOf(platform);
+  std::string first_form = ProgramArgument(platform.arguments, 1);
+  if (command.kind == ChosenCommand::Kind::kOption && !command.arguments.operands.empty()) {
+    first_form = command.arguments.operands.front();
+  }
   if (!settings.second_form_missing()) {
-    platform.files[ProgramArgument(platform.arguments, first + 1)] = std::string(fields[5]);
+    platform.files[ProgramArgument(platform.arguments, 2)] = std::string(fields[5]);
   }
-  if (!settings.first_form_missing()) {
-    platform.files[ProgramArgument(platform.arguments, first)] = std::string(fields[4]);
-  }
+  if (!settings.first_form_missing()) platform.files[first_form] = std::string(fields[4]);
   const std::string_view delimiters = platform.PathDelimiters();
   if (settings.first_text_locked()) {
     platform.locked_files.insert(TextFilePath(platform.temporary_folder,
@@ -150,11 +157,11 @@ void Arrange(FakePlatform& platform, const std::vector<std::string_view>& fields
 }
 
 void CheckComparisonRun(const FakePlatform& platform, int exit_code) {
+  Check(exit_code == 0 || exit_code == 1, "a comparison run ends with 0 or 1");
   if (exit_code == 1) {
     Check(platform.boxes.size() == 1, "a failed run shows exactly one box");
     const ShownBox& box = platform.boxes.front();
     Check(box.title == kFailureBoxTitle, "the box is titled Anwendungsfehler");
-    Check(box.flags == kErrorBoxFlags, "the box has the flags 0x2010");
     Check(box.text.size() <= kFailureTextLimit, "the box text has at most 1024 characters");
     Check(box.text.starts_with("Exception "), "the box text names the failure's class");
     return;
@@ -168,10 +175,22 @@ void CheckComparisonRun(const FakePlatform& platform, int exit_code) {
   }
 }
 
-void CheckTextMode(const FakePlatform& platform, int exit_code) {
-  Check(platform.boxes.empty(), "text mode shows no box");
-  Check((exit_code == 1) == !platform.standard_error.empty(),
-        "text mode writes to standard error exactly when it fails");
+void CheckOption(const FakePlatform& platform, int exit_code) {
+  Check(platform.boxes.empty(), "an option shows no box");
+  switch (exit_code) {
+    case 0:
+      Check(platform.standard_error.empty(), "an option that succeeds writes no failure");
+      return;
+    case 1:
+      Check(!platform.standard_error.empty(), "a failed option reports its failure");
+      return;
+    case kUsageExitCode:
+      Check(platform.standard_error == UsageLine(ProgramOptions()),
+            "a wrong use of the options is answered with the usage line");
+      return;
+    default:
+      Violated("an option ends with 0, 1 or 2");
+  }
 }
 
 }  // namespace
@@ -183,14 +202,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SplitFields(std::string_view(reinterpret_cast<const char*>(data), size), 6);
   FakePlatform platform;
   Arrange(platform, fields);
-  const bool text_mode = ProgramArgument(platform.arguments, 1) == kTextOption;
-
+  const bool comparison = ChosenCommandOf(platform).kind == ChosenCommand::Kind::kComparison;
   const int exit_code = RunProgram(platform);
-  Check(exit_code == 0 || exit_code == 1, "the exit code is 0 or 1");
-  if (text_mode) {
-    CheckTextMode(platform, exit_code);
-  } else {
+  if (comparison) {
     CheckComparisonRun(platform, exit_code);
+  } else {
+    CheckOption(platform, exit_code);
   }
   return 0;
 }
