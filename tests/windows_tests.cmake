@@ -67,3 +67,19 @@ foreach(case IN LISTS E2E_WINDOWS_CASES)
   set_tests_properties(e2e_windows.${case} PROPERTIES
     RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
 endforeach()
+
+# End-to-end runs of lintark.com at Wine's command prompt, one test per case function of
+# tests/e2e_console_test.sh; both programs stand in one folder there.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh console_case_lines
+     REGEX "^case_[a-z0-9_]+\\(\\)")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh)
+foreach(line IN LISTS console_case_lines)
+  string(REGEX REPLACE "^case_([a-z0-9_]+)\\(\\).*" "\\1" case "${line}")
+  add_test(NAME e2e_console.${case}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh $<TARGET_FILE:lintark_console>
+            $<TARGET_FILE:lintark> ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM}
+            ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
+  set_tests_properties(e2e_console.${case} PROPERTIES
+    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+endforeach()
