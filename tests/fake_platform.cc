@@ -162,6 +162,12 @@ std::unique_ptr<Process> FakePlatform::StartProcess(const ToolLaunch& launch) {
   return std::make_unique<FakeProcess>(*this);
 }
 
+bool FakePlatform::IsSamePath(const std::string& first, const std::string& second) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+}
+
 bool FakePlatform::IsExistingFile(const std::string& path) {
   return files.count(path) != 0 && folders.count(path) == 0;
 }

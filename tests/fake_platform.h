@@ -81,6 +81,8 @@ class FakePlatform : public Platform {
   std::string FixedText(std::string_view utf8) override;
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
+  /// As on Windows: a to z and A to Z count as the same letter.
+  bool IsSamePath(const std::string& first, const std::string& second) override;
   ProgramArguments Arguments() override;
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;

@@ -31,6 +31,7 @@ imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | tr '[:lower:]' '
   fail "imports $imports, expected only ADVAPI32, KERNEL32, msvcrt and USER32"
 
 grep -aq 'level="asInvoker"' "$LINTARK" || fail "no manifest asking for asInvoker"
+grep -aq "name=\"Lintark\" version=\"$VERSION.0\"" "$LINTARK" || fail "the manifest's version is not $VERSION.0"
 version_strings=$("${OBJDUMP%objdump}strings" -el "$LINTARK")
 for text in Lintark "$NAME" "$VERSION"; do
   grep -qxF "$text" <<<"$version_strings" || fail "no version string '$text'"

@@ -64,6 +64,18 @@ TEST(Win32PlatformTest, TheCommandLineComesUnsplit) {
   EXPECT_EQ(arguments.command_line, GetCommandLineA());
 }
 
+TEST(Win32PlatformTest, PathsAreComparedWithoutRegardToLetterCase) {
+  Win32Platform platform;
+  EXPECT_TRUE(platform.IsSamePath("C:\\Temp\\Main.~fm", "c:\\temp\\MAIN.~FM"));
+  EXPECT_FALSE(platform.IsSamePath("C:\\Temp\\Main.~fm", "C:\\Temp\\Main_3.~fm"));
+  EXPECT_FALSE(platform.IsSamePath("C:\\Temp\\Main.~fm", "C:\\Temp\\Main.~f"));
+  EXPECT_TRUE(platform.IsSamePath("", ""));
+  if (GetACP() == 1252) {
+    EXPECT_TRUE(platform.IsSamePath("C:\\\xC4rger.~fm", "C:\\\xE4RGER.~fm"));  // Ä and ä
+    EXPECT_FALSE(platform.IsSamePath("C:\\\xC4.~fm", "C:\\A.~fm"));
+  }
+}
+
 TEST(Win32PlatformTest, TheTemporaryFolderIsAnExistingFolderEndingInABackslash) {
   Win32Platform platform;
   const std::string folder = platform.TemporaryFolder();

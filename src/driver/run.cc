@@ -29,8 +29,12 @@ int RunComparison(Platform& platform) {
 
   const std::string_view delimiters = platform.PathDelimiters();
   const std::string first_text_file = TextFilePath(temporary_folder, first_form_file, delimiters);
-  const std::string second_text_file =
-      TextFilePath(temporary_folder, second_form_file, delimiters);
+  std::string second_text_file = TextFilePath(temporary_folder, second_form_file, delimiters);
+  // Two versions of one form are nearly always named alike; the second text must not replace
+  // the first, or the tool would compare one text with itself.
+  if (platform.IsSamePath(first_text_file, second_text_file)) {
+    second_text_file = NumberedTextFilePath(second_text_file, 2);
+  }
 
   if (!HasFormFileExtension(first_form_file, delimiters)) Raise<Exception>(kWrongExtension);
 

@@ -101,6 +101,9 @@ class Platform {
   virtual char FolderDelimiter() = 0;
   /// Every byte that ends a folder or drive part of a path ("\:" or "/").
   virtual std::string_view PathDelimiters() = 0;
+  /// True when the file system takes the two paths for the same name: byte for byte on
+  /// POSIX, without regard to letter case on Windows.
+  virtual bool IsSamePath(const std::string& first, const std::string& second) = 0;
 
   // The run.
   /// The program's arguments as the system hands them over, program path included; the

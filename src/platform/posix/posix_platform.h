@@ -44,6 +44,10 @@ class PosixPlatform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
                                                    KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  /// Byte for byte: the file systems the program runs on here tell letter cases apart.
+  bool IsSamePath(const std::string& first, const std::string& second) override {
+    return first == second;
+  }
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;

@@ -7,15 +7,9 @@
 namespace lintark {
 namespace {
 
-std::optional<std::wstring> WideFromCodePage(std::string_view text, UINT code_page) {
-  const int size = static_cast<int>(text.size());
-  const int length =
-      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
-  return wide;
-}
+// A byte gives at most one UTF-16 unit and a unit at most three bytes, so every length of a
+// text up to this size fits in an int.
+constexpr std::size_t kLongestConvertibleText = std::numeric_limits<int>::max() / 3;
 
 std::optional<std::string> CodePageFromWide(const std::wstring& wide, UINT code_page) {
   const int size = static_cast<int>(wide.size());
@@ -29,13 +23,19 @@ std::optional<std::string> CodePageFromWide(const std::wstring& wide, UINT code_
 
 }  // namespace
 
+std::optional<std::wstring> WideFromCodePage(std::string_view text, unsigned code_page) {
+  if (text.empty() || text.size() > kLongestConvertibleText) return std::nullopt;
+  const int size = static_cast<int>(text.size());
+  const int length =
+      MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+  return wide;
+}
+
 std::optional<std::string> ConvertCodePage(std::string_view text, unsigned from, unsigned to) {
   if (text.empty()) return std::string();
-  // A byte gives at most one UTF-16 unit and a unit at most three bytes, so every length
-  // below fits in an int.
-  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 3)) {
-    return std::nullopt;
-  }
   const std::optional<std::wstring> wide = WideFromCodePage(text, from);
   if (!wide) return std::nullopt;
   return CodePageFromWide(*wide, to);

@@ -9,6 +9,10 @@
 
 namespace lintark {
 
+/// The text, bytes of code page `code_page`, in UTF-16. Nullopt when it is empty, no valid
+/// text of the code page or too long to convert.
+std::optional<std::wstring> WideFromCodePage(std::string_view text, unsigned code_page);
+
 /// The text, bytes of code page `from`, as bytes of code page `to`. Nullopt when it is no
 /// valid text of `from` or too long to convert; a character that `to` lacks becomes its
 /// default character. An empty text stays empty.

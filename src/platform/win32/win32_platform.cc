@@ -133,6 +133,15 @@ std::unique_ptr<Process> Win32Platform::StartProcess(const ToolLaunch& launch) {
   return Win32Process::Start(launch);
 }
 
+bool Win32Platform::IsSamePath(const std::string& first, const std::string& second) {
+  const std::optional<std::wstring> wide_first = WideFromCodePage(first, CP_ACP);
+  const std::optional<std::wstring> wide_second = WideFromCodePage(second, CP_ACP);
+  if (!wide_first || !wide_second) return first == second;
+  return CompareStringOrdinal(wide_first->data(), static_cast<int>(wide_first->size()),
+                              wide_second->data(), static_cast<int>(wide_second->size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
 bool Win32Platform::IsExistingFile(const std::string& path) {
   WIN32_FIND_DATAA entry{};
   HANDLE search = FindFirstFileA(path.c_str(), &entry);

@@ -27,6 +27,9 @@ class Win32Platform : public Platform {
 
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
+  /// Compared as the file system compares names: each character of the ANSI code page
+  /// upper-cased by the system's own table; byte for byte when a path is no valid ANSI text.
+  bool IsSamePath(const std::string& first, const std::string& second) override;
 
   /// The whole command line, unsplit.
   ProgramArguments Arguments() override;
