@@ -10,6 +10,7 @@
 #include "base/hex_digits.h"
 #include "base/lead_bytes.h"
 #include "formconv/number_text.h"
+#include "formconv/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,24 +61,8 @@ constexpr char kBlanks[] =
 constexpr std::int32_t kBlankCount = sizeof kBlanks - 1;
 static_assert(kBlankCount >= kShortIndent);
 
-// Copies a short text without a library call: the common lengths of names and values take two
-// overlapping fixed-size moves.
 char* CopyText(char* out, std::string_view text) {
-  const std::size_t n = text.size();
-  const char* from = text.data();
-  if (n >= 8 && n <= 16) {
-    std::memcpy(out, from, 8);
-    std::memcpy(out + n - 8, from + n - 8, 8);
-  } else if (n > 16 && n <= 32) {
-    std::memcpy(out, from, 16);
-    std::memcpy(out + n - 16, from + n - 16, 16);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(out, from, 4);
-    std::memcpy(out + n - 4, from + n - 4, 4);
-  } else {
-    std::memcpy(out, from, n);
-  }
-  return out + n;
+  return CopyShort(out, text.data(), text.size());
 }
 
 // The two digits of every byte value, high nibble first, so that a byte costs one lookup.
