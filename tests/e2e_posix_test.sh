@@ -148,10 +148,14 @@ case_same_name_part_twice() {
   install_recording_tool
   program_base_is "$BASE"
   mkdir -p "$WORK/other"
-  cp "$FORMS/Order.dfm" "$WORK/other/Order.dfm"
+  cp "$FORMS/Order_old.dfm" "$WORK/other/Order.dfm"
   run_lintark "$FORMS/Order.dfm" "$WORK/other/Order.dfm"
   expect_status 0
-  [ "$(sed -n 3p "$RECORD/args")" = "$(sed -n 4p "$RECORD/args")" ] || fail "two different text files"
+  # The second text gets a name of its own, so the tool sees both versions.
+  [ "$(sed -n 3,4p "$RECORD/args")" = "$TEMP/Order.~fm"$'\n'"$TEMP/Order (2).~fm" ] ||
+    fail "text files $(sed -n 3,4p "$RECORD/args" | tr '\n' ' ')"
+  text_of "$FORMS/Order.dfm" | cmp -s - "$RECORD/first.txt" || fail "first text"
+  text_of "$FORMS/Order_old.dfm" | cmp -s - "$RECORD/second.txt" || fail "second text"
   expect_text_files ""
 }
 
@@ -362,8 +366,8 @@ case_text_mode() {
     fail "partial text is not the start of the full text"
 
   run_lintark --text
-  expect_status 1
-  grep -q "usage: lintark --text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
+  expect_status 2
+  grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
 }
 
 "case_$CASE"

@@ -248,8 +248,12 @@ case_text_mode_failures() {
 
   (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
-  expect_status 1
-  grep -q '^usage: lintark --text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
+  expect_status 2
+  grep -q '^usage: lintark .*--text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
+  (cd "$WORK" && wine "$LINTARK" --version) > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_status 0
+  grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
 }
 
 case_complete_run() {
@@ -274,9 +278,16 @@ case_same_name_part_twice() {
   cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
   cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
   run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/Main.dfm")"
-  # The second conversion replaced the first: the tool sees the second text twice.
-  expect_complete_run "$WORK/B/Main.dfm" "$WORK/B/Main.dfm"
-  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm Main.~fm)"
+  # The second text gets a name of its own, so the tool sees both versions.
+  expect_complete_run "$WORK/A/Main.dfm" "$WORK/B/Main.dfm"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "Main (2).~fm")"
+
+  # Windows names are the same in any letter case.
+  rm -rf "$RECORD"/*
+  mv "$WORK/B/Main.dfm" "$WORK/B/MAIN.DFM"
+  run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/MAIN.DFM")"
+  expect_complete_run "$WORK/A/Main.dfm" "$WORK/B/MAIN.DFM"
+  expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "MAIN (2).~fm")"
 }
 
 case_registry_trailing_backslash() {

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "driver/files.h"
 #include "fake_platform.h"
 #include "base/lead_bytes.h"
 
@@ -114,7 +115,6 @@ TEST(ReportFailureTest, ShowsOneBoxAndGivesExitCodeOne) {
             "Exception Exception im Modul Lintark.exe bei 00000000.\n"
             "Lintark: Could not locate Murrelix.");
   EXPECT_EQ(platform.boxes[0].title, "Anwendungsfehler");
-  EXPECT_EQ(platform.boxes[0].flags, 0x2010u);
 }
 
 TEST(ReportFailureTest, RaiseRecordsALocationInsideTheProgram) {

@@ -4,44 +4,26 @@
 #include <new>
 #include <utility>
 
-#include "base/exceptions.h"
-
 namespace lintark {
 namespace {
 
-// A file stream on an entry of the fake's file table; closing it is logged.
-class FakeFileStream : public TStream {
+// A file of the fake's file table, opened as a memory stream; closing it is logged.
+class FakeFileStream : public TMemoryStream {
  public:
-  FakeFileStream(std::string& data, std::string path, std::vector<std::string>& calls)
-      : data_(data), path_(std::move(path)), calls_(calls) {}
-  ~FakeFileStream() override { calls_.push_back("CloseFile " + path_); }
-
-  std::int32_t Read(void* destination, std::int32_t count) override {
-    if (position_ >= static_cast<std::int64_t>(data_.size())) return 0;
-    const auto delivered = static_cast<std::int32_t>(
-        std::min<std::int64_t>(count, static_cast<std::int64_t>(data_.size()) - position_));
-    std::copy_n(data_.data() + position_, delivered, static_cast<char*>(destination));
-    position_ += delivered;
-    return delivered;
-  }
-
-  std::int32_t Write(const void* source, std::int32_t count) override {
-    const auto end = static_cast<std::size_t>(position_) + static_cast<std::size_t>(count);
-    if (data_.size() < end) data_.resize(end);
-    std::copy_n(static_cast<const char*>(source), count, data_.data() + position_);
-    position_ += count;
-    return count;
-  }
-
-  void SeekRelative(std::int64_t offset) override {
-    position_ = std::max<std::int64_t>(0, position_ + offset);
+  FakeFileStream(FakePlatform& platform, std::string path, bool writes_back)
+      : TMemoryStream(platform.files[path]),
+        platform_(platform),
+        path_(std::move(path)),
+        writes_back_(writes_back) {}
+  ~FakeFileStream() override {
+    if (writes_back_) platform_.files[path_] = Data();
+    platform_.calls.push_back("CloseFile " + path_);
   }
 
  private:
-  std::string& data_;
+  FakePlatform& platform_;
   std::string path_;
-  std::vector<std::string>& calls_;
-  std::int64_t position_ = 0;
+  bool writes_back_;
 };
 
 class FakeKey : public RegistryKey {
@@ -139,32 +121,36 @@ std::string FakePlatform::TemporaryFolder() {
 std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {
   calls.push_back("OpenFormFile " + path);
   if (memory_runs_out_on_open) throw std::bad_alloc();
-  const auto file = files.find(path);
-  if (file == files.end() || locked_files.count(path) != 0) {
-    Raise<EFOpenError>(kCannotOpenFile, path);
+  if (files.count(path) == 0) {
+    last_error_text = "file not found";
+    return nullptr;
   }
-  return std::make_unique<FakeFileStream>(file->second, path, calls);
+  if (locked_files.count(path) != 0) {
+    last_error_text = "file in use";
+    return nullptr;
+  }
+  return std::make_unique<FakeFileStream>(*this, path, false);
 }
 
 std::unique_ptr<TStream> FakePlatform::CreateTextFile(const std::string& path) {
   calls.push_back("CreateTextFile " + path);
   if (locked_files.count(path) != 0 || folders.count(path) != 0) {
-    Raise<EFCreateError>(kCannotCreateFile, path);
+    last_error_text = folders.count(path) != 0 ? "is a folder" : "file in use";
+    return nullptr;
   }
-  std::string& data = files[path];
-  data.clear();
-  return std::make_unique<FakeFileStream>(data, path, calls);
+  files[path].clear();
+  return std::make_unique<FakeFileStream>(*this, path, true);
 }
 
 void FakePlatform::WriteStandardError(std::string_view text) { standard_error.append(text); }
 
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& path,
-                                                               std::uint32_t access) {
-  calls.push_back("OpenKey " + path + (access == kKeyAllAccess ? " all" : " read"));
+                                                               KeyAccess access) {
+  const bool all = access == KeyAccess::kAll;
+  calls.push_back("OpenKey " + path + (all ? " all" : " read"));
   const auto key = registry.find(path);
   if (key == registry.end()) return nullptr;
-  const bool granted = access == kKeyAllAccess ? key->second.grants_all_access
-                                               : access == kKeyRead && key->second.grants_read;
+  const bool granted = all ? key->second.grants_all_access : key->second.grants_read;
   if (!granted) return nullptr;
   return std::make_unique<FakeKey>(key->second, calls);
 }
@@ -174,6 +160,12 @@ std::unique_ptr<Process> FakePlatform::StartProcess(const ToolLaunch& launch) {
   launches.push_back(launch);
   if (process_start_fails) return nullptr;
   return std::make_unique<FakeProcess>(*this);
+}
+
+bool FakePlatform::IsSamePath(const std::string& first, const std::string& second) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 bool FakePlatform::IsExistingFile(const std::string& path) {
@@ -197,10 +189,9 @@ std::optional<ModuleInfo> FakePlatform::ModuleAt(const void* address) {
 
 std::string FakePlatform::ProgramFile() { return program_file; }
 
-void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title,
-                                std::uint32_t flags) {
+void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   calls.push_back("ShowErrorBox");
-  boxes.push_back({text, title, flags});
+  boxes.push_back({text, title});
 }
 
 }  // namespace lintark

@@ -1,6 +1,8 @@
 // FakePlatform: the platform of a run held in memory, so the driver is tested without a disk,
 // a registry or a second process. Every call the driver makes is written to `calls` in order,
-// e.g. "TemporaryFolder", "OpenFormFile C:\\a.dfm", "CloseFile C:\\Temp\\a.~fm".
+// e.g. "TemporaryFolder", "OpenFormFile C:\\a.dfm", "CloseFile C:\\Temp\\a.~fm". An open file
+// is a memory stream over a copy of the file's bytes; a text file's bytes go back into `files`
+// when it is closed.
 #ifndef LINTARK_TESTS_FAKE_PLATFORM_H_
 #define LINTARK_TESTS_FAKE_PLATFORM_H_
 
@@ -38,7 +40,6 @@ struct FakeModule {
 struct ShownBox {
   std::string text;
   std::string title;
-  std::uint32_t flags = 0;
 };
 
 class FakePlatform : public Platform {
@@ -61,6 +62,7 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
   std::set<std::string> locked_files;   // neither opened nor created
+  std::string last_error_text;          // why the last open or create failed
   bool memory_runs_out_on_open = false;  // OpenFormFile throws std::bad_alloc
   std::map<std::string, FakeRegistryKey> registry;
   bool process_start_fails = false;
@@ -79,21 +81,23 @@ class FakePlatform : public Platform {
   std::string FixedText(std::string_view utf8) override;
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
+  /// As on Windows: a to z and A to Z count as the same letter.
+  bool IsSamePath(const std::string& first, const std::string& second) override;
   ProgramArguments Arguments() override;
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  std::string LastErrorText() override { return last_error_text; }
   TStream& StandardOutput() override { return standard_output; }
   void WriteStandardError(std::string_view text) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
-                                                   std::uint32_t access) override;
+                                                   KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
-  void ShowErrorBox(const std::string& text, const std::string& title,
-                    std::uint32_t flags) override;
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
 };
 
 }  // namespace lintark

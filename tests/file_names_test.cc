@@ -54,6 +54,11 @@ TEST(FileNamesTest, ReplaceExtensionAndFileNamePart) {
   EXPECT_EQ(FileNamePart("C:\\a\\", kWindowsDelimiters), "");
 }
 
+TEST(FileNamesTest, NumberedTextFilePathKeepsTheFolderAndTheExtension) {
+  EXPECT_EQ(NumberedTextFilePath("C:\\Temp\\Main.~fm", 2), "C:\\Temp\\Main (2).~fm");
+  EXPECT_EQ(NumberedTextFilePath("/tmp/.~fm", 2), "/tmp/ (2).~fm");
+}
+
 TEST(FileNamesTest, PosixDelimiterLeavesBackslashInTheName) {
   EXPECT_EQ(TextFilePath("/tmp/", "/home/u/forms\\Main.dfm", "/"), "/tmp/forms\\Main.~fm");
 }

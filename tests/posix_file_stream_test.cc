@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <thread>
 
-#include "base/exceptions.h"
 #include "posix_test_folder.h"
 
 namespace lintark {
@@ -17,7 +17,7 @@ namespace {
 TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
   TestFolder folder;
   const std::string path = folder.Write("form.dfm", "0123456789");
-  std::unique_ptr<TStream> stream = OpenFileForReading(path);
+  std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
   char buffer[16] = {};
   EXPECT_EQ(stream->Read(buffer, 4), 4);
   EXPECT_EQ(std::string(buffer, 4), "0123");
@@ -28,7 +28,7 @@ TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
 
 TEST(PosixFileStream, SeeksRelativeAndPastTheEnd) {
   TestFolder folder;
-  std::unique_ptr<TStream> stream = OpenFileForReading(folder.Write("form.dfm", "abcdef"));
+  std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(folder.Write("form.dfm", "abcdef"));
   char buffer[4] = {};
   stream->SeekRelative(4);
   EXPECT_EQ(stream->Read(buffer, 4), 2);
@@ -75,28 +75,28 @@ TEST(PosixFileStream, WritesEverythingThroughAPipe) {
   EXPECT_EQ(received, data.size());
 }
 
-TEST(OpenFileForReading, FailsWithThePathForMissingFilesAndFolders) {
+TEST(PosixFileStream, OpeningAMissingFileOrAFolderGivesNull) {
   TestFolder folder;
-  for (const std::string& path : {folder / "missing.dfm", folder / "", std::string()}) {
-    try {
-      OpenFileForReading(path);
-      ADD_FAILURE() << "opened " << path;
-    } catch (const EFOpenError& failure) {
-      EXPECT_EQ(failure.Format(), kCannotOpenFile);
-      EXPECT_EQ(failure.Argument(), path);
-    }
+  const struct {
+    std::string path;
+    int reason;
+  } cases[] = {{folder / "missing.dfm", ENOENT}, {folder / "", EISDIR}, {"", ENOENT}};
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_FALSE(PosixFileStream::OpenForReading(c.path)) << c.path;
+    EXPECT_EQ(errno, c.reason) << c.path;
   }
 }
 
-TEST(CreateFileForWriting, CreatesPrivateFileAndEmptiesAnOldOne) {
+TEST(PosixFileStream, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
   TestFolder folder;
   const std::string path = folder.Write("Main.~fm", "old content that is longer");
   ::chmod(path.c_str(), 0644);
   const std::string fresh = folder / "Fresh.~fm";
   {
-    std::unique_ptr<TStream> stream = CreateFileForWriting(path);
+    std::unique_ptr<TStream> stream = PosixFileStream::Create(path);
     EXPECT_EQ(stream->Write("new", 3), 3);
-    std::unique_ptr<TStream> created = CreateFileForWriting(fresh);
+    std::unique_ptr<TStream> created = PosixFileStream::Create(fresh);
   }
   EXPECT_EQ(ReadFile(path), "new");
   struct stat status;
@@ -104,30 +104,18 @@ TEST(CreateFileForWriting, CreatesPrivateFileAndEmptiesAnOldOne) {
   EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
-TEST(CreateFileForWriting, RefusesASymbolicLinkAndLeavesItsTargetAlone) {
+TEST(PosixFileStream, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   TestFolder folder;
   const std::string target = folder.Write("victim", "precious");
   const std::string planted = folder / "Main.~fm";
   ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
-  try {
-    CreateFileForWriting(planted);
-    ADD_FAILURE() << "followed the link";
-  } catch (const EFCreateError& failure) {
-    EXPECT_EQ(failure.Format(), kCannotCreateFile);
-    EXPECT_EQ(failure.Argument(), planted);
-  }
+  EXPECT_FALSE(PosixFileStream::Create(planted)) << "followed the link";
   EXPECT_EQ(ReadFile(target), "precious");
 }
 
-TEST(CreateFileForWriting, FailsWithThePathInAMissingFolder) {
+TEST(PosixFileStream, CreateInAMissingFolderGivesNull) {
   TestFolder folder;
-  const std::string path = folder / "no such folder/Main.~fm";
-  try {
-    CreateFileForWriting(path);
-    ADD_FAILURE();
-  } catch (const EFCreateError& failure) {
-    EXPECT_EQ(failure.Argument(), path);
-  }
+  EXPECT_FALSE(PosixFileStream::Create(folder / "no such folder/Main.~fm"));
 }
 
 }  // namespace

@@ -90,11 +90,25 @@ TEST(PosixPlatform, LocaleDecimalSeparatorLeavesTheProcessLocale) {
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
+TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
+  PosixPlatform platform = MakePlatform();
+  TestFolder folder;
+  EXPECT_EQ(platform.LastErrorText(), "");
+  EXPECT_FALSE(platform.OpenFormFile(folder / "missing.dfm"));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_FALSE(platform.OpenFormFile(folder / ""));
+  EXPECT_EQ(platform.LastErrorText(), "Is a directory");
+  EXPECT_TRUE(platform.OpenFormFile(folder.Write("Main.dfm", "x")));
+  EXPECT_FALSE(platform.CreateTextFile(folder / "no such folder/Main.~fm"));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_TRUE(platform.CreateTextFile(folder / "Main.~fm"));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "kept after a success";
+}
+
 TEST(PosixPlatform, ErrorBoxGoesToStandardErrorTitleFirst) {
   PosixPlatform platform = MakePlatform();
   testing::internal::CaptureStderr();
-  platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler",
-                        kErrorBoxFlags);
+  platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Anwendungsfehler\nException E im Modul m bei 00000000.\nText.\n");
 }

@@ -25,7 +25,7 @@ TEST(StartChildProcess, PassesEachArgumentWholeAndGivesTheExitStatus) {
   const std::string tool = Script(folder, "my tool", "printf '%s|' \"$@\" > \"$RECORD\"\nexit 3\n");
   ::setenv("RECORD", record.c_str(), 1);
   std::unique_ptr<Process> process =
-      StartChildProcess(LaunchOf(tool, "/tmp/a b.~fm", "$(touch x) 'q'"));
+      PosixProcess::Start(LaunchOf(tool, "/tmp/a b.~fm", "$(touch x) 'q'"));
   ASSERT_TRUE(process);
   EXPECT_EQ(process->Wait(), 3u);
   EXPECT_EQ(ReadFile(record), "/tmp/a b.~fm|$(touch x) 'q'|");
@@ -39,7 +39,7 @@ TEST(StartChildProcess, IsNullForWhatIsNoProgram) {
   for (const std::string& tool :
        {folder / "missing", folder / "", not_executable, garbage, std::string("sh"),
         std::string("/System/Murrelix.EXE")}) {
-    EXPECT_FALSE(StartChildProcess(LaunchOf(tool, "a", "b"))) << tool;
+    EXPECT_FALSE(PosixProcess::Start(LaunchOf(tool, "a", "b"))) << tool;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "fake_platform.h"
 #include "base/decimal_separator.h"
 #include "base/lead_bytes.h"
+#include "driver/version.h"
 #include "tiny_form.h"
 
 namespace lintark {
@@ -110,18 +111,61 @@ TEST_F(ProgramTest, MemoryExhaustionIsReportedAsEOutOfMemory) {
   EXPECT_EQ(platform_.boxes.size(), 1u);
 }
 
-TEST_F(ProgramTest, TextModeWithoutAFileShowsItsUsage) {
-  for (const std::vector<std::string>& argv :
-       {std::vector<std::string>{"--text"}, std::vector<std::string>{"--text", "--stream"},
-        std::vector<std::string>{"--text", ""}}) {
+struct OptionCase {
+  std::vector<std::string> arguments;
+  std::string standard_output;  // "HELP": the help text
+  std::string standard_error;   // "USAGE": the one-line usage
+  int exit_code;
+};
+
+TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
+  const std::string version = "lintark " + std::string(kProgramVersion) + "\n";
+  const OptionCase cases[] = {
+      {{"--help"}, "HELP", "", 0},
+      {{"-h"}, "HELP", "", 0},
+      {{"--version"}, version, "", 0},
+      {{"-V"}, version, "", 0},
+      {{"--text", "Main.dfm"}, kTinyFormText, "", 0},
+      {{"--help", "extra"}, "", "USAGE", 2},
+      {{"--version", "--text"}, "", "USAGE", 2},
+      {{"--frobnicate", "a.dfm", "b.dfm"}, "", "USAGE", 2},
+      {{"--text"}, "", "USAGE", 2},
+      {{"--text", "--stream"}, "", "USAGE", 2},
+      {{"--text", ""}, "", "USAGE", 2},
+      {{"--text", "Main.dfm", "extra"}, "", "USAGE", 2},
+      {{"--text", "--strem", "Main.dfm"}, "", "USAGE", 2},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
     FakePlatform platform;
+    platform.files["Main.dfm"] = TinyFormFile();
     platform.arguments = ProgramArguments{true, "", {"lintark"}};
-    platform.arguments.argv.insert(platform.arguments.argv.end(), argv.begin(), argv.end());
-    EXPECT_EQ(RunProgram(platform), 1);
-    EXPECT_EQ(platform.standard_error, "usage: lintark --text [--stream] FILE\n");
+    platform.arguments.argv.insert(platform.arguments.argv.end(), c.arguments.begin(),
+                                   c.arguments.end());
+    EXPECT_EQ(RunProgram(platform), c.exit_code);
+    EXPECT_EQ(platform.standard_output.Data(),
+              c.standard_output == "HELP" ? HelpText(ProgramOptions()) : c.standard_output);
+    EXPECT_EQ(platform.standard_error,
+              c.standard_error == "USAGE" ? UsageLine(ProgramOptions()) : c.standard_error);
     EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(platform.calls, std::vector<std::string>{"Arguments"});
+    EXPECT_TRUE(platform.CallsStartingWith("OpenKey").empty());
+    EXPECT_TRUE(platform.CallsStartingWith("TemporaryFolder").empty());
   }
+}
+
+TEST_F(ProgramTest, OptionsAreReadFromTheWindowsCommandLineToo) {
+  platform_.SetCommandLine("\"--version\"");
+  EXPECT_EQ(RunProgram(platform_), 0);
+  EXPECT_EQ(platform_.standard_output.Data(), "lintark " + std::string(kProgramVersion) + "\n");
+}
+
+TEST_F(ProgramTest, TheHelpNamesEveryOptionAndTheExitCodes) {
+  const std::string help = HelpText(ProgramOptions());
+  for (const char* text : {"lintark FORMFILE1 FORMFILE2\n", "--text [--stream] FILE",
+                           "--help, -h", "--version, -V", "Exit codes: 0"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(UsageLine(ProgramOptions()).find('\n'), UsageLine(ProgramOptions()).size() - 1);
 }
 
 }  // namespace

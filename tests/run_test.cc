@@ -82,15 +82,42 @@ TEST_F(RunTest, ToolStatusDoesNotBecomeTheExitCode) {
   EXPECT_EQ(FailureOfRun(), "");
 }
 
-TEST_F(RunTest, SameNamePartGivesOneTextFileTwice) {
-  platform_.files["A\\Main.dfm"] = TinyFormFile();
-  platform_.files["B\\Main.dfm"] = TinyFormFile();
-  platform_.SetCommandLine("A\\Main.dfm B\\Main.dfm");
-  EXPECT_EQ(FailureOfRun(), "");
-  EXPECT_EQ(platform_.launches[0].argv[1], kFirstText);
-  EXPECT_EQ(platform_.launches[0].argv[2], kFirstText);
-  EXPECT_EQ(platform_.CallsStartingWith("DeleteFile"),
-            std::vector<std::string>{"DeleteFile C:\\Temp\\Main.~fm"});
+struct SameNameCase {
+  std::string second_form_file;
+  std::string second_text_file;
+};
+
+TEST_F(RunTest, SecondTextOfTheSameNameGetsANameOfItsOwn) {
+  const SameNameCase cases[] = {
+      {"B\\Main.dfm", "C:\\Temp\\Main (2).~fm"},
+      {"B\\MAIN.DFM", "C:\\Temp\\MAIN (2).~fm"},   // letter case is no difference on Windows
+      {"B\\Main.txt", "C:\\Temp\\Main (2).~fm"},
+      {"B\\Main (2).dfm", "C:\\Temp\\Main (2).~fm"},
+      {"B\\Main_3.dfm", "C:\\Temp\\Main_3.~fm"},   // a different name stays as it is
+  };
+  for (const SameNameCase& c : cases) {
+    SCOPED_TRACE(c.second_form_file);
+    FakePlatform platform;
+    platform.InstallTool("C:\\Apps\\Revision");
+    platform.files["A\\Main.dfm"] = TinyFormFile();
+    std::string second_form = TinyFormFile();
+    second_form.replace(second_form.find("Hi"), 2, "Ho");
+    std::string second_text = kTinyFormText;
+    second_text.replace(second_text.find("Hi"), 2, "Ho");
+    platform.files[c.second_form_file] = second_form;
+    platform.SetCommandLine("A\\Main.dfm \"" + c.second_form_file + "\"");
+    platform.while_tool_runs = [&] {
+      EXPECT_EQ(platform.files[kFirstText], kTinyFormText);
+      EXPECT_EQ(platform.files[c.second_text_file], second_text);
+    };
+    EXPECT_EQ(lintark::FailureOfRun(platform), "");
+    ASSERT_EQ(platform.launches.size(), 1u);
+    EXPECT_EQ(platform.launches[0].argv,
+              (std::vector<std::string>{kTool, kFirstText, c.second_text_file}));
+    EXPECT_EQ(platform.CallsStartingWith("DeleteFile"),
+              (std::vector<std::string>{"DeleteFile " + std::string(kFirstText),
+                                        "DeleteFile " + c.second_text_file}));
+  }
 }
 
 TEST_F(RunTest, TextFileRemovedByTheToolIsSkipped) {
@@ -105,7 +132,7 @@ TEST_F(RunTest, SecondFileMayHaveAnyExtension) {
   platform_.SetCommandLine("D:\\Proj\\Main.DFM Main");
   platform_.files["D:\\Proj\\Main.DFM"] = TinyFormFile();
   EXPECT_EQ(FailureOfRun(), "");
-  EXPECT_EQ(platform_.launches[0].argv[2], kFirstText);
+  EXPECT_EQ(platform_.launches[0].argv[2], "C:\\Temp\\Main (2).~fm");
 }
 
 TEST_F(RunTest, SplitArgumentsAreUsedAsGiven) {

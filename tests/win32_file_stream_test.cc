@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "base/exceptions.h"
 #include "platform/win32/windows_api.h"
 #include "win32_test_folder.h"
 
@@ -35,18 +34,8 @@ class ForeignHandle {
   HANDLE handle_;
 };
 
-template <class Failure>
-std::string RaisedMessage(void (*action)(const std::string&), const std::string& path) {
-  try {
-    action(path);
-  } catch (const Failure& failure) {
-    return failure.Message();
-  }
-  return "(nothing raised)";
-}
-
-void Open(const std::string& path) { Win32FileStream::OpenForReading(path); }
-void Create(const std::string& path) { Win32FileStream::Create(path); }
+bool Opens(const std::string& path) { return Win32FileStream::OpenForReading(path) != nullptr; }
+bool Creates(const std::string& path) { return Win32FileStream::Create(path) != nullptr; }
 
 TEST(Win32FileStreamTest, WritesAndReadsBackTheSameBytes) {
   Win32TestFolder folder;
@@ -105,19 +94,17 @@ TEST(Win32FileStreamTest, AReadOnlyStreamTakesNoBytes) {
   EXPECT_EQ(input->Write("abc", 3), 0);
 }
 
-TEST(Win32FileStreamTest, OpeningAMissingFileRaisesWithThePath) {
+TEST(Win32FileStreamTest, AMissingFileDoesNotOpen) {
   Win32TestFolder folder;
-  const std::string path = folder.File("no such.dfm");
-  EXPECT_EQ(RaisedMessage<EFOpenError>(Open, path),
-            "Datei " + path + " kann nicht geöffnet werden");
-  EXPECT_EQ(RaisedMessage<EFOpenError>(Open, ""), "Datei  kann nicht geöffnet werden");
+  EXPECT_FALSE(Opens(folder.File("no such.dfm")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(Opens(""));
 }
 
-TEST(Win32FileStreamTest, CreatingInAMissingFolderRaisesWithThePath) {
+TEST(Win32FileStreamTest, NothingIsCreatedInAMissingFolder) {
   Win32TestFolder folder;
-  const std::string path = folder.File("missing\\Main.~fm");
-  EXPECT_EQ(RaisedMessage<EFCreateError>(Create, path),
-            "Datei " + path + " kann nicht erstellt werden");
+  EXPECT_FALSE(Creates(folder.File("missing\\Main.~fm")));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
 TEST(Win32FileStreamTest, AFormFileStaysOpenToOthersForReadingAndWriting) {
@@ -133,8 +120,7 @@ TEST(Win32FileStreamTest, AFormFileHeldWithoutReadSharingCannotBeOpened) {
   const std::string path = folder.WriteFile("Main.dfm", "form");
   ForeignHandle holder(path, GENERIC_READ, FILE_SHARE_WRITE);
   ASSERT_TRUE(holder.Valid());
-  EXPECT_EQ(RaisedMessage<EFOpenError>(Open, path),
-            "Datei " + path + " kann nicht geöffnet werden");
+  EXPECT_FALSE(Opens(path));
 }
 
 TEST(Win32FileStreamTest, ATextFileIsSharedWithNobody) {
@@ -150,8 +136,7 @@ TEST(Win32FileStreamTest, ATextFileHeldOpenByOthersCannotBeCreated) {
   const std::string path = folder.WriteFile("Main.~fm", "old");
   ForeignHandle holder(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_TRUE(holder.Valid());
-  EXPECT_EQ(RaisedMessage<EFCreateError>(Create, path),
-            "Datei " + path + " kann nicht erstellt werden");
+  EXPECT_FALSE(Creates(path));
 }
 
 }  // namespace

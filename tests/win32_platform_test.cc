@@ -64,6 +64,18 @@ TEST(Win32PlatformTest, TheCommandLineComesUnsplit) {
   EXPECT_EQ(arguments.command_line, GetCommandLineA());
 }
 
+TEST(Win32PlatformTest, PathsAreComparedWithoutRegardToLetterCase) {
+  Win32Platform platform;
+  EXPECT_TRUE(platform.IsSamePath("C:\\Temp\\Main.~fm", "c:\\temp\\MAIN.~FM"));
+  EXPECT_FALSE(platform.IsSamePath("C:\\Temp\\Main.~fm", "C:\\Temp\\Main_3.~fm"));
+  EXPECT_FALSE(platform.IsSamePath("C:\\Temp\\Main.~fm", "C:\\Temp\\Main.~f"));
+  EXPECT_TRUE(platform.IsSamePath("", ""));
+  if (GetACP() == 1252) {
+    EXPECT_TRUE(platform.IsSamePath("C:\\\xC4rger.~fm", "C:\\\xE4RGER.~fm"));  // Ä and ä
+    EXPECT_FALSE(platform.IsSamePath("C:\\\xC4.~fm", "C:\\A.~fm"));
+  }
+}
+
 TEST(Win32PlatformTest, TheTemporaryFolderIsAnExistingFolderEndingInABackslash) {
   Win32Platform platform;
   const std::string folder = platform.TemporaryFolder();
@@ -136,6 +148,23 @@ TEST(Win32PlatformTest, MemoryOutsideModulesHasNoModule) {
   void* heap = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   EXPECT_FALSE(platform.ModuleAt(heap).has_value()) << "committed, but no module";
   VirtualFree(heap, 0, MEM_RELEASE);
+}
+
+TEST(Win32PlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
+  Win32TestFolder folder;
+  Win32Platform platform;
+  EXPECT_EQ(platform.LastErrorText(), "");
+  EXPECT_EQ(platform.OpenFormFile(folder.File("missing.dfm")), nullptr);
+  const std::string not_found = platform.LastErrorText();
+  EXPECT_EQ(platform.CreateTextFile(folder.File("missing\\Main.~fm")), nullptr);
+  const std::string no_path = platform.LastErrorText();
+  for (const std::string& reason : {not_found, no_path}) {
+    ASSERT_FALSE(reason.empty());
+    EXPECT_EQ(reason.find_last_of(".\r\n"), std::string::npos) << reason;
+  }
+  EXPECT_NE(not_found, no_path);
+  EXPECT_NE(platform.CreateTextFile(folder.File("Main.~fm")), nullptr);
+  EXPECT_EQ(platform.LastErrorText(), no_path) << "kept after a success";
 }
 
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {

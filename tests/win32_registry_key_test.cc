@@ -47,9 +47,9 @@ TEST(Win32RegistryKeyTest, RegistryValuesAreReadWithTheirTypeAndSize) {
       {"Expand", kRegExpandSz, std::string("%ProgramFiles%\\Revision\0", 24)},
       {"Number", kRegDword, std::string("\x2a\0\0\0", 4)},
   };
-  for (std::uint32_t access : {kKeyAllAccess, kKeyRead}) {
+  for (KeyAccess access : {KeyAccess::kAll, KeyAccess::kRead}) {
     auto open = Win32RegistryKey::OpenLocalMachine(key.Path(), access);
-    ASSERT_NE(open, nullptr) << access;
+    ASSERT_NE(open, nullptr) << (access == KeyAccess::kAll ? "all access" : "read access");
     for (const auto& c : cases) {
       const auto info = open->QueryValueInfo(c.name);
       ASSERT_TRUE(info.has_value()) << c.name;
@@ -68,7 +68,8 @@ TEST(Win32RegistryKeyTest, RegistryValuesAreReadWithTheirTypeAndSize) {
 }
 
 TEST(Win32RegistryKeyTest, AMissingKeyDoesNotOpen) {
-  EXPECT_EQ(Win32RegistryKey::OpenLocalMachine("Software\\Lintark Test\\no such key", kKeyRead),
+  EXPECT_EQ(Win32RegistryKey::OpenLocalMachine("Software\\Lintark Test\\no such key",
+                                              KeyAccess::kRead),
             nullptr);
 }
 

@@ -1,6 +1,7 @@
 # The tests of the Windows program, run under Wine in the cross build.
 
 add_executable(platform_win32_tests
+  win32_code_page_test.cc
   win32_file_stream_test.cc
   win32_platform_test.cc
   win32_process_test.cc
@@ -15,10 +16,14 @@ add_test(NAME Win32PlatformTest.LeadBytesFollowTheCodePage.cp932
 set_tests_properties(Win32PlatformTest.LeadBytesFollowTheCodePage.cp932 PROPERTIES
   ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
 
-# The program file itself: 32-bit, windowed, Windows' own DLLs only, manifest and version.
+# The program files themselves: 32-bit, windowed (lintark.exe) or console (lintark.com),
+# Windows' own DLLs only, manifest and version.
 find_program(LINTARK_OBJDUMP NAMES ${CMAKE_OBJDUMP} i686-w64-mingw32-objdump REQUIRED)
 add_test(NAME lintark_exe_file
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark>
+          ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
+add_test(NAME lintark_com_file
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark_console>
           ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
 
 # The end-to-end tests' own programs: a comparison tool that records what it was given, the
@@ -60,5 +65,21 @@ foreach(case IN LISTS E2E_WINDOWS_CASES)
             ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
   # They share the prefix's registry and temporary folder.
   set_tests_properties(e2e_windows.${case} PROPERTIES
+    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+endforeach()
+
+# End-to-end runs of lintark.com at Wine's command prompt, one test per case function of
+# tests/e2e_console_test.sh; both programs stand in one folder there.
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh console_case_lines
+     REGEX "^case_[a-z0-9_]+\\(\\)")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh)
+foreach(line IN LISTS console_case_lines)
+  string(REGEX REPLACE "^case_([a-z0-9_]+)\\(\\).*" "\\1" case "${line}")
+  add_test(NAME e2e_console.${case}
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh $<TARGET_FILE:lintark_console>
+            $<TARGET_FILE:lintark> ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM}
+            ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
+  set_tests_properties(e2e_console.${case} PROPERTIES
     RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
 endforeach()

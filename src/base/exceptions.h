@@ -15,17 +15,12 @@
 
 namespace lintark {
 
-// The fixed German texts of the stream, filer, registry and memory layers.
+// The fixed German texts of the stream and filer layers.
 inline constexpr std::string_view kStreamReadError = "Stream-Read-Fehler";
 inline constexpr std::string_view kStreamWriteError = "Stream-Write-Fehler";
 inline constexpr std::string_view kInvalidStreamFormat = "Ungültiges Stream-Format";
 inline constexpr std::string_view kInvalidPropertyValue = "Ungültiger Wert der Eigenschaft";
 inline constexpr std::string_view kFloatingPointError = "Fehler bei Fließkommaoperation";
-inline constexpr std::string_view kOutOfMemory = "Speicher reicht nicht aus";
-inline constexpr std::string_view kCannotOpenFile = "Datei %s kann nicht geöffnet werden";
-inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht erstellt werden";
-inline constexpr std::string_view kCannotReadRegistryData = "Konnte Daten für '%s' nicht holen";
-inline constexpr std::string_view kInvalidRegistryType = "Ungültiger Datentyp für '%s'";
 
 class Exception {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace lintark {
 namespace {
@@ -72,9 +73,25 @@ std::string CommandLineArgument(std::string_view command_line, std::size_t index
   }
 }
 
+std::vector<std::string> CommandLineArguments(std::string_view command_line) {
+  TokenReader reader(command_line);
+  std::vector<std::string> arguments;
+  for (std::size_t token = 0; reader.SkipToToken(); ++token) {
+    std::string text = reader.ReadToken();
+    if (token > 0) arguments.push_back(std::move(text));
+  }
+  return arguments;
+}
+
 std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index) {
   if (!arguments.split) return CommandLineArgument(arguments.command_line, index);
   return index < arguments.argv.size() ? arguments.argv[index] : std::string();
+}
+
+std::vector<std::string> ProgramArgumentList(const ProgramArguments& arguments) {
+  if (!arguments.split) return CommandLineArguments(arguments.command_line);
+  if (arguments.argv.empty()) return {};
+  return {arguments.argv.begin() + 1, arguments.argv.end()};
 }
 
 }  // namespace lintark

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,9 +17,15 @@ namespace lintark {
 /// separate tokens; a quoted stretch is taken whole without its quotes. No length limit.
 std::string CommandLineArgument(std::string_view command_line, std::size_t index);
 
+/// Every argument after the program's path, split as CommandLineArgument splits them.
+std::vector<std::string> CommandLineArguments(std::string_view command_line);
+
 /// Argument `index` (1 or more) as the system handed it over: split from the command line, or
 /// argv[index]; empty when missing.
 std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index);
+
+/// Every argument after the program's path as the system handed it over.
+std::vector<std::string> ProgramArgumentList(const ProgramArguments& arguments);
 
 }  // namespace lintark
 

@@ -57,8 +57,7 @@ std::string FailureText(const Exception& failure, Platform& platform) {
 }
 
 int ReportFailure(const Exception& failure, Platform& platform) {
-  platform.ShowErrorBox(FailureText(failure, platform), platform.FixedText(kFailureBoxTitle),
-                        kErrorBoxFlags);
+  platform.ShowErrorBox(FailureText(failure, platform), platform.FixedText(kFailureBoxTitle));
   return 1;
 }
 

@@ -16,6 +16,7 @@
 namespace lintark {
 
 inline constexpr std::string_view kFailureBoxTitle = "Anwendungsfehler";
+inline constexpr std::string_view kOutOfMemory = "Speicher reicht nicht aus";
 inline constexpr std::size_t kFailureTextLimit = 1024;
 inline constexpr std::size_t kModuleNameLimit = 260;
 /// What a code location outside any module is counted from in the program's own file.

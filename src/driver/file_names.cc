@@ -1,5 +1,7 @@
 #include "driver/file_names.h"
 
+#include <string>
+
 #include "base/lead_bytes.h"
 
 namespace lintark {
@@ -51,6 +53,12 @@ std::string TextFilePath(std::string_view temporary_folder, std::string_view for
   std::string path(temporary_folder);
   path.append(FileNamePart(ReplaceExtension(form_file, kTextFileExtension, path_delimiters),
                            path_delimiters));
+  return path;
+}
+
+std::string NumberedTextFilePath(std::string_view text_file, int number) {
+  std::string path(text_file.substr(0, text_file.size() - kTextFileExtension.size()));
+  path.append(" (").append(std::to_string(number)).append(")").append(kTextFileExtension);
   return path;
 }
 

@@ -36,6 +36,9 @@ std::string FileNamePart(std::string_view path, std::string_view path_delimiters
 std::string TextFilePath(std::string_view temporary_folder, std::string_view form_file,
                          std::string_view path_delimiters);
 
+/// The text file path with " (n)" before its extension ".~fm": "C:\Temp\Main (2).~fm".
+std::string NumberedTextFilePath(std::string_view text_file, int number);
+
 /// True when the extension part of `path`, with a to z upper-cased, is exactly ".DFM".
 bool HasFormFileExtension(std::string_view path, std::string_view path_delimiters);
 

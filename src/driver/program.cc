@@ -1,43 +1,51 @@
 #include "driver/program.h"
 
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "base/decimal_separator.h"
+#include "base/exceptions.h"
+#include "base/lead_bytes.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/run.h"
-#include "base/decimal_separator.h"
-#include "base/exceptions.h"
-#include "formconv/form_file.h"
-#include "base/lead_bytes.h"
-#include "formconv/text_writer.h"
+#include "driver/text_mode.h"
+#include "driver/version.h"
 
 namespace lintark {
 namespace {
 
-void PrepareProcessSettings(Platform& platform) {
-  SetDecimalSeparator(platform.LocaleDecimalSeparator());
-  SetProcessLeadByteSet(platform.SystemLeadByteSet());
+void WriteStandardOutput(Platform& platform, const std::string& text) {
+  platform.StandardOutput().Write(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
-int ConvertToStandardOutput(Platform& platform, const std::string& path, bool bare_stream) {
-  const std::unique_ptr<TStream> input = platform.OpenFormFile(path);
-  if (bare_stream) {
-    ConvertBinaryForm(*input, platform.StandardOutput());
-  } else {
-    ConvertFormFile(*input, platform.StandardOutput());
-  }
+int ShowHelp(Platform& platform, const OptionArguments&) {
+  WriteStandardOutput(platform, HelpText(ProgramOptions()));
   return 0;
 }
 
-int RunTextMode(Platform& platform, const ProgramArguments& arguments) {
-  const bool bare_stream = ProgramArgument(arguments, 2) == kStreamOption;
-  const std::string path = ProgramArgument(arguments, bare_stream ? 3 : 2);
-  if (path.empty()) {
-    platform.WriteStandardError(kTextModeUsage);
-    return 1;
-  }
-  return ConvertToStandardOutput(platform, path, bare_stream);
+int ShowVersion(Platform& platform, const OptionArguments&) {
+  WriteStandardOutput(platform, "lintark " + std::string(kProgramVersion) + "\n");
+  return 0;
+}
+
+const std::vector<Option>& OptionTable() {
+  static const std::vector<Option> table = {
+      {kTextOption,
+       "",
+       {{kStreamModifier, "", "FILE is a bare binary form stream, without the resource header"}},
+       {"FILE"},
+       "writes the text form of the form file FILE to standard output",
+       RunTextMode},
+      {"--help", "-h", {}, {}, "shows this help", ShowHelp},
+      {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
+  };
+  return table;
+}
+
+void PrepareProcessSettings(Platform& platform) {
+  SetDecimalSeparator(platform.LocaleDecimalSeparator());
+  SetProcessLeadByteSet(platform.SystemLeadByteSet());
 }
 
 int ReportToStandardError(const Exception& failure, Platform& platform) {
@@ -47,18 +55,30 @@ int ReportToStandardError(const Exception& failure, Platform& platform) {
 
 }  // namespace
 
+std::span<const Option> ProgramOptions() { return OptionTable(); }
+
 int RunProgram(Platform& platform) {
-  bool text_mode = false;
+  bool option_given = false;
   return RunReportingFailures(
       [&] {
         PrepareProcessSettings(platform);
-        const ProgramArguments arguments = platform.Arguments();
-        text_mode = ProgramArgument(arguments, 1) == kTextOption;
-        return text_mode ? RunTextMode(platform, arguments) : RunComparison(platform);
+        const ChosenCommand command =
+            ChooseCommand(ProgramOptions(), ProgramArgumentList(platform.Arguments()));
+        switch (command.kind) {
+          case ChosenCommand::Kind::kComparison:
+            return RunComparison(platform);
+          case ChosenCommand::Kind::kOption:
+            option_given = true;
+            return command.option->run(platform, command.arguments);
+          case ChosenCommand::Kind::kUsageError:
+            break;
+        }
+        platform.WriteStandardError(UsageLine(ProgramOptions()));
+        return kUsageExitCode;
       },
       [&](const Exception& failure) {
-        return text_mode ? ReportToStandardError(failure, platform)
-                         : ReportFailure(failure, platform);
+        return option_given ? ReportToStandardError(failure, platform)
+                            : ReportFailure(failure, platform);
       });
 }
 

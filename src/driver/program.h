@@ -1,27 +1,27 @@
 // The program's entry, shared by the Windows and the POSIX main. It prepares the process-wide
-// settings and chooses between the comparison run and the text mode:
+// settings and carries out what the first argument asks for:
 //
-//   lintark FORM1 FORM2             the comparison run; a failure is shown in the error box
-//   lintark --text FORMFILE         the text form of a form file on standard output
-//   lintark --text --stream FILE    the same for a bare binary form stream
+//   lintark FORMFILE1 FORMFILE2     the comparison run; a failure is shown in the error box
+//   lintark --text [--stream] FILE  the text form of a form file on standard output
+//   lintark --help | --version      the help text or the version on standard output
 //
-// The text mode runs without a user in front of it (version control calls it), so it never
-// shows a box: a failure goes to standard error, after the text produced up to it.
+// An option never shows a box: its failure goes to standard error, exit code 1; a wrong use
+// of the options prints the one-line usage on standard error, exit code 2.
 #ifndef LINTARK_DRIVER_PROGRAM_H_
 #define LINTARK_DRIVER_PROGRAM_H_
 
-#include <string_view>
+#include <span>
 
+#include "driver/options.h"
 #include "platform/platform.h"
 
 namespace lintark {
 
-inline constexpr std::string_view kTextOption = "--text";
-inline constexpr std::string_view kStreamOption = "--stream";
-inline constexpr std::string_view kTextModeUsage = "usage: lintark --text [--stream] FILE\n";
+/// The program's options, in the order the help text lists them.
+std::span<const Option> ProgramOptions();
 
-/// Runs the program and returns its exit code: 0 after a complete run, 1 after a failure or a
-/// wrong use of the options.
+/// Runs the program and returns its exit code: 0 after a complete run, 1 after a failure,
+/// 2 after a wrong use of the options.
 int RunProgram(Platform& platform);
 
 }  // namespace lintark

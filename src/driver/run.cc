@@ -4,6 +4,7 @@
 
 #include "driver/command_line.h"
 #include "driver/file_names.h"
+#include "driver/files.h"
 #include "driver/tool.h"
 #include "base/exceptions.h"
 #include "formconv/form_file.h"
@@ -12,8 +13,8 @@ namespace lintark {
 
 void ConvertToTextFile(Platform& platform, const std::string& form_file,
                        const std::string& text_file) {
-  const std::unique_ptr<TStream> input = platform.OpenFormFile(form_file);
-  std::unique_ptr<TStream> output = platform.CreateTextFile(text_file);
+  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, form_file);
+  std::unique_ptr<TStream> output = CreateTextFileOrRaise(platform, text_file);
   ConvertFormFile(*input, *output);
   output.reset();
 }
@@ -28,8 +29,12 @@ int RunComparison(Platform& platform) {
 
   const std::string_view delimiters = platform.PathDelimiters();
   const std::string first_text_file = TextFilePath(temporary_folder, first_form_file, delimiters);
-  const std::string second_text_file =
-      TextFilePath(temporary_folder, second_form_file, delimiters);
+  std::string second_text_file = TextFilePath(temporary_folder, second_form_file, delimiters);
+  // Two versions of one form are nearly always named alike; the second text must not replace
+  // the first, or the tool would compare one text with itself.
+  if (platform.IsSamePath(first_text_file, second_text_file)) {
+    second_text_file = NumberedTextFilePath(second_text_file, 2);
+  }
 
   if (!HasFormFileExtension(first_form_file, delimiters)) Raise<Exception>(kWrongExtension);
 

@@ -43,8 +43,8 @@ std::string LocateComparisonTool(Platform& platform) {
   std::string tool;
   {
     const std::string key_path(kToolKeyPath);
-    std::unique_ptr<RegistryKey> key = platform.OpenLocalMachineKey(key_path, kKeyAllAccess);
-    if (!key) key = platform.OpenLocalMachineKey(key_path, kKeyRead);
+    std::unique_ptr<RegistryKey> key = platform.OpenLocalMachineKey(key_path, KeyAccess::kAll);
+    if (!key) key = platform.OpenLocalMachineKey(key_path, KeyAccess::kRead);
     if (key) {
       tool = ReadStringValue(*key, std::string(kToolValueName));
       tool.append(ToolSuffix(platform.FolderDelimiter()));

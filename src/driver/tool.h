@@ -16,6 +16,8 @@ inline constexpr std::string_view kToolKeyPath = "Software\\Quorvane\\Veldrake";
 inline constexpr std::string_view kToolValueName = "ProgramBase";
 inline constexpr std::string_view kCouldNotLocateTool = "Lintark: Could not locate Murrelix";
 inline constexpr std::string_view kCreateProcessFailed = "Lintark: CreateProcess failed!";
+inline constexpr std::string_view kCannotReadRegistryData = "Konnte Daten für '%s' nicht holen";
+inline constexpr std::string_view kInvalidRegistryType = "Ungültiger Datentyp für '%s'";
 
 /// The tool's path: the value "ProgramBase" of the product's key below the local machine,
 /// unexpanded and cut at its first NUL, followed by "<delimiter>System<delimiter>Murrelix.EXE".

@@ -18,17 +18,16 @@
 
 namespace lintark {
 
-// Registry value types and access masks, with their Windows values.
+// Registry value types, with their Windows values.
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegExpandSz = 2;
 inline constexpr std::uint32_t kRegBinary = 3;
 inline constexpr std::uint32_t kRegDword = 4;
 inline constexpr std::uint32_t kRegMultiSz = 7;
-inline constexpr std::uint32_t kKeyAllAccess = 0xF003F;
-inline constexpr std::uint32_t kKeyRead = 0x20019;
 
-// Flags of the error box: MB_OK | MB_ICONSTOP | MB_TASKMODAL.
-inline constexpr std::uint32_t kErrorBoxFlags = 0x2010;
+/// What a registry key is opened for: everything (reading, setting values, making subkeys) or
+/// reading only.
+enum class KeyAccess { kAll, kRead };
 
 struct RegistryValueInfo {
   std::uint32_t type = 0;
@@ -38,6 +37,9 @@ struct RegistryValueInfo {
 /// An open registry key; destroying it closes the key.
 class RegistryKey {
  public:
+  RegistryKey() = default;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
   virtual ~RegistryKey() = default;
   /// The value's type and data size (a query without a buffer); nullopt when the query fails,
   /// for instance because the value does not exist.
@@ -50,6 +52,9 @@ class RegistryKey {
 /// A started process; destroying it releases its handles, not the process.
 class Process {
  public:
+  Process() = default;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
   virtual ~Process() = default;
   /// Returns when the process has ended, with its exit status.
   virtual std::uint32_t Wait() = 0;
@@ -78,6 +83,9 @@ struct ModuleInfo {
 
 class Platform {
  public:
+  Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   virtual ~Platform() = default;
 
   // Start-up settings.
@@ -93,22 +101,34 @@ class Platform {
   virtual char FolderDelimiter() = 0;
   /// Every byte that ends a folder or drive part of a path ("\:" or "/").
   virtual std::string_view PathDelimiters() = 0;
+  /// True when the file system takes the two paths for the same name: byte for byte on
+  /// POSIX, without regard to letter case on Windows.
+  virtual bool IsSamePath(const std::string& first, const std::string& second) = 0;
 
   // The run.
+  /// The program's arguments as the system hands them over, program path included; the
+  /// same on every call.
   virtual ProgramArguments Arguments() = 0;
   /// The system's temporary folder, ending with the folder delimiter.
   virtual std::string TemporaryFolder() = 0;
-  /// Opens an existing file for reading, others may read and write it; raises EFOpenError.
+  /// Opens an existing file for reading, others may read and write it; null when it cannot
+  /// be opened (LastErrorText then tells why).
   virtual std::unique_ptr<TStream> OpenFormFile(const std::string& path) = 0;
-  /// Creates or empties a file for writing, not shared; raises EFCreateError.
+  /// Creates or empties a file for writing, not shared; null when that fails (LastErrorText
+  /// then tells why).
   virtual std::unique_ptr<TStream> CreateTextFile(const std::string& path) = 0;
+  /// The system's own reason for the most recent OpenFormFile or CreateTextFile that failed,
+  /// in its words and without a closing period or line end; empty before any failure.
+  virtual std::string LastErrorText() = 0;
+  /// The process's standard output, written unbuffered; owned by the platform.
   virtual TStream& StandardOutput() = 0;
+  /// Writes all of `text` to standard error, as far as the system takes it; reports nothing.
   virtual void WriteStandardError(std::string_view text) = 0;
 
   // Comparison tool.
   /// Opens a key below HKEY_LOCAL_MACHINE with the access asked for; null when it fails.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
-                                                           std::uint32_t access) = 0;
+                                                           KeyAccess access) = 0;
   /// Starts the tool; null when it cannot be started.
   virtual std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) = 0;
   /// True when the path names an existing file (not a folder) with a representable date.
@@ -121,9 +141,9 @@ class Platform {
   virtual std::optional<ModuleInfo> ModuleAt(const void* address) = 0;
   /// The full path of the program's own file.
   virtual std::string ProgramFile() = 0;
-  /// Shows the modal error box and returns when it has been dismissed.
-  virtual void ShowErrorBox(const std::string& text, const std::string& title,
-                            std::uint32_t flags) = 0;
+  /// Shows the modal error box (one OK button, the stop sign) and returns when it has been
+  /// dismissed.
+  virtual void ShowErrorBox(const std::string& text, const std::string& title) = 0;
 };
 
 }  // namespace lintark

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include "base/exceptions.h"
-
 namespace lintark {
 
 PosixFileStream::~PosixFileStream() {
@@ -47,22 +45,25 @@ void PosixFileStream::SeekRelative(std::int64_t offset) {
   ::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR);
 }
 
-std::unique_ptr<TStream> OpenFileForReading(const std::string& path) {
+std::unique_ptr<PosixFileStream> PosixFileStream::OpenForReading(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Raise<EFOpenError>(kCannotOpenFile, path);
+  if (fd < 0) return nullptr;
   // A folder opens for reading here but not on Windows, and reading it only fails later.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (!known || S_ISDIR(status.st_mode)) {
+    const int reason = known ? EISDIR : errno;
     ::close(fd);
-    Raise<EFOpenError>(kCannotOpenFile, path);
+    errno = reason;
+    return nullptr;
   }
   return std::make_unique<PosixFileStream>(fd, true);
 }
 
-std::unique_ptr<TStream> CreateFileForWriting(const std::string& path) {
+std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path) {
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) Raise<EFCreateError>(kCannotCreateFile, path);
+  if (fd < 0) return nullptr;
   return std::make_unique<PosixFileStream>(fd, true);
 }
 

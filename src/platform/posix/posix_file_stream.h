@@ -1,4 +1,5 @@
-// PosixFileStream: a TStream over a file descriptor, and the two ways the run opens its files.
+// PosixFileStream: a TStream over a file descriptor, opened in the two ways the run opens its
+// files.
 // Reads and writes go on after an interrupted call and after a short transfer, so a stream
 // delivers fewer bytes than asked only at the end of the data or after an error.
 #ifndef LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
@@ -14,6 +15,14 @@ namespace lintark {
 
 class PosixFileStream : public TStream {
  public:
+  /// Opens an existing file, not a folder, for reading; null when it cannot be opened, with
+  /// errno telling why.
+  static std::unique_ptr<PosixFileStream> OpenForReading(const std::string& path);
+  /// Creates or empties a file for writing with mode 0600, refusing a symbolic link in its
+  /// place (the folder may be writable by others); null when that fails, with errno telling
+  /// why.
+  static std::unique_ptr<PosixFileStream> Create(const std::string& path);
+
   /// Wraps `fd`; the stream closes it when destroyed if it `owns_descriptor`.
   PosixFileStream(int fd, bool owns_descriptor) : fd_(fd), owns_descriptor_(owns_descriptor) {}
   ~PosixFileStream() override;
@@ -29,13 +38,6 @@ class PosixFileStream : public TStream {
 
 /// Writes all of `size` bytes to `fd`; returns how many it took before an error stopped it.
 std::int64_t WriteAll(int fd, const void* source, std::int64_t size);
-
-/// Opens an existing file, not a folder, for reading; raises EFOpenError with the path.
-std::unique_ptr<TStream> OpenFileForReading(const std::string& path);
-
-/// Creates or empties a file for writing with mode 0600, refusing a symbolic link in its
-/// place (the folder may be writable by others); raises EFCreateError with the path.
-std::unique_ptr<TStream> CreateFileForWriting(const std::string& path);
 
 }  // namespace lintark
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
@@ -13,7 +15,7 @@
 
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
-#include "platform/posix/registry_file_key.h"
+#include "platform/posix/posix_registry_key.h"
 
 namespace lintark {
 namespace {
@@ -83,11 +85,19 @@ std::string PosixPlatform::TemporaryFolder() {
 }
 
 std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
-  return OpenFileForReading(path);
+  std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
+  if (!stream) last_error_ = errno;
+  return stream;
 }
 
 std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) {
-  return CreateFileForWriting(path);
+  std::unique_ptr<TStream> stream = PosixFileStream::Create(path);
+  if (!stream) last_error_ = errno;
+  return stream;
+}
+
+std::string PosixPlatform::LastErrorText() {
+  return last_error_ == 0 ? std::string() : std::string(std::strerror(last_error_));
 }
 
 TStream& PosixPlatform::StandardOutput() { return *standard_output_; }
@@ -97,12 +107,12 @@ void PosixPlatform::WriteStandardError(std::string_view text) {
 }
 
 std::unique_ptr<RegistryKey> PosixPlatform::OpenLocalMachineKey(const std::string& path,
-                                                                std::uint32_t access) {
-  return OpenRegistryFileKey(RegistryFilePath(), path, access);
+                                                                KeyAccess access) {
+  return PosixRegistryKey::OpenLocalMachine(RegistryFilePath(), path, access);
 }
 
 std::unique_ptr<Process> PosixPlatform::StartProcess(const ToolLaunch& launch) {
-  return StartChildProcess(launch);
+  return PosixProcess::Start(launch);
 }
 
 bool PosixPlatform::IsExistingFile(const std::string& path) {
@@ -133,8 +143,7 @@ std::string PosixPlatform::ProgramFile() {
   return argv_.empty() ? std::string() : argv_.front();
 }
 
-void PosixPlatform::ShowErrorBox(const std::string& text, const std::string& title,
-                                 std::uint32_t /*flags*/) {
+void PosixPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   WriteStandardError(title + "\n" + text + "\n");
 }
 

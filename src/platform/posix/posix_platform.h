@@ -16,8 +16,6 @@ class PosixPlatform : public Platform {
  public:
   /// Takes the arguments as main received them.
   PosixPlatform(int argc, char** argv);
-  PosixPlatform(const PosixPlatform&) = delete;
-  PosixPlatform& operator=(const PosixPlatform&) = delete;
   ~PosixPlatform() override;
 
   /// The first byte of the decimal point of the locale the environment chooses (LC_NUMERIC);
@@ -35,15 +33,21 @@ class PosixPlatform : public Platform {
   /// $TMPDIR, else /tmp, ending with one "/".
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
-  /// Creates the file with mode 0600; a symbolic link at the path fails with EFCreateError.
+  /// Creates the file with mode 0600; a symbolic link at the path is refused.
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// strerror of the failure's errno.
+  std::string LastErrorText() override;
   TStream& StandardOutput() override;
   void WriteStandardError(std::string_view text) override;
 
-  /// Opens a key of the registry file (see registry_file_key.h).
+  /// Opens a key of the registry file (see posix_registry_key.h).
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
-                                                   std::uint32_t access) override;
+                                                   KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  /// Byte for byte: the file systems the program runs on here tell letter cases apart.
+  bool IsSamePath(const std::string& first, const std::string& second) override {
+    return first == second;
+  }
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
@@ -53,12 +57,12 @@ class PosixPlatform : public Platform {
   /// The program's file from /proc/self/exe, else as argv[0] names it.
   std::string ProgramFile() override;
   /// Writes the title line, the text and a line end to standard error.
-  void ShowErrorBox(const std::string& text, const std::string& title,
-                    std::uint32_t flags) override;
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
   std::vector<std::string> argv_;
   std::unique_ptr<TStream> standard_output_;
+  int last_error_ = 0;  // errno of the last failed open or create
 };
 
 }  // namespace lintark

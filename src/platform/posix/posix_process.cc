@@ -2,35 +2,17 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 extern char** environ;
 
 namespace lintark {
 namespace {
-
-class ChildProcess : public Process {
- public:
-  explicit ChildProcess(pid_t pid) : pid_(pid) {}
-
-  std::uint32_t Wait() override {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0) {
-      if (errno != EINTR) return 0;
-    }
-    if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return 128 + static_cast<std::uint32_t>(WTERMSIG(status));
-    return 0;
-  }
-
- private:
-  pid_t pid_;
-};
 
 // Some C libraries report a failed exec only through the child's exit status 127, which
 // could not be told apart from the tool's own; so what cannot be started is refused first.
@@ -42,7 +24,7 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Process> StartChildProcess(const ToolLaunch& launch) {
+std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
   if (!IsExecutableFile(launch.application)) return nullptr;
   std::vector<char*> argv;
   for (const std::string& argument : launch.argv) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -52,7 +34,17 @@ std::unique_ptr<Process> StartChildProcess(const ToolLaunch& launch) {
       0) {
     return nullptr;
   }
-  return std::make_unique<ChildProcess>(pid);
+  return std::make_unique<PosixProcess>(pid);
+}
+
+std::uint32_t PosixProcess::Wait() {
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) return 0;
+  }
+  if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128 + static_cast<std::uint32_t>(WTERMSIG(status));
+  return 0;
 }
 
 }  // namespace lintark

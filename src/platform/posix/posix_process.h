@@ -1,17 +1,32 @@
-// Starting the comparison tool as a child process and waiting for it.
+// PosixProcess: the comparison tool started as a child process, awaited with waitpid.
 #ifndef LINTARK_PLATFORM_POSIX_POSIX_PROCESS_H_
 #define LINTARK_PLATFORM_POSIX_POSIX_PROCESS_H_
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
 
 namespace lintark {
 
-/// Starts `launch.application` itself (never searched for in PATH, no shell) with the
-/// arguments `launch.argv` and this process's environment. Null when the path is no regular
-/// executable file or the start fails.
-std::unique_ptr<Process> StartChildProcess(const ToolLaunch& launch);
+class PosixProcess : public Process {
+ public:
+  /// Starts `launch.application` itself (never searched for in PATH, no shell) with the
+  /// arguments `launch.argv` and this process's environment. Null when the path is no regular
+  /// executable file or the start fails.
+  static std::unique_ptr<PosixProcess> Start(const ToolLaunch& launch);
+
+  /// Takes over a child process to await.
+  explicit PosixProcess(pid_t pid) : pid_(pid) {}
+
+  /// The exit status, or 128 plus the signal that ended the process.
+  std::uint32_t Wait() override;
+
+ private:
+  pid_t pid_;
+};
 
 }  // namespace lintark
 

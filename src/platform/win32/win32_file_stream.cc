@@ -1,6 +1,5 @@
 #include "platform/win32/win32_file_stream.h"
 
-#include "base/exceptions.h"
 #include "platform/win32/windows_api.h"
 
 namespace lintark {
@@ -23,13 +22,13 @@ HANDLE OpenHandle(const std::string& path, DWORD access, DWORD share, DWORD disp
 std::unique_ptr<Win32FileStream> Win32FileStream::OpenForReading(const std::string& path) {
   HANDLE handle =
       OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  if (IsInvalidHandle(handle)) Raise<EFOpenError>(kCannotOpenFile, path);
+  if (IsInvalidHandle(handle)) return nullptr;
   return std::make_unique<Win32FileStream>(handle, true);
 }
 
 std::unique_ptr<Win32FileStream> Win32FileStream::Create(const std::string& path) {
   HANDLE handle = OpenHandle(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
-  if (IsInvalidHandle(handle)) Raise<EFCreateError>(kCannotCreateFile, path);
+  if (IsInvalidHandle(handle)) return nullptr;
   return std::make_unique<Win32FileStream>(handle, true);
 }
 

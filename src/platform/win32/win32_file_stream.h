@@ -1,5 +1,5 @@
-// Win32FileStream: a TStream over a Windows file handle, for the form files, the text files
-// and the standard handles. Reads, writes and seeks go straight to the handle, unbuffered.
+// Win32FileStream: a TStream over a Windows file handle, opened in the two ways the run opens
+// its files, or over a standard handle. Reads, writes and seeks go straight to the handle, unbuffered.
 #ifndef LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 #define LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 
@@ -13,11 +13,11 @@ namespace lintark {
 
 class Win32FileStream : public TStream {
  public:
-  /// Opens an existing file for reading, shared for reading and writing; raises EFOpenError
-  /// with the path when it cannot be opened.
+  /// Opens an existing file for reading, shared for reading and writing; null when it cannot
+  /// be opened, with GetLastError telling why.
   static std::unique_ptr<Win32FileStream> OpenForReading(const std::string& path);
   /// Creates the file or empties an existing one, for reading and writing, shared with nobody;
-  /// raises EFCreateError with the path when that fails.
+  /// null when that fails, with GetLastError telling why.
   static std::unique_ptr<Win32FileStream> Create(const std::string& path);
 
   /// A stream over a handle the stream owns when `owned`: it closes it when destroyed.

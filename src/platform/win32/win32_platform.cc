@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_file_stream.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_registry_key.h"
@@ -25,33 +27,29 @@ std::string ModuleFileName(HMODULE module) {
   }
 }
 
-// The UTF-16 form of a UTF-8 text; nullopt when it is not valid UTF-8.
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length);
-  return wide;
-}
-
-// The ANSI code page form of a UTF-16 text; nullopt when the conversion fails.
-std::optional<std::string> AnsiFromWide(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::nullopt;
-  std::string ansi(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), size, ansi.data(), length, nullptr, nullptr);
-  return ansi;
+// The system's text for an error code in the ANSI code page, without the line end and period
+// it closes with; the code in decimal when the system has no text for it.
+std::string SystemMessage(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return "error " + std::to_string(code);
+  std::string text(buffer, length);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                           text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
 }
 
 }  // namespace
 
 Win32Platform::Win32Platform()
     : standard_output_(std::make_unique<Win32FileStream>(GetStdHandle(STD_OUTPUT_HANDLE), false)),
-      standard_error_(std::make_unique<Win32FileStream>(GetStdHandle(STD_ERROR_HANDLE), false)) {}
+      standard_error_handle_(GetStdHandle(STD_ERROR_HANDLE)),
+      standard_error_(std::make_unique<Win32FileStream>(standard_error_handle_, false)) {}
 
 Win32Platform::~Win32Platform() = default;
 
@@ -71,12 +69,7 @@ LeadByteSet Win32Platform::SystemLeadByteSet() {
 }
 
 std::string Win32Platform::FixedText(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return std::string(utf8);
-  }
-  const std::optional<std::wstring> wide = WideFromUtf8(utf8);
-  if (!wide) return std::string(utf8);
-  return AnsiFromWide(*wide).value_or(std::string(utf8));
+  return ConvertCodePage(utf8, CP_UTF8, CP_ACP).value_or(std::string(utf8));
 }
 
 ProgramArguments Win32Platform::Arguments() {
@@ -100,16 +93,28 @@ std::string Win32Platform::TemporaryFolder() {
 }
 
 std::unique_ptr<TStream> Win32Platform::OpenFormFile(const std::string& path) {
-  return Win32FileStream::OpenForReading(path);
+  std::unique_ptr<TStream> stream = Win32FileStream::OpenForReading(path);
+  if (!stream) last_error_ = GetLastError();
+  return stream;
 }
 
 std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) {
-  return Win32FileStream::Create(path);
+  std::unique_ptr<TStream> stream = Win32FileStream::Create(path);
+  if (!stream) last_error_ = GetLastError();
+  return stream;
+}
+
+std::string Win32Platform::LastErrorText() {
+  if (last_error_ == 0) return {};
+  return SystemMessage(last_error_);
 }
 
 TStream& Win32Platform::StandardOutput() { return *standard_output_; }
 
-void Win32Platform::WriteStandardError(std::string_view text) {
+void Win32Platform::WriteStandardError(std::string_view message) {
+  // A console shows the bytes in its own code page, a file or a pipe gets them unchanged.
+  const std::string shown = ForConsole(message, standard_error_handle_);
+  std::string_view text = shown;
   while (!text.empty()) {
     const std::int32_t count = static_cast<std::int32_t>(
         std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
@@ -120,12 +125,21 @@ void Win32Platform::WriteStandardError(std::string_view text) {
 }
 
 std::unique_ptr<RegistryKey> Win32Platform::OpenLocalMachineKey(const std::string& path,
-                                                                std::uint32_t access) {
+                                                                KeyAccess access) {
   return Win32RegistryKey::OpenLocalMachine(path, access);
 }
 
 std::unique_ptr<Process> Win32Platform::StartProcess(const ToolLaunch& launch) {
   return Win32Process::Start(launch);
+}
+
+bool Win32Platform::IsSamePath(const std::string& first, const std::string& second) {
+  const std::optional<std::wstring> wide_first = WideFromCodePage(first, CP_ACP);
+  const std::optional<std::wstring> wide_second = WideFromCodePage(second, CP_ACP);
+  if (!wide_first || !wide_second) return first == second;
+  return CompareStringOrdinal(wide_first->data(), static_cast<int>(wide_first->size()),
+                              wide_second->data(), static_cast<int>(wide_second->size()),
+                              TRUE) == CSTR_EQUAL;
 }
 
 bool Win32Platform::IsExistingFile(const std::string& path) {
@@ -155,9 +169,8 @@ std::optional<ModuleInfo> Win32Platform::ModuleAt(const void* address) {
 
 std::string Win32Platform::ProgramFile() { return ModuleFileName(nullptr); }
 
-void Win32Platform::ShowErrorBox(const std::string& text, const std::string& title,
-                                 std::uint32_t flags) {
-  MessageBoxA(nullptr, text.c_str(), title.c_str(), flags);
+void Win32Platform::ShowErrorBox(const std::string& text, const std::string& title) {
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 
 }  // namespace lintark

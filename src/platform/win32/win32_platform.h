@@ -17,8 +17,6 @@ class Win32Platform : public Platform {
  public:
   Win32Platform();
   ~Win32Platform() override;
-  Win32Platform(const Win32Platform&) = delete;
-  Win32Platform& operator=(const Win32Platform&) = delete;
 
   /// The first character of the user locale's decimal separator; "." if there is none.
   char LocaleDecimalSeparator() override;
@@ -29,6 +27,9 @@ class Win32Platform : public Platform {
 
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
+  /// Compared as the file system compares names: each character of the ANSI code page
+  /// upper-cased by the system's own table; byte for byte when a path is no valid ANSI text.
+  bool IsSamePath(const std::string& first, const std::string& second) override;
 
   /// The whole command line, unsplit.
   ProgramArguments Arguments() override;
@@ -36,23 +37,29 @@ class Win32Platform : public Platform {
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// The system's message for the failure's GetLastError code.
+  std::string LastErrorText() override;
   TStream& StandardOutput() override;
+  /// The text in the console's output code page when standard error is a console, else its
+  /// bytes unchanged.
   void WriteStandardError(std::string_view text) override;
 
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
-                                                   std::uint32_t access) override;
+                                                   KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
 
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
-  void ShowErrorBox(const std::string& text, const std::string& title,
-                    std::uint32_t flags) override;
+  /// A task-modal MessageBoxA with an OK button and the stop sign.
+  void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
   std::unique_ptr<TStream> standard_output_;
+  void* standard_error_handle_;
   std::unique_ptr<TStream> standard_error_;
+  std::uint32_t last_error_ = 0;  // GetLastError of the last failed open or create
 };
 
 }  // namespace lintark

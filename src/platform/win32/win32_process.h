@@ -18,8 +18,6 @@ class Win32Process : public Process {
   /// Takes over a process handle (a Windows HANDLE).
   explicit Win32Process(void* process) : process_(process) {}
   ~Win32Process() override;
-  Win32Process(const Win32Process&) = delete;
-  Win32Process& operator=(const Win32Process&) = delete;
 
   /// Waits on the handle, so a tool whose own exit status is 259 is recognised as ended too.
   std::uint32_t Wait() override;

@@ -5,9 +5,10 @@
 namespace lintark {
 
 std::unique_ptr<Win32RegistryKey> Win32RegistryKey::OpenLocalMachine(const std::string& path,
-                                                                     std::uint32_t access) {
+                                                                     KeyAccess access) {
+  const REGSAM rights = access == KeyAccess::kAll ? KEY_ALL_ACCESS : KEY_READ;
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, access, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, rights, &key) != ERROR_SUCCESS) {
     return nullptr;
   }
   return std::make_unique<Win32RegistryKey>(key);

@@ -16,13 +16,11 @@ class Win32RegistryKey : public RegistryKey {
  public:
   /// Opens `path` below HKEY_LOCAL_MACHINE with `access`, creating nothing; null on failure.
   static std::unique_ptr<Win32RegistryKey> OpenLocalMachine(const std::string& path,
-                                                           std::uint32_t access);
+                                                           KeyAccess access);
 
   /// Takes over an open key (a Windows HKEY).
   explicit Win32RegistryKey(void* key) : key_(key) {}
   ~Win32RegistryKey() override;
-  Win32RegistryKey(const Win32RegistryKey&) = delete;
-  Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
 
   std::optional<RegistryValueInfo> QueryValueInfo(const std::string& name) override;
   /// The bytes the query filled in, at most `size` of them.

@@ -1,4 +1,4 @@
-#include "platform/posix/registry_file_key.h"
+#include "platform/posix/posix_registry_key.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,7 +17,7 @@ TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
   std::unique_ptr<RegistryKey> key =
-      OpenRegistryFileKey(file, "software\\QUORVANE\\Veldrake", kKeyAllAccess);
+      PosixRegistryKey::OpenLocalMachine(file, "software\\QUORVANE\\Veldrake", KeyAccess::kAll);
   ASSERT_TRUE(key);
   const std::optional<RegistryValueInfo> info = key->QueryValueInfo("programbase");
   ASSERT_TRUE(info);
@@ -33,17 +33,17 @@ TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
 TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
-  EXPECT_FALSE(OpenRegistryFileKey(folder / "none.reg", "Software\\Quorvane\\Veldrake", kKeyRead));
-  EXPECT_FALSE(OpenRegistryFileKey(file, "Software\\Quorvane\\Other", kKeyRead));
-  EXPECT_FALSE(OpenRegistryFileKey(file, "Quorvane\\Veldrake", kKeyRead));
-  EXPECT_TRUE(OpenRegistryFileKey(file, "Software\\Quorvane", kKeyRead));
+  EXPECT_FALSE(PosixRegistryKey::OpenLocalMachine(folder / "none.reg", "Software\\Quorvane\\Veldrake", KeyAccess::kRead));
+  EXPECT_FALSE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane\\Other", KeyAccess::kRead));
+  EXPECT_FALSE(PosixRegistryKey::OpenLocalMachine(file, "Quorvane\\Veldrake", KeyAccess::kRead));
+  EXPECT_TRUE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane", KeyAccess::kRead));
 }
 
 TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", "REGEDIT4\nnonsense\n");
   try {
-    OpenRegistryFileKey(file, "Software\\Quorvane\\Veldrake", kKeyAllAccess);
+    PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane\\Veldrake", KeyAccess::kAll);
     FAIL();
   } catch (const Exception& failure) {
     EXPECT_EQ(failure.Message(), "Lintark: registry file " + file +

@@ -1,0 +1,166 @@
+#include "driver/options.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lintark {
+namespace {
+
+constexpr std::string_view kProgramName = "lintark";
+constexpr std::string_view kComparisonOperands = "FORMFILE1 FORMFILE2";
+constexpr std::string_view kLongPrefix = "--";
+
+bool IsOptionWord(std::string_view argument, std::span<const Option> table) {
+  if (argument.starts_with(kLongPrefix)) return true;
+  return std::any_of(table.begin(), table.end(), [&](const Option& option) {
+    return !option.short_name.empty() && option.short_name == argument;
+  });
+}
+
+const Option* FindOption(std::span<const Option> table, std::string_view word) {
+  for (const Option& option : table) {
+    if (option.name == word || (!option.short_name.empty() && option.short_name == word)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+const Modifier* FindModifier(const Option& option, std::string_view name) {
+  for (const Modifier& modifier : option.modifiers) {
+    if (modifier.name == name) return &modifier;
+  }
+  return nullptr;
+}
+
+// Takes one "--name" or "--name=VALUE" word; false when the option has no such modifier, the
+// modifier takes no value but got one, or it was given before.
+bool TakeModifier(const Option& option, std::string_view word, OptionArguments& arguments) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  const Modifier* modifier = FindModifier(option, name);
+  if (modifier == nullptr || arguments.Has(name)) return false;
+  std::optional<std::string> value;
+  if (equals != std::string_view::npos) {
+    if (modifier->value_name.empty()) return false;
+    value = std::string(word.substr(equals + 1));
+  }
+  arguments.modifiers.emplace(std::string(name), std::move(value));
+  return true;
+}
+
+std::string ModifierUsage(const Modifier& modifier) {
+  std::string text(modifier.name);
+  if (!modifier.value_name.empty()) {
+    text.append("[=").append(modifier.value_name).append("]");
+  }
+  return text;
+}
+
+// "--text [--stream] [--utf8[=CODEPAGE]] FILE"
+std::string OptionUsage(const Option& option) {
+  std::string text(option.name);
+  for (const Modifier& modifier : option.modifiers) {
+    text.append(" [").append(ModifierUsage(modifier)).append("]");
+  }
+  for (std::string_view operand : option.operands) text.append(" ").append(operand);
+  return text;
+}
+
+// "--text FILE", "--help, -h"
+std::string OptionHeading(const Option& option) {
+  std::string text(option.name);
+  if (!option.short_name.empty()) text.append(", ").append(option.short_name);
+  for (std::string_view operand : option.operands) text.append(" ").append(operand);
+  return text;
+}
+
+// Lines of two columns, the second starting where the longest first one ends, plus two.
+class TwoColumns {
+ public:
+  void Add(std::string left, std::string_view right) { rows_.emplace_back(std::move(left), right); }
+
+  std::string Text() const {
+    std::size_t width = 0;
+    for (const auto& row : rows_) width = std::max(width, row.first.size());
+    std::string text;
+    for (const auto& [left, right] : rows_) {
+      text.append(left).append(width + 2 - left.size(), ' ').append(right).append("\n");
+    }
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string_view>> rows_;
+};
+
+}  // namespace
+
+std::optional<std::string> OptionArguments::Value(std::string_view modifier) const {
+  const auto found = modifiers.find(modifier);
+  return found == modifiers.end() ? std::nullopt : found->second;
+}
+
+ChosenCommand ChooseCommand(std::span<const Option> table,
+                            const std::vector<std::string>& arguments) {
+  ChosenCommand command;
+  if (arguments.empty() || !IsOptionWord(arguments[0], table)) return command;
+  command.kind = ChosenCommand::Kind::kUsageError;
+  const Option* option = FindOption(table, arguments[0]);
+  if (option == nullptr) return command;
+
+  std::size_t next = 1;
+  for (; next < arguments.size() && arguments[next].starts_with(kLongPrefix); ++next) {
+    if (!TakeModifier(*option, arguments[next], command.arguments)) return command;
+  }
+  command.arguments.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next),
+                                    arguments.end());
+  const std::vector<std::string>& operands = command.arguments.operands;
+  if (operands.size() != option->operands.size()) return command;
+  if (std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
+    return command;
+  }
+  command.kind = ChosenCommand::Kind::kOption;
+  command.option = option;
+  return command;
+}
+
+std::string UsageLine(std::span<const Option> table) {
+  std::string text("usage: ");
+  text.append(kProgramName).append(" ").append(kComparisonOperands);
+  for (const Option& option : table) text.append(" | ").append(OptionUsage(option));
+  text.append("\n");
+  return text;
+}
+
+std::string HelpText(std::span<const Option> table) {
+  const std::string indent(std::string("usage: ").size(), ' ');
+  std::string text("usage: ");
+  text.append(kProgramName).append(" ").append(kComparisonOperands).append("\n");
+  for (const Option& option : table) {
+    text.append(indent).append(kProgramName).append(" ").append(OptionUsage(option));
+    text.append("\n");
+  }
+  text.append(
+      "\n"
+      "Without an option, converts the two form files into their text form in the temporary\n"
+      "folder, starts the comparison tool on the two texts and deletes them when it has ended;\n"
+      "a failure is shown in an error box.\n"
+      "\n"
+      "Options:\n");
+  TwoColumns columns;
+  for (const Option& option : table) {
+    columns.Add("  " + OptionHeading(option), option.summary);
+    for (const Modifier& modifier : option.modifiers) {
+      columns.Add("    " + ModifierUsage(modifier), modifier.summary);
+    }
+  }
+  text.append(columns.Text());
+  text.append(
+      "\n"
+      "Exit codes: 0 done; 1 failed; 2 wrong use of the options. With an option, a failure is\n"
+      "written to standard error, never shown in a box.\n");
+  return text;
+}
+
+}  // namespace lintark

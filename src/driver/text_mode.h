@@ -1,0 +1,23 @@
+// The text mode: the text form of one form file on standard output, for scripts and version
+// control. It runs without a user in front of it, so a failure goes to standard error after
+// the text produced up to it, never into a box.
+#ifndef LINTARK_DRIVER_TEXT_MODE_H_
+#define LINTARK_DRIVER_TEXT_MODE_H_
+
+#include <string_view>
+
+#include "driver/options.h"
+#include "platform/platform.h"
+
+namespace lintark {
+
+inline constexpr std::string_view kTextOption = "--text";
+inline constexpr std::string_view kStreamModifier = "--stream";
+
+/// Writes the text form of the operand's form file (with "--stream": of a bare binary form
+/// stream) to standard output and returns 0. Raises the failures of opening and converting.
+int RunTextMode(Platform& platform, const OptionArguments& arguments);
+
+}  // namespace lintark
+
+#endif  // LINTARK_DRIVER_TEXT_MODE_H_
