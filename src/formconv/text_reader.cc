@@ -154,6 +154,8 @@ void TextFormParser::ParseValue(ValuePlace place) {
 }
 
 void TextFormParser::ParseIdentifierValue(ValuePlace place) {
+  // The reserved word most likely met where a value is missing.
+  if (scanner_.IsWord("end")) scanner_.Fail(kExpectedValue);
   if (scanner_.IsWord("false")) {
     output_.WriteTag(tagFalse);
   } else if (scanner_.IsWord("true")) {
