@@ -69,22 +69,22 @@ void BinaryFormWriter::WriteShortText(std::string_view text) {
 void BinaryFormWriter::WriteTag(ValueTag tag) { WriteByte(tag); }
 
 void BinaryFormWriter::WriteInteger(std::int64_t value) {
-  unsigned char bytes[9];
+  char bytes[9];
   std::int32_t size;
   if (Fits<std::int8_t>(value)) {
-    bytes[0] = tagInt8;
-    bytes[1] = static_cast<unsigned char>(value);
+    bytes[0] = static_cast<char>(tagInt8);
+    bytes[1] = static_cast<char>(value);
     size = 2;
   } else if (Fits<std::int16_t>(value)) {
-    bytes[0] = tagInt16;
+    bytes[0] = static_cast<char>(tagInt16);
     EncodeFixed16(bytes + 1, static_cast<std::uint16_t>(value));
     size = 3;
   } else if (Fits<std::int32_t>(value)) {
-    bytes[0] = tagInt32;
+    bytes[0] = static_cast<char>(tagInt32);
     EncodeFixed32(bytes + 1, static_cast<std::uint32_t>(value));
     size = 5;
   } else {
-    bytes[0] = tagInt64;
+    bytes[0] = static_cast<char>(tagInt64);
     EncodeFixed64(bytes + 1, static_cast<std::uint64_t>(value));
     size = 9;
   }
@@ -92,23 +92,23 @@ void BinaryFormWriter::WriteInteger(std::int64_t value) {
 }
 
 void BinaryFormWriter::WriteExtended(const Extended& value) {
-  unsigned char bytes[11];
-  bytes[0] = tagFloat80;
+  char bytes[11];
+  bytes[0] = static_cast<char>(tagFloat80);
   EncodeFixed64(bytes + 1, value.significand);
   EncodeFixed16(bytes + 9, value.sign_exponent);
   writer_.AppendBytes(bytes, sizeof bytes);
 }
 
 void BinaryFormWriter::WriteSingle(std::uint32_t ieee_bits) {
-  unsigned char bytes[5];
-  bytes[0] = tagSingle;
+  char bytes[5];
+  bytes[0] = static_cast<char>(tagSingle);
   EncodeFixed32(bytes + 1, ieee_bits);
   writer_.AppendBytes(bytes, sizeof bytes);
 }
 
 void BinaryFormWriter::WriteEightBytes(ValueTag tag, std::uint64_t bits) {
-  unsigned char bytes[9];
-  bytes[0] = tag;
+  char bytes[9];
+  bytes[0] = static_cast<char>(tag);
   EncodeFixed64(bytes + 1, bits);
   writer_.AppendBytes(bytes, sizeof bytes);
 }
@@ -125,7 +125,7 @@ void BinaryFormWriter::WriteIdent(std::string_view name) {
 }
 
 void BinaryFormWriter::WriteCount(std::size_t count) {
-  unsigned char bytes[4];
+  char bytes[4];
   EncodeFixed32(bytes, static_cast<std::uint32_t>(count));
   writer_.AppendBytes(bytes, 4);
 }
@@ -154,7 +154,7 @@ void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
   WriteTag(tagWString);
   WriteCount(units.size());
   for (char16_t unit : units) {
-    unsigned char bytes[2];
+    char bytes[2];
     EncodeFixed16(bytes, unit);
     writer_.AppendBytes(bytes, 2);
   }

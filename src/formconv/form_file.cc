@@ -95,7 +95,7 @@ void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
   const unsigned char start[] = {kTypeMarker, static_cast<unsigned char>(kRcDataType), 0};
   writer.AppendBytes(start, sizeof start);
   writer.AppendBytes(name.data(), static_cast<std::int32_t>(name.size()));
-  unsigned char fields[7] = {0};
+  char fields[7] = {0};
   EncodeFixed16(fields + 1, kFormMemoryFlags);
   EncodeFixed32(fields + 3, static_cast<std::uint32_t>(form_stream.size()));
   writer.AppendBytes(fields, sizeof fields);

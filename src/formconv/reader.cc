@@ -253,13 +253,16 @@ void TReader::ReadUtf8Units(std::u16string& units, std::uint32_t byte_count) {
   units.clear();
   Utf8Decoder decoder(units);
   unsigned char chunk[1024];
+  // The payload is read to its end before the verdict, so that one cut short always fails as
+  // missing data, wherever its first invalid byte lies. Nothing is decoded after that byte.
+  bool valid = true;
   while (byte_count > 0) {
     const std::uint32_t n = std::min<std::uint32_t>(byte_count, sizeof chunk);
     ReadBytes(chunk, static_cast<std::int32_t>(n));
-    if (!decoder.Decode(chunk, n)) RaiseBadValue();
+    valid = valid && decoder.Decode(chunk, n);
     byte_count -= n;
   }
-  if (!decoder.Complete()) RaiseBadValue();
+  if (!valid || !decoder.Complete()) RaiseBadValue();
 }
 
 std::string TReader::ReadStringValue() {
