@@ -87,6 +87,11 @@ class FakePlatform : public Platform {
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// "<path>.~1", "<path>.~2" and so on; fails for a path in `locked_files`.
+  std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
+                                            std::string& created_path) override;
+  /// Moves the bytes; fails for a `to` in `locked_files`.
+  bool RenameReplacing(const std::string& from, const std::string& to) override;
   std::string LastErrorText() override { return last_error_text; }
   TStream& StandardOutput() override { return standard_output; }
   void WriteStandardError(std::string_view text) override;
@@ -98,6 +103,9 @@ class FakePlatform : public Platform {
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+ private:
+  int files_created_beside_ = 0;
 };
 
 }  // namespace lintark
