@@ -2,34 +2,30 @@
 # End-to-end tests of the native program: runs the real build/lintark with a registry file, a
 # comparison tool of the tests' own and form files in folders whose names hold spaces.
 #   e2e_posix_test.sh LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+#   e2e_posix_test.sh --list
 set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 
-LINTARK=$1
-EXAMPLES=$2
-CORPUS=$3
-CASE=$4
-
-failures=0
-fail() {
-  echo "FAIL [$CASE]: $*" >&2
-  failures=$((failures + 1))
-}
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark e2e XXXXXX")
-chmod 755 "$WORK"
-trap 'rm -rf "$WORK"' EXIT
+LINTARK=${1:-}
+EXAMPLES=${2:-}
+CORPUS=${3:-}
 
 # Folders of one run, each with a blank in its name.
-FORMS="$WORK/my forms"
-TEMP="$WORK/temp folder"
-BASE="$WORK/Revision Tools"
-RECORD="$WORK/tool record"
-mkdir -p "$FORMS" "$TEMP" "$BASE/System" "$RECORD"
-cp "$EXAMPLES/Order_old.dfm" "$FORMS/Order_old.dfm"
-cp "$EXAMPLES/Order.dfm" "$FORMS/Order.dfm"
-REGISTRY="$WORK/registry file.reg"
-export TMPDIR="$TEMP" E2E_RECORD="$RECORD"
-export LINTARK_REGISTRY="$REGISTRY"
+prepare_case() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark e2e XXXXXX")
+  chmod 755 "$WORK"
+  trap 'rm -rf "$WORK"' EXIT
+  FORMS="$WORK/my forms"
+  TEMP="$WORK/temp folder"
+  BASE="$WORK/Revision Tools"
+  RECORD="$WORK/tool record"
+  mkdir -p "$FORMS" "$TEMP" "$BASE/System" "$RECORD"
+  cp "$EXAMPLES/Order_old.dfm" "$FORMS/Order_old.dfm"
+  cp "$EXAMPLES/Order.dfm" "$FORMS/Order.dfm"
+  REGISTRY="$WORK/registry file.reg"
+  export TMPDIR="$TEMP" E2E_RECORD="$RECORD"
+  export LINTARK_REGISTRY="$REGISTRY"
+}
 
 # The tool records the path it was started from and its arguments, and keeps copies of both
 # texts; it ends with $E2E_TOOL_STATUS.
@@ -54,12 +50,6 @@ write_registry() {
     local line
     for line in "$@"; do printf '%s\r\n' "$line"; done
   } > "$REGISTRY"
-}
-
-# A registry text for a path: backslashes and quotes escaped.
-reg_text() {
-  local text=${1//\\/\\\\}
-  printf '"%s"' "${text//\"/\\\"}"
 }
 
 program_base_is() { write_registry "\"ProgramBase\"=$(reg_text "$1")"; }
@@ -375,9 +365,4 @@ case_text_mode() {
   grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
 }
 
-"case_$CASE"
-if [ "$failures" -gt 0 ]; then
-  echo "$CASE: $failures failure(s)" >&2
-  exit 1
-fi
-echo "$CASE: passed"
+e2e_main "$@"

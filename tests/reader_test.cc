@@ -310,6 +310,30 @@ TEST(ReaderTest, LaterKindsInTypedReads) {
   EXPECT_EQ(ReadOn(FormBytes().Int8(1).Str(), [](TReader& r) { r.ReadCurrencyValue(); }).failure, kBad);
 }
 
+// An invalid byte early in a UTF-8 payload whose count runs past the data: the missing data
+// is the failure, whether the invalid byte lies in the first piece the decoder takes or later.
+TEST(ReaderTest, Utf8PayloadIsReadWholeBeforeItsVerdict) {
+  struct Case {
+    std::size_t invalid_at;
+    std::size_t present;
+    std::uint32_t count;
+    std::string failure;
+  } cases[] = {
+      {0, 10, 11, kReadError},       {0, 2000, 4096, kReadError},
+      {1500, 2000, 4096, kReadError}, {5, 2000, 2000, kBad},
+      {1999, 2000, 2000, kBad},
+  };
+  for (const Case& c : cases) {
+    std::string payload(c.present, 'a');
+    payload[c.invalid_at] = '\xFF';
+    const std::string bytes = FormBytes().Bytes({20}).Fixed32(c.count).Raw(payload).Str();
+    std::u16string units;
+    const Outcome outcome = ReadOn(bytes, [&](TReader& r) { r.ReadWideStringValue(units); });
+    EXPECT_EQ(outcome.failure, c.failure) << c.invalid_at << " " << c.present << " " << c.count;
+    EXPECT_LE(units.size(), c.invalid_at);
+  }
+}
+
 TEST(ReaderTest, SkipTaggedValueConsumesLaterKindsWhole) {
   const std::string values[] = {
       FormBytes().Bytes({15}).Fixed32(1).Str(),

@@ -92,9 +92,9 @@ class Utf8Decoder {
 
 }  // namespace
 
-TFiler::TFiler(TStream& stream, std::int32_t buffer_size)
+TFiler::TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare)
     : stream_(stream),
-      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size)]),
+      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size) + static_cast<std::size_t>(spare)]),
       buffer_size_(buffer_size) {}
 
 TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
@@ -206,16 +206,17 @@ void TReader::ReadTextOfLength(std::string& text, std::uint32_t length) {
   }
 }
 
-void TReader::ReadStringValue(std::string& text) {
+void TReader::ReadStringValue(std::string& text) { text.assign(ReadStringValueView()); }
+
+std::string_view TReader::ReadStringValueView() {
   switch (ReadTag()) {
     case tagShortString:
-      ReadShortText(text);
-      return;
+      return ReadShortTextView();
     case tagLongString: {
       const std::int32_t length = ReadCount();
       if (length < 0) RaiseBadValue();
-      ReadTextOfLength(text, static_cast<std::uint32_t>(length));
-      return;
+      ReadTextOfLength(scratch_, static_cast<std::uint32_t>(length));
+      return scratch_;
     }
     default:
       RaiseBadValue();
@@ -255,13 +256,16 @@ void TReader::ReadUtf8Units(std::u16string& units, std::uint32_t byte_count) {
   units.clear();
   Utf8Decoder decoder(units);
   unsigned char chunk[1024];
+  // The payload is read to its end before the verdict, so that one cut short always fails as
+  // missing data, wherever its first invalid byte lies. Nothing is decoded after that byte.
+  bool valid = true;
   while (byte_count > 0) {
     const std::uint32_t n = std::min<std::uint32_t>(byte_count, sizeof chunk);
     ReadBytes(chunk, static_cast<std::int32_t>(n));
-    if (!decoder.Decode(chunk, n)) RaiseBadValue();
+    valid = valid && decoder.Decode(chunk, n);
     byte_count -= n;
   }
-  if (!decoder.Complete()) RaiseBadValue();
+  if (!valid || !decoder.Complete()) RaiseBadValue();
 }
 
 std::string TReader::ReadStringValue() {
@@ -270,20 +274,18 @@ std::string TReader::ReadStringValue() {
   return text;
 }
 
-void TReader::ReadIdentValue(std::string& text) {
+void TReader::ReadIdentValue(std::string& text) { text.assign(ReadIdentValueView()); }
+
+std::string_view TReader::ReadIdentValueView() {
   switch (ReadTag()) {
     case tagIdent:
-      ReadShortText(text);
-      return;
+      return ReadShortTextView();
     case tagFalse:
-      text = "False";
-      return;
+      return "False";
     case tagTrue:
-      text = "True";
-      return;
+      return "True";
     case tagNil:
-      text = "nil";
-      return;
+      return "nil";
     default:
       RaiseBadValue();
   }

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# End-to-end tests of the console program lintark.com at a command prompt under Wine: a folder
+# holds lintark.com and lintark.exe side by side, as they are installed, and the cases type
+# "lintark" at Wine's cmd.exe. The comparison run of lintark.com is tested by running the
+# cases of e2e_windows_test.sh on it; these are the cases only a prompt has.
+#   e2e_console_test.sh LINTARK_COM LINTARK_EXE PREFIX NATIVE_LINTARK CORPUS_DIR CASE
+#   e2e_console_test.sh --list
+set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+
+LINTARK_COM=${1:-}
+LINTARK_EXE=${2:-}
+PREFIX=${3:-}
+NATIVE=${4:-}
+CORPUS=${5:-}
+
+# The prefix and a folder of both programs for one case.
+prepare_case() {
+  export LC_ALL=C.UTF-8
+  local scripts
+  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
+  # shellcheck source=../scripts/wine-env
+  . "$scripts/wine-env"
+  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
+  lintark_wine_env "$PREFIX"
+  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
+
+  WORK="$(dirname "$LINTARK_COM")/e2e-console/$CASE"
+  rm -rf "$WORK"
+  PROGRAMS="$WORK/program folder"
+  mkdir -p "$PROGRAMS"
+  cp "$LINTARK_COM" "$PROGRAMS/lintark.com"
+  cp "$LINTARK_EXE" "$PROGRAMS/lintark.exe"
+}
+
+# A case that passed leaves no folder behind.
+finish_case() {
+  if [ "$failures" = 0 ]; then rm -rf "$WORK"; fi
+}
+
+# Types a command at cmd.exe in the folder of both programs: standard output and error go to
+# files, as a redirection at the prompt would send them.
+at_prompt() {
+  (cd "$PROGRAMS" && wine cmd /c "$@") > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+}
+
+# Types a command at cmd.exe in a terminal, so both standard handles are the console; what the
+# console shows is then on standard output as UTF-8, without the terminal's control sequences.
+at_console_prompt() {
+  local command
+  printf -v command '%q ' wine cmd /c "$@"
+  (cd "$PROGRAMS" && script -qec "$command" /dev/null) < /dev/null > "$WORK/screen.raw" 2>&1
+  status=$?
+  sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$WORK/screen.raw" | tr -d '\r' > "$WORK/screen"
+}
+
+expect_status() {
+  [ "$status" = "$1" ] || fail "exit code $status, expected $1"
+}
+
+expect_same_file() {
+  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
+}
+
+# ---- Cases ------------------------------------------------------------------------------
+
+case_help_at_the_prompt() {
+  at_prompt lintark --help
+  expect_status 0
+  grep -q '^usage: lintark' "$WORK/stdout" || fail "no usage on standard output: $(cat "$WORK/stdout")"
+  [ -s "$WORK/stderr" ] && fail "standard error: $(cat "$WORK/stderr")"
+}
+
+case_text_at_the_prompt() {
+  # The forms whose text holds 8-bit bytes, which must arrive unchanged; and one form of ASCII.
+  local form name count=0
+  for form in "$CORPUS"/binary/*; do
+    "$NATIVE" --text "$form" > "$WORK/native.txt" 2>/dev/null || continue
+    if [ "$count" -gt 0 ] && ! LC_ALL=C grep -q $'[\x80-\xff]' "$WORK/native.txt"; then
+      continue
+    fi
+    name=$(basename "$form")
+    at_prompt lintark --text "$(win "$form")"
+    expect_status 0
+    [ -s "$WORK/stdout" ] || fail "$name: no text"
+    expect_same_file "$WORK/stdout" "$WORK/native.txt" "$name"
+    [ -s "$WORK/stderr" ] && fail "$name: standard error: $(cat "$WORK/stderr")"
+    count=$((count + 1))
+    [ "$count" -lt 6 ] || break
+  done
+  [ "$count" = 6 ] || fail "only $count corpus forms"
+}
+
+# "lintark" at the prompt starts the console program, "lintark.exe" the windowed one: the
+# failure box of a comparison run names the module that showed it.
+case_the_prompt_starts_the_console_program() {
+  wine reg delete 'HKLM\Software\Quorvane' /f >/dev/null 2>&1
+  local typed module
+  for typed in lintark:lintark.com lintark.com:lintark.com lintark.exe:lintark.exe; do
+    module=${typed#*:}
+    (cd "$PROGRAMS" && WINEDEBUG=+relay wine cmd /c "${typed%%:*}" a.dfm b.dfm) \
+      > "$WORK/stdout" 2> "$WORK/stderr"
+    status=$?
+    expect_status 1
+    grep -aq "Call user32.MessageBoxA(00000000,[0-9a-f]* \"Exception Exception im Modul ${module//./\\.} bei [0-9A-F]\{8\}\.\\\\nLintark: Could not locate Murrelix\.\"" \
+      "$WORK/stderr" || fail "${typed%%:*}: no error box of $module"
+  done
+}
+
+# Messages reach the console in its own code page: the path and the fixed text, bytes of the
+# ANSI code page 1252, show as the letters they are (Wine's console shows them as UTF-8 here).
+case_messages_in_the_console_code_page() {
+  at_console_prompt lintark --text 'Müller.dfm'
+  expect_status 1
+  grep -q 'Müller\.dfm' "$WORK/screen" || fail "the path as the console shows it: $(cat "$WORK/screen")"
+  grep -q 'geöffnet' "$WORK/screen" || fail "the message as the console shows it: $(cat "$WORK/screen")"
+
+  # Redirected into a file, the same message keeps the bytes of the ANSI code page.
+  at_prompt lintark --text 'Müller.dfm'
+  expect_status 1
+  LC_ALL=C grep -q $'M\xfcller\\.dfm' "$WORK/stderr" || fail "the path in the file: $(cat "$WORK/stderr")"
+  LC_ALL=C grep -q $'ge\xf6ffnet' "$WORK/stderr" || fail "the message in the file: $(cat "$WORK/stderr")"
+}
+
+e2e_main "$@"
