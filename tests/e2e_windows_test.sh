@@ -213,7 +213,6 @@ case_text_mode() {
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "bare stream"
 }
 
-# The failure text on standard error: class, module, offset, message and period, one line end.
 # A failure of the text mode: exit code 1 and exactly this one line on standard error.
 expect_standard_error_line() {
   expect_status 1
