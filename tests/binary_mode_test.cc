@@ -38,7 +38,7 @@ TEST_F(BinaryModeTest, WritesBesideTheOutputFileAndPutsItInItsPlace) {
   EXPECT_EQ(platform_.files["Main.dfm"], TinyBinaryFormFile());
   const std::vector<std::string> expected = {
       "Arguments",
-      "OpenFormFile Main.txt",
+      "OpenInputFile Main.txt",
       "CreateFileBeside Main.dfm",
       "CloseFile Main.dfm.~1",
       "RenameReplacing Main.dfm.~1 Main.dfm",
@@ -50,9 +50,9 @@ TEST_F(BinaryModeTest, WritesBesideTheOutputFileAndPutsItInItsPlace) {
   EXPECT_TRUE(platform_.boxes.empty());
 }
 
-TEST_F(BinaryModeTest, WritesToStandardOutput) {
-  platform_.files["Main.dfm"] = TinyFormFile();
-  EXPECT_EQ(Run({"--binary", "Main.dfm", "-"}), 0);
+TEST_F(BinaryModeTest, ReadsStandardInputAndWritesToStandardOutput) {
+  platform_.standard_input = kTinyFormAsText;
+  EXPECT_EQ(Run({"--binary", "-", "-"}), 0);
   EXPECT_EQ(platform_.standard_output.Data(), TinyBinaryFormFile());
   EXPECT_TRUE(platform_.CallsStartingWith("CreateFileBeside").empty());
 }
@@ -63,9 +63,10 @@ TEST_F(BinaryModeTest, AFailureLeavesTheOutputFileAsItWas) {
     std::string locked;  // a path the platform refuses
     std::string message;
   } cases[] = {
-      {"object Box1: TBox\n  Width 300\nend\n", "", "\n'=' erwartet in Zeile 2.\n"},
-      {BrokenFormFile(), "", "\nStream-Read-Fehler.\n"},
-      {kTinyFormAsText, "Main.dfm", "\nDatei Main.dfm kann nicht erstellt werden.\n"},
+      {"object Box1: TBox\n  Width 300\nend\n", "", "lintark: '=' erwartet in Zeile 2 (EParserError)\n"},
+      {BrokenFormFile(), "", "lintark: Stream-Read-Fehler (EReadError)\n"},
+      {kTinyFormAsText, "Main.dfm",
+       "lintark: Datei Main.dfm kann nicht erstellt werden: folder not writable (EFCreateError)\n"},
   };
   for (const auto& c : cases) {
     FakePlatform platform;
@@ -76,7 +77,7 @@ TEST_F(BinaryModeTest, AFailureLeavesTheOutputFileAsItWas) {
     EXPECT_EQ(RunProgram(platform), 1);
     EXPECT_EQ(platform.files["Main.dfm"], "the old file");
     EXPECT_EQ(platform.files.count("Main.dfm.~1"), 0u) << c.message;
-    EXPECT_NE(platform.standard_error.find(c.message), std::string::npos) << platform.standard_error;
+    EXPECT_EQ(platform.standard_error, c.message);
     EXPECT_TRUE(platform.boxes.empty());
   }
 }

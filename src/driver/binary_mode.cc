@@ -30,7 +30,7 @@ void WriteBinaryFormFileInPlace(Platform& platform, TStream& input, const std::s
 }  // namespace
 
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
-  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, arguments.operands[0]);
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, arguments.operands[0]);
   const std::string& output_path = arguments.operands[1];
   if (output_path == kStandardOutputOperand) {
     ConvertFormFileToBinary(*input, platform.StandardOutput());

@@ -16,8 +16,8 @@ inline constexpr std::string_view kBinaryOption = "--binary";
 /// The output operand that stands for standard output.
 inline constexpr std::string_view kStandardOutputOperand = "-";
 
-/// Writes the binary form file of the first operand's form file to the second operand's path
-/// (or to standard output for "-") and returns 0. Raises the failures of opening, converting,
+/// Writes the binary form file of the first operand's form file (standard input for "-", as
+/// in the text mode) to the second operand's path (standard output for "-") and returns 0. Raises the failures of opening, converting,
 /// creating and renaming; the temporary file is then deleted again.
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments);
 

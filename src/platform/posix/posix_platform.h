@@ -43,6 +43,8 @@ class PosixPlatform : public Platform {
   bool RenameReplacing(const std::string& from, const std::string& to) override;
   /// strerror of the failure's errno.
   std::string LastErrorText() override;
+  InputStream OpenInputFile(const std::string& path) override;
+  InputStream StandardInput() override;
   TStream& StandardOutput() override;
   void WriteStandardError(std::string_view text) override;
 

@@ -45,6 +45,9 @@ class Win32Platform : public Platform {
   /// MoveFileExA, replacing an existing file and writing through.
   bool RenameReplacing(const std::string& from, const std::string& to) override;
   std::string LastErrorText() override;
+  /// Opened as a form file is; a folder cannot be opened that way.
+  InputStream OpenInputFile(const std::string& path) override;
+  InputStream StandardInput() override;
   TStream& StandardOutput() override;
   /// The text in the console's output code page when standard error is a console, else its
   /// bytes unchanged.
