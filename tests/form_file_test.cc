@@ -11,9 +11,10 @@
 namespace lintark {
 namespace {
 
-std::string Header(const std::string& name) {
-  return FormBytes().Bytes({0xFF, 0x0A, 0x00}).Raw(name).Bytes({0, 0x30, 0x10, 0, 0, 0, 0}).Str();
-}
+std::string Header(const std::string& name) { return FormBytes().ResourceHeader(name).Str(); }
+
+// The three bytes that open every resource header: type 10 as a number.
+std::string TypeOnly() { return FormBytes().Tag(0xFF).Fixed16(10).Str(); }
 
 TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
   const std::string form = FormBytes::Box(FormBytes());
@@ -27,7 +28,7 @@ TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
       {Header(std::string(77, 'N')) + form, 86},  // measured as 76
       {Header(std::string(200, 'N')), 86},
       {Header("TFORM1") + form + std::string(100, 'x'), 16},
-      {FormBytes().Bytes({0xFF, 0x0A, 0x00}).Str(), 10},  // past the end: the reader fails later
+      {TypeOnly(), 10},  // past the end: the reader fails later
       {Header("AB").substr(0, 20), 12},
   };
   for (const Case& c : cases) {
@@ -53,7 +54,7 @@ TEST(FormFileTest, WrongTypeIsAnInvalidImage) {
   }
 }
 
-TEST(FormFileTest, ConvertFormFile) {
+TEST(FormFileTest, ConvertFormFileSkipsTheHeaderAndConvertsTheStream) {
   TMemoryStream input(Header("TFORM1") + FormBytes::Box(FormBytes().Name("Tag").Int8(7)));
   TMemoryStream output;
   ConvertFormFile(input, output);
@@ -68,7 +69,7 @@ TEST(FormFileTest, ConvertFormFile) {
     EXPECT_EQ(e.Message(), std::string(kInvalidStreamFormat));
   }
   // A header with nothing after it.
-  TMemoryStream bare(FormBytes().Bytes({0xFF, 0x0A, 0x00}).Str());
+  TMemoryStream bare(TypeOnly());
   try {
     ConvertFormFile(bare, output);
     ADD_FAILURE();
