@@ -54,7 +54,7 @@ TEST_F(FailureTextTest, LocationOutsideAnyModuleCountsFromTheProgramFile) {
             "Speicher reicht nicht aus.");
 }
 
-TEST_F(FailureTextTest, PeriodRule) {
+TEST_F(FailureTextTest, APeriodEndsTheMessageUnlessItHasOne) {
   const std::pair<std::string_view, std::string> cases[] = {
       {"Lintark: Could not locate Murrelix", "Lintark: Could not locate Murrelix."},
       {"Lintark: CreateProcess failed!", "Lintark: CreateProcess failed!."},

@@ -95,7 +95,7 @@ TEST(ReaderTest, ReadFloatValueTakesFloat80AndIntegers) {
   EXPECT_EQ(value, (Extended{0xA000000000000000, 0x4001}));
 }
 
-TEST(ReaderTest, StringsIdentsAndShortTexts) {
+TEST(ReaderTest, StringsAndIdentsAreReadWhole) {
   std::string text;
   EXPECT_EQ(ReadOn(FormBytes().LongString(std::string(300, 'x')).Str(),
                 [&](TReader& r) { text = r.ReadStringValue(); }).consumed, 305);
@@ -131,7 +131,7 @@ TEST(ReaderTest, NegativeOrHugeLongStringLengths) {
   EXPECT_EQ(huge.failure, kReadError);
 }
 
-TEST(ReaderTest, ReadObjectPrefix) {
+TEST(ReaderTest, ObjectPrefixGivesItsFlagsAndChildPosition) {
   struct Case {
     std::string bytes;
     std::uint8_t flags;
@@ -163,7 +163,7 @@ TEST(ReaderTest, ReadObjectPrefix) {
   EXPECT_EQ(length, 224u);
 }
 
-TEST(ReaderTest, CheckSignature) {
+TEST(ReaderTest, SignatureMustBeTPF0) {
   EXPECT_EQ(ReadOn("TPF0", [](TReader& r) { r.CheckSignature(); }).failure, "");
   const Outcome wrong = ReadOn("TPF1xyz", [](TReader& r) { r.CheckSignature(); });
   EXPECT_EQ(wrong.failure, std::string(kInvalidStreamFormat));
@@ -274,7 +274,7 @@ TEST(ReaderTest, ReleaseReturnsTheUnconsumedBytesToTheStream) {
   EXPECT_EQ(stream.Position(), 10);
 }
 
-TEST(ReaderTest, LaterKindsInTypedReads) {
+TEST(ReaderTest, TypedReadsTakeTheLaterKindsOfTheirType) {
   std::int64_t wide = 0;
   EXPECT_EQ(ReadOn(FormBytes().Int64(INT64_MIN).Str(),
                    [&](TReader& r) { wide = r.ReadInt64Value(); }).consumed, 9);
