@@ -332,24 +332,29 @@ case_text_mode() {
   tail -c +"$(($(grep -abo TPF0 "$FORMS/Order.dfm" | head -n 1 | cut -d: -f1) + 1))" "$FORMS/Order.dfm" > "$WORK/stream.bin"
   "$LINTARK" --text --stream "$WORK/stream.bin" | cmp -s - "$WORK/stdout" || fail "--stream text differs"
 
+  # Standard input and a pipe are read whole first, so the header step can move back.
+  "$LINTARK" --text - < "$FORMS/Order.dfm" | cmp -s - "$WORK/stdout" || fail "text from standard input"
+  cat "$FORMS/Order.dfm" | "$LINTARK" --text /dev/stdin | cmp -s - "$WORK/stdout" || fail "text from a pipe"
+
   local -a rows=(
-    # what | file | class | message
-    "cut short|$WORK/broken.dfm|EReadError|Stream-Read-Fehler."
-    "no form|$WORK/plain.dfm|EInvalidImage|Ungültiges Stream-Format."
-    "missing|$WORK/gone.dfm|EFOpenError|Datei $WORK/gone.dfm kann nicht geöffnet werden."
+    # what | file | the line on standard error
+    "cut short|$WORK/broken.dfm|lintark: $WORK/broken.dfm: Stream-Read-Fehler (EReadError at byte 300)"
+    "no form|$WORK/plain.dfm|lintark: $WORK/plain.dfm: Ungültiges Stream-Format (EInvalidImage at byte 10)"
+    "missing|$WORK/gone.dfm|lintark: $WORK/gone.dfm: Datei $WORK/gone.dfm kann nicht geöffnet werden: No such file or directory (EFOpenError)"
+    "a folder|$WORK|lintark: $WORK: Datei $WORK kann nicht geöffnet werden: Is a directory (EFOpenError)"
   )
   head -c 300 "$FORMS/Order.dfm" > "$WORK/broken.dfm"
   printf 'plain text' > "$WORK/plain.dfm"
-  local row what file class message
+  local row what file line
   for row in "${rows[@]}"; do
-    IFS='|' read -r what file class message <<< "$row"
+    IFS='|' read -r what file line <<< "$row"
     run_lintark --text "$file"
     CASE="text_mode: $what" expect_status 1
-    [ "$(wc -l < "$WORK/stderr")" = 2 ] || fail "$what: stderr $(cat "$WORK/stderr")"
-    sed -n 1p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
-      fail "$what: heading $(sed -n 1p "$WORK/stderr")"
-    [ "$(sed -n 2p "$WORK/stderr")" = "$message" ] || fail "$what: message $(sed -n 2p "$WORK/stderr")"
+    [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$what: stderr $(cat "$WORK/stderr")"
   done
+  head -c 300 "$FORMS/Order.dfm" | "$LINTARK" --text - > /dev/null 2> "$WORK/stderr"
+  [ "$(cat "$WORK/stderr")" = 'lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)' ] ||
+    fail "a form cut short on standard input: $(cat "$WORK/stderr")"
   run_lintark --text "$WORK/broken.dfm"
   [ -s "$WORK/stdout" ] || fail "no partial text on stdout"
   "$LINTARK" --text "$FORMS/Order.dfm" | head -c "$(stat -c %s "$WORK/stdout")" | cmp -s - "$WORK/stdout" ||

@@ -212,23 +212,18 @@ case_text_mode() {
 }
 
 # The failure text on standard error: class, module, offset, message and period, one line end.
-expect_standard_error_failure() {
-  local class=$1 message=$2 first rest text
+# A failure of the text mode: exit code 1 and exactly this one line on standard error.
+expect_standard_error_line() {
   expect_status 1
-  text=$(cat "$WORK/win.err"; printf x)
-  text=${text%x}
-  first=${text%%$'\n'*}
-  rest=${text#*$'\n'}
-  [[ $first =~ ^Exception\ $class\ im\ Modul\ lintark\.exe\ bei\ [0-9A-F]{8}\.$ ]] ||
-    fail "first line on standard error: '$first', expected class $class"
-  [ "$rest" = "$message"$'\n' ] || fail "message on standard error: '$rest', expected '$message'"
+  [ "$(cat "$WORK/win.err"; printf x)" = "$1"$'\n'x ] ||
+    fail "standard error: '$(cat "$WORK/win.err")', expected '$1'"
 }
 
 case_text_mode_failures() {
   local missing="$FORMS/no such form.dfm"
   (cd "$WORK" && wine "$LINTARK" --text "$(win "$missing")") > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
-  expect_standard_error_failure EFOpenError "$(open_error "$(win "$missing")")"
+  expect_standard_error_line "lintark: $(win "$missing"): $(open_error "$(win "$missing")" | sed 's/\.$//'): File not found (EFOpenError)"
   [ -s "$WORK/win.txt" ] && fail "text for a missing form"
 
   # A form cut short: the text up to the cut, then the read failure.
@@ -236,10 +231,19 @@ case_text_mode_failures() {
   (cd "$WORK" && wine "$LINTARK" --text "$(win "$FORMS/Order cut.dfm")") > "$WORK/win.txt" \
     2> "$WORK/win.err"
   status=$?
-  expect_standard_error_failure EReadError "Stream-Read-Fehler."
+  expect_standard_error_line "lintark: $(win "$FORMS/Order cut.dfm"): Stream-Read-Fehler (EReadError at byte 300)"
   native_text "$FORMS/Order cut.dfm" > "$WORK/native.txt"
   [ -s "$WORK/native.txt" ] || fail "the cut form gives no partial text"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text"
+
+  # Standard input is read whole first, so the header step can move back in it.
+  (cd "$WORK" && wine "$LINTARK" --text -) < "$FORMS/Order cut.dfm" > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_standard_error_line "lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text from standard input"
+  (cd "$WORK" && cat "$FORMS/Order.dfm" | wine "$LINTARK" --text -) > "$WORK/win.txt"
+  native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "text from a pipe"
 
   (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
