@@ -121,10 +121,10 @@ TEST(FormFileTest, ATextFormIsWrittenAgainByTheTextWriter) {
 
 TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
   const std::string form_stream =
-      FormBytes().Signature().Bytes({0xF3}).Int8(1).Name("TForm1_ab\xE4").Name("Form1").End().End().Str();
+      FormBytes().Signature().Prefix(0xF3).Int8(1).Object("TForm1_ab\xE4", "Form1").End().End().Str();
   const std::string expected =
-      FormBytes().Bytes({0xFF, 0x0A, 0x00}).Raw("TFORM1_AB\xE4").Bytes({0, 0x30, 0x10})
-          .Fixed32(static_cast<std::uint32_t>(form_stream.size())).Raw(form_stream).Str();
+      FormBytes().ResourceHeader("TFORM1_AB\xE4", static_cast<std::uint32_t>(form_stream.size()))
+          .Raw(form_stream).Str();
   TMemoryStream text("inherited Form1: TForm1_ab\xE4 [1]\nend\n");
   TMemoryStream from_text;
   ConvertFormFileToBinary(text, from_text);
