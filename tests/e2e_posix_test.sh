@@ -332,24 +332,29 @@ case_text_mode() {
   tail -c +"$(($(grep -abo TPF0 "$FORMS/Order.dfm" | head -n 1 | cut -d: -f1) + 1))" "$FORMS/Order.dfm" > "$WORK/stream.bin"
   "$LINTARK" --text --stream "$WORK/stream.bin" | cmp -s - "$WORK/stdout" || fail "--stream text differs"
 
+  # Standard input and a pipe are read whole first, so the header step can move back.
+  "$LINTARK" --text - < "$FORMS/Order.dfm" | cmp -s - "$WORK/stdout" || fail "text from standard input"
+  cat "$FORMS/Order.dfm" | "$LINTARK" --text /dev/stdin | cmp -s - "$WORK/stdout" || fail "text from a pipe"
+
   local -a rows=(
-    # what | file | class | message
-    "cut short|$WORK/broken.dfm|EReadError|Stream-Read-Fehler."
-    "no form|$WORK/plain.dfm|EInvalidImage|Ungültiges Stream-Format."
-    "missing|$WORK/gone.dfm|EFOpenError|Datei $WORK/gone.dfm kann nicht geöffnet werden."
+    # what | file | the line on standard error
+    "cut short|$WORK/broken.dfm|lintark: $WORK/broken.dfm: Stream-Read-Fehler (EReadError at byte 300)"
+    "no form|$WORK/plain.dfm|lintark: $WORK/plain.dfm: Ungültiges Stream-Format (EInvalidImage at byte 10)"
+    "missing|$WORK/gone.dfm|lintark: $WORK/gone.dfm: Datei $WORK/gone.dfm kann nicht geöffnet werden: No such file or directory (EFOpenError)"
+    "a folder|$WORK|lintark: $WORK: Datei $WORK kann nicht geöffnet werden: Is a directory (EFOpenError)"
   )
   head -c 300 "$FORMS/Order.dfm" > "$WORK/broken.dfm"
   printf 'plain text' > "$WORK/plain.dfm"
-  local row what file class message
+  local row what file line
   for row in "${rows[@]}"; do
-    IFS='|' read -r what file class message <<< "$row"
+    IFS='|' read -r what file line <<< "$row"
     run_lintark --text "$file"
     CASE="text_mode: $what" expect_status 1
-    [ "$(wc -l < "$WORK/stderr")" = 2 ] || fail "$what: stderr $(cat "$WORK/stderr")"
-    sed -n 1p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
-      fail "$what: heading $(sed -n 1p "$WORK/stderr")"
-    [ "$(sed -n 2p "$WORK/stderr")" = "$message" ] || fail "$what: message $(sed -n 2p "$WORK/stderr")"
+    [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$what: stderr $(cat "$WORK/stderr")"
   done
+  head -c 300 "$FORMS/Order.dfm" | "$LINTARK" --text - > /dev/null 2> "$WORK/stderr"
+  [ "$(cat "$WORK/stderr")" = 'lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)' ] ||
+    fail "a form cut short on standard input: $(cat "$WORK/stderr")"
   run_lintark --text "$WORK/broken.dfm"
   [ -s "$WORK/stdout" ] || fail "no partial text on stdout"
   "$LINTARK" --text "$FORMS/Order.dfm" | head -c "$(stat -c %s "$WORK/stdout")" | cmp -s - "$WORK/stdout" ||
@@ -358,6 +363,49 @@ case_text_mode() {
   run_lintark --text
   expect_status 2
   grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
+}
+
+# A binary form and the text form of the same form compare without a difference, in the run
+# and through a text form written back to binary.
+case_binary_form_against_its_text_form() {
+  install_recording_tool
+  program_base_is "$BASE"
+  # The text form as a later designer stores it: LF line ends.
+  text_of "$FORMS/Order.dfm" | tr -d '\r' > "$FORMS/Order as text.dfm"
+  run_lintark "$FORMS/Order.dfm" "$FORMS/Order as text.dfm"
+  expect_status 0
+  cmp -s "$RECORD/first.txt" "$RECORD/second.txt" || fail "the two texts differ: $(diff "$RECORD/first.txt" "$RECORD/second.txt" | head -5)"
+  local text_form
+  text_form=$(find "$CORPUS/text" -name '*.dfm' | head -n 1)
+  "$LINTARK" --binary "$text_form" "$FORMS/from text.dfm" || fail "--binary of $text_form"
+  run_lintark "$FORMS/from text.dfm" "$text_form"
+  expect_status 0
+  cmp -s "$RECORD/first.txt" "$RECORD/second.txt" || fail "binary of a corpus text form differs from it"
+}
+
+# --binary: the file appears complete or not at all; a failure goes to standard error.
+case_binary_mode() {
+  text_of "$FORMS/Order.dfm" > "$WORK/Order.txt"
+  run_lintark --binary "$WORK/Order.txt" "$FORMS/Order again.dfm"
+  expect_status 0
+  [ ! -s "$WORK/stderr" ] && [ ! -s "$WORK/stdout" ] || fail "output: $(cat "$WORK/stderr")"
+  text_of "$FORMS/Order again.dfm" | cmp -s - "$WORK/Order.txt" || fail "--text of --binary differs"
+  cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "not the designer's bytes"
+  "$LINTARK" --binary "$FORMS/Order.dfm" - | cmp -s - "$FORMS/Order.dfm" || fail "--binary to standard output"
+
+  printf 'object Form1: TForm1\n  Caption = \nend\n' > "$WORK/broken.txt"
+  run_lintark --binary "$WORK/broken.txt" "$FORMS/Order again.dfm"
+  expect_status 1
+  [ "$(cat "$WORK/stderr")" = "lintark: Wert erwartet in Zeile 3 (EParserError)" ] ||
+    fail "stderr: $(cat "$WORK/stderr")"
+  cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "a failure changed the output file"
+  [ "$(cd "$FORMS" && ls -A | grep -c '~')" = 0 ] || fail "a temporary file is left: $(ls -A "$FORMS")"
+
+  run_lintark --binary "$WORK/Order.txt" "$WORK/no folder/Order.dfm"
+  expect_status 1
+  [ "$(cat "$WORK/stderr")" = "lintark: Datei $WORK/no folder/Order.dfm kann nicht erstellt werden: No such file or directory (EFCreateError)" ] ||
+    fail "stderr: $(cat "$WORK/stderr")"
+  "$LINTARK" --binary - - < "$WORK/Order.txt" | cmp -s - "$FORMS/Order.dfm" || fail "--binary from standard input"
 }
 
 e2e_main "$@"

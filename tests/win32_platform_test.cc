@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/win32/windows_api.h"
@@ -115,6 +116,27 @@ TEST(Win32PlatformTest, AnExistingFileIsAFileWithADosDate) {
   for (const auto& c : cases) EXPECT_EQ(platform.IsExistingFile(c.path), c.exists) << c.path;
 }
 
+TEST(Win32PlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
+  Win32TestFolder folder;
+  const std::string target = folder.WriteFile("Main.dfm", "old");
+  Win32Platform platform;
+  std::string beside;
+  {
+    std::unique_ptr<TStream> stream = platform.CreateFileBeside(target, beside);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(beside.rfind(folder.Path(), 0), 0u) << beside;
+    EXPECT_EQ(stream->Write("new", 3), 3);
+  }
+  EXPECT_EQ(Win32TestFolder::ReadFile(target), "old");
+  ASSERT_TRUE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(Win32TestFolder::ReadFile(target), "new");
+  EXPECT_FALSE(platform.IsExistingFile(beside));
+  EXPECT_FALSE(platform.RenameReplacing(beside, target));
+  EXPECT_NE(platform.LastErrorText(), "");
+  EXPECT_EQ(platform.CreateFileBeside(folder.File("missing\\Main.dfm"), beside), nullptr);
+  EXPECT_NE(platform.LastErrorText(), "");
+}
+
 TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {
   Win32TestFolder folder;
   const std::string path = folder.WriteFile("Main.~fm", "x");
@@ -165,6 +187,35 @@ TEST(Win32PlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_NE(not_found, no_path);
   EXPECT_NE(platform.CreateTextFile(folder.File("Main.~fm")), nullptr);
   EXPECT_EQ(platform.LastErrorText(), no_path) << "kept after a success";
+}
+
+TEST(Win32PlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
+  Win32TestFolder folder;
+  Win32Platform platform;
+  InputStream file = platform.OpenInputFile(folder.WriteFile("Main.dfm", "form"));
+  ASSERT_NE(file.stream, nullptr);
+  EXPECT_TRUE(file.seekable);
+  EXPECT_EQ(platform.OpenInputFile(folder.Path()).stream, nullptr);
+  EXPECT_FALSE(platform.LastErrorText().empty());
+
+  // Standard input is a pipe here.
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(write_end, "form", 4, &written, nullptr));
+  CloseHandle(write_end);
+  const HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, read_end);
+  InputStream input = platform.StandardInput();
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  ASSERT_NE(input.stream, nullptr);
+  EXPECT_FALSE(input.seekable);
+  char bytes[8] = {};
+  EXPECT_EQ(input.stream->Read(bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "form");
+  input.stream.reset();
+  CloseHandle(read_end);
 }
 
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {

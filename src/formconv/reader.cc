@@ -102,7 +102,9 @@ TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
 void TReader::RefillBuffer() {
   buffer_end_ = stream_.Read(buffer_.get(), buffer_size_);
   if (buffer_end_ <= 0) {
+    // Nothing is left buffered, so the stream stays where the data ended.
     buffer_end_ = 0;
+    buffer_pos_ = 0;
     Raise<EReadError>(kStreamReadError);
   }
   buffer_pos_ = 0;

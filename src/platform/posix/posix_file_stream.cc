@@ -45,7 +45,16 @@ void PosixFileStream::SeekRelative(std::int64_t offset) {
   ::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR);
 }
 
+bool PosixFileStream::IsSeekable() const {
+  struct stat status;
+  return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::unique_ptr<PosixFileStream> PosixFileStream::OpenForReading(const std::string& path) {
+  return OpenForInput(path);
+}
+
+std::unique_ptr<PosixFileStream> PosixFileStream::OpenForInput(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   // A folder opens for reading here but not on Windows, and reading it only fails later.

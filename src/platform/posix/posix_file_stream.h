@@ -18,6 +18,9 @@ class PosixFileStream : public TStream {
   /// Opens an existing file, not a folder, for reading; null when it cannot be opened, with
   /// errno telling why.
   static std::unique_ptr<PosixFileStream> OpenForReading(const std::string& path);
+  /// Opens a file, pipe or device, not a folder, for reading; null when it cannot be opened,
+  /// with errno telling why.
+  static std::unique_ptr<PosixFileStream> OpenForInput(const std::string& path);
   /// Creates or empties a file for writing with mode 0600, refusing a symbolic link in its
   /// place (the folder may be writable by others); null when that fails, with errno telling
   /// why.
@@ -30,6 +33,9 @@ class PosixFileStream : public TStream {
   std::int32_t Read(void* destination, std::int32_t count) override;
   std::int32_t Write(const void* source, std::int32_t count) override;
   void SeekRelative(std::int64_t offset) override;
+
+  /// True for a regular file; a pipe, a terminal or a device only reads on.
+  bool IsSeekable() const;
 
  private:
   int fd_;
