@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formconv/form_file.h"
+#include "formconv/text_writer.h"
 #include "base/memory_stream.h"
 
 namespace lintark {
@@ -81,6 +82,29 @@ void BM_PlainCopy(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(form.bytes.size()));
 }
+
+// One object holding a 16 MB binary value: the hex writing on its own. Throughput counts the
+// value's bytes.
+void BM_HexWriting(benchmark::State& state) {
+  constexpr std::uint32_t kValueBytes = 16 << 20;
+  std::string stream("TPF0\x05" "TForm\x05" "Form1\x04" "Data\x0A", 22);
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<char>(kValueBytes >> (8 * i)));
+  std::uint64_t bits = 88172645463325252u;
+  for (std::uint32_t i = 0; i < kValueBytes; ++i) {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    stream.push_back(static_cast<char>(bits));
+  }
+  stream.append(2, '\0');
+  for (auto _ : state) {
+    TMemoryStream input(stream);
+    DiscardingStream output;
+    ConvertBinaryForm(input, output);
+  }
+  state.SetBytesProcessed(state.iterations() * kValueBytes);
+}
+BENCHMARK(BM_HexWriting)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ConvertFormFile)->DenseRange(0, 3);
 BENCHMARK(BM_PlainCopy)->DenseRange(0, 3);

@@ -1,8 +1,12 @@
 // FloatText on the values a form usually holds and on the extreme exponents, where the scaling
-// needs all three tabled factors; IntegerText for comparison.
+// needs all three tabled factors, against the C library's snprintf("%.15Lg") on the same
+// values where long double is the 80-bit format; IntegerText for comparison.
 #include <benchmark/benchmark.h>
 
+#include <cfloat>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "formconv/number_text.h"
@@ -20,8 +24,8 @@ void RunFloatText(benchmark::State& state, const std::vector<Extended>& values) 
   }
 }
 
-void BM_FloatTextTypical(benchmark::State& state) {
-  const std::vector<Extended> values = {
+const std::vector<Extended>& TypicalValues() {
+  static const std::vector<Extended> values = {
       {0xC000000000000000, 0xBFFF},  // -1.5
       {0xC800000000000000, 0x4002},  // 12.5
       {0xCCCCCCCCCCCCCCCD, 0x3FFB},  // 0.1
@@ -31,9 +35,33 @@ void BM_FloatTextTypical(benchmark::State& state) {
       {0x8000000000000000, 0x3FFF},  // 1
       {0xE0910C1BBEF20000, 0x402D},  // 123456789012345
   };
-  RunFloatText(state, values);
+  return values;
 }
+
+void BM_FloatTextTypical(benchmark::State& state) { RunFloatText(state, TypicalValues()); }
 BENCHMARK(BM_FloatTextTypical);
+
+#if LDBL_MANT_DIG == 64
+void BM_SnprintfTypical(benchmark::State& state) {
+  std::vector<long double> values;
+  for (const Extended& value : TypicalValues()) {
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &value.significand, 8);
+    std::memcpy(bytes + 8, &value.sign_exponent, 2);
+    long double x;
+    std::memcpy(&x, bytes, sizeof x);
+    values.push_back(x);
+  }
+  char text[64];
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.15Lg", values[next]));
+    benchmark::ClobberMemory();
+    next = next + 1 == values.size() ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_SnprintfTypical);
+#endif
 
 void BM_FloatTextExtremeExponents(benchmark::State& state) {
   const std::vector<Extended> values = {

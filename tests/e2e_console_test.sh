@@ -4,39 +4,39 @@
 # "lintark" at Wine's cmd.exe. The comparison run of lintark.com is tested by running the
 # cases of e2e_windows_test.sh on it; these are the cases only a prompt has.
 #   e2e_console_test.sh LINTARK_COM LINTARK_EXE PREFIX NATIVE_LINTARK CORPUS_DIR CASE
+#   e2e_console_test.sh --list
 set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 
-LINTARK_COM=$1
-LINTARK_EXE=$2
-PREFIX=$3
-NATIVE=$4
-CORPUS=$5
-CASE=$6
+LINTARK_COM=${1:-}
+LINTARK_EXE=${2:-}
+PREFIX=${3:-}
+NATIVE=${4:-}
+CORPUS=${5:-}
 
-export LC_ALL=C.UTF-8
+# The prefix and a folder of both programs for one case.
+prepare_case() {
+  export LC_ALL=C.UTF-8
+  local scripts
+  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
+  # shellcheck source=../scripts/wine-env
+  . "$scripts/wine-env"
+  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
+  lintark_wine_env "$PREFIX"
+  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
 
-SCRIPTS="$(cd "$(dirname "$0")/../scripts" && pwd)"
-# shellcheck source=../scripts/wine-env
-. "$SCRIPTS/wine-env"
-"$SCRIPTS/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
-lintark_wine_env "$PREFIX"
-
-failures=0
-fail() {
-  echo "FAIL [$CASE]: $*" >&2
-  failures=$((failures + 1))
+  WORK="$(dirname "$LINTARK_COM")/e2e-console/$CASE"
+  rm -rf "$WORK"
+  PROGRAMS="$WORK/program folder"
+  mkdir -p "$PROGRAMS"
+  cp "$LINTARK_COM" "$PROGRAMS/lintark.com"
+  cp "$LINTARK_EXE" "$PROGRAMS/lintark.exe"
 }
 
-[ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
-
-win() { printf 'Z:%s' "${1//\//\\}"; }
-
-WORK="$(dirname "$LINTARK_COM")/e2e-console/$CASE"
-rm -rf "$WORK"
-PROGRAMS="$WORK/program folder"
-mkdir -p "$PROGRAMS"
-cp "$LINTARK_COM" "$PROGRAMS/lintark.com"
-cp "$LINTARK_EXE" "$PROGRAMS/lintark.exe"
+# A case that passed leaves no folder behind.
+finish_case() {
+  if [ "$failures" = 0 ]; then rm -rf "$WORK"; fi
+}
 
 # Types a command at cmd.exe in the folder of both programs: standard output and error go to
 # files, as a redirection at the prompt would send them.
@@ -123,14 +123,4 @@ case_messages_in_the_console_code_page() {
   LC_ALL=C grep -q $'ge\xf6ffnet' "$WORK/stderr" || fail "the message in the file: $(cat "$WORK/stderr")"
 }
 
-if ! declare -F "case_$CASE" >/dev/null; then
-  echo "FAIL: no case $CASE" >&2
-  exit 2
-fi
-"case_$CASE"
-if [ "$failures" -gt 0 ]; then
-  echo "$CASE: $failures failures" >&2
-  exit 1
-fi
-rm -rf "$WORK"
-echo "$CASE: passed"
+e2e_main "$@"

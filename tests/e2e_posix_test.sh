@@ -2,34 +2,30 @@
 # End-to-end tests of the native program: runs the real build/lintark with a registry file, a
 # comparison tool of the tests' own and form files in folders whose names hold spaces.
 #   e2e_posix_test.sh LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+#   e2e_posix_test.sh --list
 set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 
-LINTARK=$1
-EXAMPLES=$2
-CORPUS=$3
-CASE=$4
-
-failures=0
-fail() {
-  echo "FAIL [$CASE]: $*" >&2
-  failures=$((failures + 1))
-}
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark e2e XXXXXX")
-chmod 755 "$WORK"
-trap 'rm -rf "$WORK"' EXIT
+LINTARK=${1:-}
+EXAMPLES=${2:-}
+CORPUS=${3:-}
 
 # Folders of one run, each with a blank in its name.
-FORMS="$WORK/my forms"
-TEMP="$WORK/temp folder"
-BASE="$WORK/Revision Tools"
-RECORD="$WORK/tool record"
-mkdir -p "$FORMS" "$TEMP" "$BASE/System" "$RECORD"
-cp "$EXAMPLES/Order_old.dfm" "$FORMS/Order_old.dfm"
-cp "$EXAMPLES/Order.dfm" "$FORMS/Order.dfm"
-REGISTRY="$WORK/registry file.reg"
-export TMPDIR="$TEMP" E2E_RECORD="$RECORD"
-export LINTARK_REGISTRY="$REGISTRY"
+prepare_case() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark e2e XXXXXX")
+  chmod 755 "$WORK"
+  trap 'rm -rf "$WORK"' EXIT
+  FORMS="$WORK/my forms"
+  TEMP="$WORK/temp folder"
+  BASE="$WORK/Revision Tools"
+  RECORD="$WORK/tool record"
+  mkdir -p "$FORMS" "$TEMP" "$BASE/System" "$RECORD"
+  cp "$EXAMPLES/Order_old.dfm" "$FORMS/Order_old.dfm"
+  cp "$EXAMPLES/Order.dfm" "$FORMS/Order.dfm"
+  REGISTRY="$WORK/registry file.reg"
+  export TMPDIR="$TEMP" E2E_RECORD="$RECORD"
+  export LINTARK_REGISTRY="$REGISTRY"
+}
 
 # The tool records the path it was started from and its arguments, and keeps copies of both
 # texts; it ends with $E2E_TOOL_STATUS.
@@ -54,12 +50,6 @@ write_registry() {
     local line
     for line in "$@"; do printf '%s\r\n' "$line"; done
   } > "$REGISTRY"
-}
-
-# A registry text for a path: backslashes and quotes escaped.
-reg_text() {
-  local text=${1//\\/\\\\}
-  printf '"%s"' "${text//\"/\\\"}"
 }
 
 program_base_is() { write_registry "\"ProgramBase\"=$(reg_text "$1")"; }
@@ -342,24 +332,29 @@ case_text_mode() {
   tail -c +"$(($(grep -abo TPF0 "$FORMS/Order.dfm" | head -n 1 | cut -d: -f1) + 1))" "$FORMS/Order.dfm" > "$WORK/stream.bin"
   "$LINTARK" --text --stream "$WORK/stream.bin" | cmp -s - "$WORK/stdout" || fail "--stream text differs"
 
+  # Standard input and a pipe are read whole first, so the header step can move back.
+  "$LINTARK" --text - < "$FORMS/Order.dfm" | cmp -s - "$WORK/stdout" || fail "text from standard input"
+  cat "$FORMS/Order.dfm" | "$LINTARK" --text /dev/stdin | cmp -s - "$WORK/stdout" || fail "text from a pipe"
+
   local -a rows=(
-    # what | file | class | message
-    "cut short|$WORK/broken.dfm|EReadError|Stream-Read-Fehler."
-    "no form|$WORK/plain.dfm|EInvalidImage|Ungültiges Stream-Format."
-    "missing|$WORK/gone.dfm|EFOpenError|Datei $WORK/gone.dfm kann nicht geöffnet werden."
+    # what | file | the line on standard error
+    "cut short|$WORK/broken.dfm|lintark: $WORK/broken.dfm: Stream-Read-Fehler (EReadError at byte 300)"
+    "no form|$WORK/plain.dfm|lintark: $WORK/plain.dfm: Ungültiges Stream-Format (EInvalidImage at byte 10)"
+    "missing|$WORK/gone.dfm|lintark: $WORK/gone.dfm: Datei $WORK/gone.dfm kann nicht geöffnet werden: No such file or directory (EFOpenError)"
+    "a folder|$WORK|lintark: $WORK: Datei $WORK kann nicht geöffnet werden: Is a directory (EFOpenError)"
   )
   head -c 300 "$FORMS/Order.dfm" > "$WORK/broken.dfm"
   printf 'plain text' > "$WORK/plain.dfm"
-  local row what file class message
+  local row what file line
   for row in "${rows[@]}"; do
-    IFS='|' read -r what file class message <<< "$row"
+    IFS='|' read -r what file line <<< "$row"
     run_lintark --text "$file"
     CASE="text_mode: $what" expect_status 1
-    [ "$(wc -l < "$WORK/stderr")" = 2 ] || fail "$what: stderr $(cat "$WORK/stderr")"
-    sed -n 1p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
-      fail "$what: heading $(sed -n 1p "$WORK/stderr")"
-    [ "$(sed -n 2p "$WORK/stderr")" = "$message" ] || fail "$what: message $(sed -n 2p "$WORK/stderr")"
+    [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$what: stderr $(cat "$WORK/stderr")"
   done
+  head -c 300 "$FORMS/Order.dfm" | "$LINTARK" --text - > /dev/null 2> "$WORK/stderr"
+  [ "$(cat "$WORK/stderr")" = 'lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)' ] ||
+    fail "a form cut short on standard input: $(cat "$WORK/stderr")"
   run_lintark --text "$WORK/broken.dfm"
   [ -s "$WORK/stdout" ] || fail "no partial text on stdout"
   "$LINTARK" --text "$FORMS/Order.dfm" | head -c "$(stat -c %s "$WORK/stdout")" | cmp -s - "$WORK/stdout" ||
@@ -370,9 +365,4 @@ case_text_mode() {
   grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
 }
 
-"case_$CASE"
-if [ "$failures" -gt 0 ]; then
-  echo "$CASE: $failures failure(s)" >&2
-  exit 1
-fi
-echo "$CASE: passed"
+e2e_main "$@"

@@ -3,58 +3,59 @@
 # 32-bit prefix, with a comparison tool of the tests' own and the registry set for each case.
 # The error box is read from Wine's relay log of user32.MessageBoxA.
 #   e2e_windows_test.sh LINTARK_EXE HELPERS_DIR PREFIX NATIVE_LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+#   e2e_windows_test.sh --list
 # The cases share the prefix's registry and temporary folder: run them one at a time.
 set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
 
-LINTARK=$1
-HELPERS=$2
-PREFIX=$3
-NATIVE=$4
-EXAMPLES=$5
-CORPUS=$6
-CASE=$7
+LINTARK=${1:-}
+HELPERS=${2:-}
+PREFIX=${3:-}
+NATIVE=${4:-}
+EXAMPLES=${5:-}
+CORPUS=${6:-}
 
 # Wine takes its ANSI code page from the locale: C.UTF-8 gives 1252 without double-byte text.
-export LC_ALL=C.UTF-8
 WINE_LOCALE=C.UTF-8
 
-SCRIPTS="$(cd "$(dirname "$0")/../scripts" && pwd)"
-# shellcheck source=../scripts/wine-env
-. "$SCRIPTS/wine-env"
-"$SCRIPTS/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
-lintark_wine_env "$PREFIX"
+# The prefix, its temporary folder and the folders of one case, each with a blank in its name.
+prepare_case() {
+  export LC_ALL=C.UTF-8
+  local scripts
+  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
+  # shellcheck source=../scripts/wine-env
+  . "$scripts/wine-env"
+  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
+  lintark_wine_env "$PREFIX"
+  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
 
-failures=0
-fail() {
-  echo "FAIL [$CASE]: $*" >&2
-  failures=$((failures + 1))
+  # The temporary folder the prefix gives every program.
+  TEMP_DIR="$PREFIX/drive_c/Lintark Temp"
+  TEMP_WIN='C:\Lintark Temp\'
+  [ -d "$TEMP_DIR" ] || { echo "FAIL [$CASE]: the prefix has no folder $TEMP_DIR" >&2; exit 1; }
+  rm -rf "$TEMP_DIR"/*.~fm
+
+  WORK="$(dirname "$LINTARK")/e2e/$CASE"
+  rm -rf "$WORK"
+  FORMS="$WORK/my forms"
+  BASE="$WORK/Revision Tools"
+  RECORD="$WORK/tool record"
+  mkdir -p "$FORMS" "$BASE/System" "$RECORD" "$WORK/program folder"
+  # The program runs from a folder with a blank in its name too.
+  cp "$LINTARK" "$WORK/program folder/lintark.exe"
+  LINTARK="$WORK/program folder/lintark.exe"
+  cp "$EXAMPLES/Order_old.dfm" "$EXAMPLES/Order.dfm" "$FORMS/"
+  OLD_WIN=$(win "$FORMS/Order_old.dfm")
+  NEW_WIN=$(win "$FORMS/Order.dfm")
+  export LINTARK_RECORD_DIR
+  LINTARK_RECORD_DIR=$(win "$RECORD")
 }
 
-[ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
-
-# The Windows path of a Unix path (Wine's drive Z: is /).
-win() { printf 'Z:%s' "${1//\//\\}"; }
-
-# The temporary folder the prefix gives every program; it holds a blank, as every folder here.
-TEMP_DIR="$PREFIX/drive_c/Lintark Temp"
-TEMP_WIN='C:\Lintark Temp\'
-[ -d "$TEMP_DIR" ] || { echo "FAIL [$CASE]: the prefix has no folder $TEMP_DIR" >&2; exit 1; }
-rm -rf "$TEMP_DIR"/*.~fm
-
-WORK="$(dirname "$LINTARK")/e2e/$CASE"
-rm -rf "$WORK"
-FORMS="$WORK/my forms"
-BASE="$WORK/Revision Tools"
-RECORD="$WORK/tool record"
-mkdir -p "$FORMS" "$BASE/System" "$RECORD" "$WORK/program folder"
-# The program runs from a folder with a blank in its name too.
-cp "$LINTARK" "$WORK/program folder/lintark.exe"
-LINTARK="$WORK/program folder/lintark.exe"
-cp "$EXAMPLES/Order_old.dfm" "$EXAMPLES/Order.dfm" "$FORMS/"
-OLD_WIN=$(win "$FORMS/Order_old.dfm")
-NEW_WIN=$(win "$FORMS/Order.dfm")
-export LINTARK_RECORD_DIR
-LINTARK_RECORD_DIR=$(win "$RECORD")
+# The key is left out again after every case; a case that passed leaves no folder behind.
+finish_case() {
+  set_registry --none
+  if [ "$failures" = 0 ]; then rm -rf "$WORK"; fi
+}
 
 # The text the native program writes for a form file.
 native_text() { "$NATIVE" --text "$1" 2>/dev/null; }
@@ -79,12 +80,6 @@ set_registry() {
   wine reg import "$(win "$WORK/registry.reg")" >/dev/null 2>&1 || fail "registry import failed"
 }
 
-# A .reg string: backslashes and quotes escaped.
-reg_string() {
-  local text=${1//\\/\\\\}
-  printf '"%s"' "${text//\"/\\\"}"
-}
-
 # A .reg value of raw bytes: hex(type): then the texts, each ended by a NUL.
 reg_hex() {
   local type=$1
@@ -93,7 +88,7 @@ reg_hex() {
     "$(printf '%s\0' "$@" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
 }
 
-program_base_is() { set_registry "\"ProgramBase\"=$(reg_string "$1")"; }
+program_base_is() { set_registry "\"ProgramBase\"=$(reg_text "$1")"; }
 
 # Runs lintark.exe with the relay log of the error box on standard error.
 run_lintark() {
@@ -217,23 +212,18 @@ case_text_mode() {
 }
 
 # The failure text on standard error: class, module, offset, message and period, one line end.
-expect_standard_error_failure() {
-  local class=$1 message=$2 first rest text
+# A failure of the text mode: exit code 1 and exactly this one line on standard error.
+expect_standard_error_line() {
   expect_status 1
-  text=$(cat "$WORK/win.err"; printf x)
-  text=${text%x}
-  first=${text%%$'\n'*}
-  rest=${text#*$'\n'}
-  [[ $first =~ ^Exception\ $class\ im\ Modul\ lintark\.exe\ bei\ [0-9A-F]{8}\.$ ]] ||
-    fail "first line on standard error: '$first', expected class $class"
-  [ "$rest" = "$message"$'\n' ] || fail "message on standard error: '$rest', expected '$message'"
+  [ "$(cat "$WORK/win.err"; printf x)" = "$1"$'\n'x ] ||
+    fail "standard error: '$(cat "$WORK/win.err")', expected '$1'"
 }
 
 case_text_mode_failures() {
   local missing="$FORMS/no such form.dfm"
   (cd "$WORK" && wine "$LINTARK" --text "$(win "$missing")") > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
-  expect_standard_error_failure EFOpenError "$(open_error "$(win "$missing")")"
+  expect_standard_error_line "lintark: $(win "$missing"): $(open_error "$(win "$missing")" | sed 's/\.$//'): File not found (EFOpenError)"
   [ -s "$WORK/win.txt" ] && fail "text for a missing form"
 
   # A form cut short: the text up to the cut, then the read failure.
@@ -241,10 +231,19 @@ case_text_mode_failures() {
   (cd "$WORK" && wine "$LINTARK" --text "$(win "$FORMS/Order cut.dfm")") > "$WORK/win.txt" \
     2> "$WORK/win.err"
   status=$?
-  expect_standard_error_failure EReadError "Stream-Read-Fehler."
+  expect_standard_error_line "lintark: $(win "$FORMS/Order cut.dfm"): Stream-Read-Fehler (EReadError at byte 300)"
   native_text "$FORMS/Order cut.dfm" > "$WORK/native.txt"
   [ -s "$WORK/native.txt" ] || fail "the cut form gives no partial text"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text"
+
+  # Standard input is read whole first, so the header step can move back in it.
+  (cd "$WORK" && wine "$LINTARK" --text -) < "$FORMS/Order cut.dfm" > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_standard_error_line "lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text from standard input"
+  (cd "$WORK" && cat "$FORMS/Order.dfm" | wine "$LINTARK" --text -) > "$WORK/win.txt"
+  native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "text from a pipe"
 
   (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
   status=$?
@@ -433,15 +432,4 @@ case_double_byte_file_name() {
   expect_tool_command_line "$(tool_line "$(win "$BASE")" $'\x95\x5c.~fm' Order.~fm)"
 }
 
-if ! declare -F "case_$CASE" >/dev/null; then
-  echo "FAIL: no case $CASE" >&2
-  exit 2
-fi
-"case_$CASE"
-set_registry --none
-if [ "$failures" -gt 0 ]; then
-  echo "$CASE: $failures failures" >&2
-  exit 1
-fi
-rm -rf "$WORK"
-echo "$CASE: passed"
+e2e_main "$@"

@@ -26,6 +26,13 @@ class FakeFileStream : public TMemoryStream {
   bool writes_back_;
 };
 
+// A pipe: it reads on and cannot move back, so seeking does nothing.
+class OneWayStream : public TMemoryStream {
+ public:
+  explicit OneWayStream(std::string_view data) : TMemoryStream(data) {}
+  void SeekRelative(std::int64_t) override {}
+};
+
 class FakeKey : public RegistryKey {
  public:
   FakeKey(const FakeRegistryKey& key, std::vector<std::string>& calls)
@@ -120,6 +127,10 @@ std::string FakePlatform::TemporaryFolder() {
 
 std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {
   calls.push_back("OpenFormFile " + path);
+  return OpenFromTheFileTable(path);
+}
+
+std::unique_ptr<TStream> FakePlatform::OpenFromTheFileTable(const std::string& path) {
   if (memory_runs_out_on_open) throw std::bad_alloc();
   if (files.count(path) == 0) {
     last_error_text = "file not found";
@@ -130,6 +141,24 @@ std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {
     return nullptr;
   }
   return std::make_unique<FakeFileStream>(*this, path, false);
+}
+
+InputStream FakePlatform::OpenInputFile(const std::string& path) {
+  calls.push_back("OpenInputFile " + path);
+  if (folders.count(path) != 0) {
+    last_error_text = "is a folder";
+    return {};
+  }
+  if (pipes.count(path) != 0) return {std::make_unique<OneWayStream>(pipes[path]), false};
+  std::unique_ptr<TStream> stream = OpenFromTheFileTable(path);
+  const bool seekable = stream != nullptr;
+  return {std::move(stream), seekable};
+}
+
+InputStream FakePlatform::StandardInput() {
+  calls.push_back("StandardInput");
+  if (standard_input_is_a_pipe) return {std::make_unique<OneWayStream>(standard_input), false};
+  return {std::make_unique<TMemoryStream>(standard_input), true};
 }
 
 std::unique_ptr<TStream> FakePlatform::CreateTextFile(const std::string& path) {

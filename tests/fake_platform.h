@@ -62,6 +62,9 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
   std::set<std::string> locked_files;   // neither opened nor created
+  std::map<std::string, std::string> pipes;  // inputs that read on and never seek
+  std::string standard_input;
+  bool standard_input_is_a_pipe = true;
   std::string last_error_text;          // why the last open or create failed
   bool memory_runs_out_on_open = false;  // OpenFormFile throws std::bad_alloc
   std::map<std::string, FakeRegistryKey> registry;
@@ -87,6 +90,9 @@ class FakePlatform : public Platform {
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// A pipe, a folder (which fails), else as OpenFormFile.
+  InputStream OpenInputFile(const std::string& path) override;
+  InputStream StandardInput() override;
   std::string LastErrorText() override { return last_error_text; }
   TStream& StandardOutput() override { return standard_output; }
   void WriteStandardError(std::string_view text) override;
@@ -98,6 +104,9 @@ class FakePlatform : public Platform {
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+
+ private:
+  std::unique_ptr<TStream> OpenFromTheFileTable(const std::string& path);
 };
 
 }  // namespace lintark

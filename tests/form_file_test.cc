@@ -77,5 +77,81 @@ TEST(FormFileTest, ConvertFormFile) {
   }
 }
 
+TEST(FormFileTest, ATextFormIsKnownByItsHeadingWord) {
+  const struct {
+    std::string start;
+    bool text;
+  } cases[] = {
+      {"object Form1: TForm1\r\n", true},
+      {"inherited Form1: TForm1\n", true},
+      {"INLINE Frame1: TFrame1\n", true},
+      {"Object\tForm1: TForm1\n", true},
+      {"\xEF\xBB\xBF \r\n\t  object TForm1\n", true},
+      {std::string(1000, ' ') + "object TForm1\n", true},
+      {"object", false},
+      {"objects Form1: TForm1", false},
+      {"objec Form1: TForm1", false},
+      {"\xEF\xBB object TForm1", false},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFobject TForm1", false},
+      {"end", false},
+      {"", false},
+      {"TPF0\x06TForm1", false},
+      {Header("TFORM1") + FormBytes::Box(FormBytes()), false},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream stream(c.start);
+    EXPECT_EQ(IsTextForm(stream), c.text) << c.start;
+    EXPECT_EQ(stream.Position(), 0) << c.start;
+  }
+}
+
+TEST(FormFileTest, ATextFormIsWrittenAgainByTheTextWriter) {
+  TMemoryStream input("\xEF\xBB\xBFobject Box1: TBox\n\tWidth = 20.000000000000000000\n"
+                      "  Items.Strings = (\n    'a'\n    'b')\nend\n");
+  TMemoryStream output;
+  ConvertFormFile(input, output);
+  EXPECT_EQ(output.Data(),
+            "object Box1: TBox\r\n  Width = 20\r\n  Items.Strings = (\r\n    'a'\r\n    'b')\r\nend\r\n");
+  TMemoryStream broken("object Box1: TBox\n  Width 20\nend\n");
+  TMemoryStream nothing;
+  EXPECT_THROW(ConvertFormFile(broken, nothing), EParserError);
+  EXPECT_EQ(nothing.Data(), "");
+}
+
+TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
+  const std::string form_stream =
+      FormBytes().Signature().Bytes({0xF3}).Int8(1).Name("TForm1_ab\xE4").Name("Form1").End().End().Str();
+  const std::string expected =
+      FormBytes().Bytes({0xFF, 0x0A, 0x00}).Raw("TFORM1_AB\xE4").Bytes({0, 0x30, 0x10})
+          .Fixed32(static_cast<std::uint32_t>(form_stream.size())).Raw(form_stream).Str();
+  TMemoryStream text("inherited Form1: TForm1_ab\xE4 [1]\nend\n");
+  TMemoryStream from_text;
+  ConvertFormFileToBinary(text, from_text);
+  EXPECT_EQ(from_text.Data(), expected);
+  // A binary form file goes through its text.
+  TMemoryStream binary(Header("WHATEVER") + form_stream);
+  TMemoryStream from_binary;
+  ConvertFormFileToBinary(binary, from_binary);
+  EXPECT_EQ(from_binary.Data(), expected);
+  // A resource name longer than the header reader measures is cut to what it measures.
+  TMemoryStream long_class("object " + std::string(100, 'c') + "\nend");
+  TMemoryStream long_output;
+  ConvertFormFileToBinary(long_class, long_output);
+  TMemoryStream written(long_output.Data());
+  SkipResourceHeader(written);
+  EXPECT_EQ(long_output.Data().substr(3, 77), std::string(76, 'C') + '\0');
+  EXPECT_EQ(long_output.Data().substr(static_cast<std::size_t>(written.Position()), 4), "TPF0");
+}
+
+TEST(FormFileTest, NothingIsWrittenWhenTheFormCannotBeRead) {
+  for (const std::string& file : {std::string("object Box1: TBox\n  Width = \n"),
+                                  Header("TFORM1") + "TPF0\x04TBox\x00\x05Width\x1E"}) {
+    TMemoryStream input(file);
+    TMemoryStream output;
+    EXPECT_THROW(ConvertFormFileToBinary(input, output), Exception);
+    EXPECT_EQ(output.Data(), "");
+  }
+}
+
 }  // namespace
 }  // namespace lintark

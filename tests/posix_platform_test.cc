@@ -105,6 +105,32 @@ TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "kept after a success";
 }
 
+TEST(PosixPlatform, TextModeInputOpensFilesAndPipesButNoFolder) {
+  PosixPlatform platform = MakePlatform();
+  TestFolder folder;
+  InputStream file = platform.OpenInputFile(folder.Write("Main.dfm", "form"));
+  ASSERT_TRUE(file.stream);
+  EXPECT_TRUE(file.seekable);
+
+  InputStream missing = platform.OpenInputFile(folder / "missing.dfm");
+  EXPECT_FALSE(missing.stream);
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_FALSE(platform.OpenInputFile(folder / "").stream);
+  EXPECT_EQ(platform.LastErrorText(), "Is a directory");
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "form", 4), 4);
+  ::close(ends[1]);
+  InputStream pipe = platform.OpenInputFile("/dev/fd/" + std::to_string(ends[0]));
+  ::close(ends[0]);
+  ASSERT_TRUE(pipe.stream);
+  EXPECT_FALSE(pipe.seekable);
+  char bytes[8] = {};
+  EXPECT_EQ(pipe.stream->Read(bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "form");
+}
+
 TEST(PosixPlatform, ErrorBoxGoesToStandardErrorTitleFirst) {
   PosixPlatform platform = MakePlatform();
   testing::internal::CaptureStderr();

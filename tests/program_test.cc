@@ -74,41 +74,85 @@ TEST_F(ProgramTest, TextModeReadsABareStream) {
   EXPECT_EQ(platform_.standard_output.Data(), kTinyFormText);
 }
 
-TEST_F(ProgramTest, TextModeFailureGoesToStandardErrorAfterThePartialText) {
-  platform_.files["Main.dfm"] = BrokenFormFile();
-  SetArguments({"--text", "Main.dfm"});
-  EXPECT_EQ(RunProgram(platform_), 1);
-  const std::string& partial = platform_.standard_output.Data();
-  EXPECT_FALSE(partial.empty());
-  EXPECT_EQ(std::string(kTinyFormText).substr(0, partial.size()), partial);
-  EXPECT_EQ(platform_.standard_error.rfind("Exception EReadError im Modul ", 0), 0u);
-  EXPECT_NE(platform_.standard_error.find(".\nStream-Read-Fehler.\n"), std::string::npos);
-  EXPECT_TRUE(platform_.boxes.empty());
-}
-
-TEST_F(ProgramTest, TextModeReportsAFileThatCannotBeOpened) {
-  SetArguments({"--text", "C:\\missing.dfm"});
-  EXPECT_EQ(RunProgram(platform_), 1);
-  EXPECT_NE(platform_.standard_error.find("\nDatei C:\\missing.dfm kann nicht geöffnet werden.\n"),
-            std::string::npos);
-  EXPECT_TRUE(platform_.standard_output.Data().empty());
-}
-
 TEST_F(ProgramTest, MemoryExhaustionIsReportedAsEOutOfMemory) {
-  const std::string expected_message = ".\nSpeicher reicht nicht aus.";
   platform_.memory_runs_out_on_open = true;
   platform_.InstallTool("C:\\R");
   SetArguments({"a.dfm", "b.dfm"});
   EXPECT_EQ(RunProgram(platform_), 1);
   ASSERT_EQ(platform_.boxes.size(), 1u);
   EXPECT_EQ(platform_.boxes[0].text,
-            "Exception EOutOfMemory im Modul Lintark.exe bei 00000000" + expected_message);
+            "Exception EOutOfMemory im Modul Lintark.exe bei 00000000.\nSpeicher reicht nicht aus.");
 
   SetArguments({"--text", "a.dfm"});
   EXPECT_EQ(RunProgram(platform_), 1);
-  EXPECT_EQ(platform_.standard_error,
-            "Exception EOutOfMemory im Modul Lintark.exe bei 00000000" + expected_message + "\n");
+  EXPECT_EQ(platform_.standard_error, "lintark: a.dfm: Speicher reicht nicht aus (EOutOfMemory)\n");
   EXPECT_EQ(platform_.boxes.size(), 1u);
+}
+
+// The tiny form with the value tag after "Width" (byte 35) replaced by one no reader knows.
+std::string FormWithABadValueTag() {
+  std::string form = TinyFormFile();
+  form[form.find("Width") + 5] = '\x63';
+  return form;
+}
+
+struct TextModeCase {
+  std::string what;
+  std::vector<std::string> arguments;
+  std::string standard_output;  // "PARTIAL": a start of the tiny form's text, not empty
+  std::string standard_error;
+};
+
+TEST_F(ProgramTest, TextModeReadsFilesPipesAndStandardInputAndReportsFailuresInOneLine) {
+  const std::string partial = "PARTIAL";
+  const TextModeCase cases[] = {
+      {"a form file", {"--text", "Main.dfm"}, kTinyFormText, ""},
+      {"a pipe", {"--text", "\\\\.\\pipe\\form"}, kTinyFormText, ""},
+      {"standard input", {"--text", "-"}, kTinyFormText, ""},
+      {"a bare stream from a pipe", {"--text", "--stream", "\\\\.\\pipe\\stream"},
+       kTinyFormText, ""},
+      {"a missing file", {"--text", "C:\\missing.dfm"}, "",
+       "lintark: C:\\missing.dfm: Datei C:\\missing.dfm kann nicht ge\xC3\xB6" "ffnet werden: "
+       "file not found (EFOpenError)\n"},
+      {"a folder", {"--text", "C:\\Forms"}, "",
+       "lintark: C:\\Forms: Datei C:\\Forms kann nicht ge\xC3\xB6" "ffnet werden: is a folder "
+       "(EFOpenError)\n"},
+      {"a form cut short", {"--text", "Broken.dfm"}, partial,
+       "lintark: Broken.dfm: Stream-Read-Fehler (EReadError at byte 29)\n"},
+      {"a form cut short on standard input", {"--text", "--stream", "-"}, partial,
+       "lintark: standard input: Stream-Read-Fehler (EReadError at byte 14)\n"},
+      {"no form", {"--text", "Plain.dfm"}, "",
+       "lintark: Plain.dfm: Ung\xC3\xBCltiges Stream-Format (EInvalidImage at byte 10)\n"},
+      {"a bad value", {"--text", "Bad.dfm"}, partial,
+       "lintark: Bad.dfm: Ung\xC3\xBCltiger Wert der Eigenschaft (EReadError at byte 35)\n"},
+  };
+  for (const TextModeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform platform;
+    platform.files["Main.dfm"] = TinyFormFile();
+    platform.files["Broken.dfm"] = BrokenFormFile();
+    platform.files["Plain.dfm"] = "plain text";
+    platform.files["Bad.dfm"] = FormWithABadValueTag();
+    platform.folders.insert("C:\\Forms");
+    platform.pipes["\\\\.\\pipe\\form"] = TinyFormFile();
+    platform.pipes["\\\\.\\pipe\\stream"] = TinyFormStream();
+    platform.standard_input = c.arguments[1] == "--stream" ? TinyFormStream().substr(0, 14)
+                                                           : TinyFormFile();
+    platform.arguments = ProgramArguments{true, "", {"lintark"}};
+    platform.arguments.argv.insert(platform.arguments.argv.end(), c.arguments.begin(),
+                                   c.arguments.end());
+
+    EXPECT_EQ(RunProgram(platform), c.standard_error.empty() ? 0 : 1);
+    const std::string& output = platform.standard_output.Data();
+    if (c.standard_output == partial) {
+      EXPECT_FALSE(output.empty());
+      EXPECT_EQ(std::string(kTinyFormText).substr(0, output.size()), output);
+    } else {
+      EXPECT_EQ(output, c.standard_output);
+    }
+    EXPECT_EQ(platform.standard_error, c.standard_error);
+    EXPECT_TRUE(platform.boxes.empty());
+  }
 }
 
 struct OptionCase {

@@ -167,6 +167,35 @@ TEST(Win32PlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), no_path) << "kept after a success";
 }
 
+TEST(Win32PlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
+  Win32TestFolder folder;
+  Win32Platform platform;
+  InputStream file = platform.OpenInputFile(folder.WriteFile("Main.dfm", "form"));
+  ASSERT_NE(file.stream, nullptr);
+  EXPECT_TRUE(file.seekable);
+  EXPECT_EQ(platform.OpenInputFile(folder.Path()).stream, nullptr);
+  EXPECT_FALSE(platform.LastErrorText().empty());
+
+  // Standard input is a pipe here.
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(write_end, "form", 4, &written, nullptr));
+  CloseHandle(write_end);
+  const HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, read_end);
+  InputStream input = platform.StandardInput();
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  ASSERT_NE(input.stream, nullptr);
+  EXPECT_FALSE(input.seekable);
+  char bytes[8] = {};
+  EXPECT_EQ(input.stream->Read(bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "form");
+  input.stream.reset();
+  CloseHandle(read_end);
+}
+
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {
   // Standard error goes to a file here, so its content can be checked.
   Win32TestFolder folder;

@@ -41,45 +41,17 @@ target_compile_definitions(failing_tool PRIVATE LINTARK_TOOL_EXIT_STATUS=3)
 # The texts are compared with those of the native program (scripts/build makes it).
 set(LINTARK_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/lintark CACHE FILEPATH
     "The native lintark whose texts the Windows program must match")
-set(E2E_WINDOWS_CASES
-  text_mode
-  text_mode_failures
-  complete_run
-  tool_status_is_not_the_exit_code
-  same_name_part_twice
-  registry_trailing_backslash
-  registry_expand_string_kept
-  registry_value_cut_at_nul
-  registry_not_a_string
-  registry_missing_key
-  registry_empty_or_missing_value
-  run_failures
-  quoted_arguments
-  double_byte_file_name
-)
-foreach(case IN LISTS E2E_WINDOWS_CASES)
-  add_test(NAME e2e_windows.${case}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh $<TARGET_FILE:lintark>
-            $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
-            ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples
-            ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
-  # They share the prefix's registry and temporary folder.
-  set_tests_properties(e2e_windows.${case} PROPERTIES
-    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
-endforeach()
+lintark_add_e2e_tests(e2e_windows_tests e2e_windows ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh
+  $<TARGET_FILE:lintark> $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
+  ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples ${LINTARK_CORPUS_DIR})
+# They share the prefix's registry and temporary folder.
+set_tests_properties(${e2e_windows_tests} PROPERTIES
+  RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
 
-# End-to-end runs of lintark.com at Wine's command prompt, one test per case function of
+# End-to-end runs of lintark.com at Wine's command prompt, one test per case of
 # tests/e2e_console_test.sh; both programs stand in one folder there.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh console_case_lines
-     REGEX "^case_[a-z0-9_]+\\(\\)")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh)
-foreach(line IN LISTS console_case_lines)
-  string(REGEX REPLACE "^case_([a-z0-9_]+)\\(\\).*" "\\1" case "${line}")
-  add_test(NAME e2e_console.${case}
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh $<TARGET_FILE:lintark_console>
-            $<TARGET_FILE:lintark> ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM}
-            ${PROJECT_SOURCE_DIR}/../shared/corpus ${case})
-  set_tests_properties(e2e_console.${case} PROPERTIES
-    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
-endforeach()
+lintark_add_e2e_tests(e2e_console_tests e2e_console ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh
+  $<TARGET_FILE:lintark_console> $<TARGET_FILE:lintark> ${PROJECT_BINARY_DIR}/wine-prefix
+  ${LINTARK_NATIVE_PROGRAM} ${LINTARK_CORPUS_DIR})
+set_tests_properties(${e2e_console_tests} PROPERTIES
+  RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)

@@ -70,6 +70,7 @@ LINTARK_FAILURE_CLASS(EInvalidImage, EFilerError);
 LINTARK_FAILURE_CLASS(ERegistryException, Exception);
 LINTARK_FAILURE_CLASS(EOutOfMemory, Exception);
 LINTARK_FAILURE_CLASS(EInvalidOp, Exception);
+LINTARK_FAILURE_CLASS(EParserError, Exception);
 
 #undef LINTARK_FAILURE_CLASS
 

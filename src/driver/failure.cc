@@ -56,6 +56,21 @@ std::string FailureText(const Exception& failure, Platform& platform) {
   return text;
 }
 
+std::string FailureLine(const Exception& failure, Platform& platform, const InputPlace& place) {
+  std::string line = "lintark: ";
+  if (!place.name.empty()) line.append(place.name).append(": ");
+  line.append(failure.Message(platform.FixedText(failure.Format())));
+  if (dynamic_cast<const EFOpenError*>(&failure) != nullptr ||
+      dynamic_cast<const EFCreateError*>(&failure) != nullptr) {
+    const std::string reason = platform.LastErrorText();
+    if (!reason.empty()) line.append(": ").append(reason);
+  }
+  line.append(" (").append(failure.ClassName());
+  if (place.position) line.append(" at byte ").append(std::to_string(*place.position));
+  line.append(")\n");
+  return line;
+}
+
 int ReportFailure(const Exception& failure, Platform& platform) {
   platform.ShowErrorBox(FailureText(failure, platform), platform.FixedText(kFailureBoxTitle));
   return 1;

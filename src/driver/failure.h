@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,17 @@ inline constexpr std::uintptr_t kProgramCodeStart = 0x1000;
 /// characters: the module holding the raise location (else the program file) and the offset
 /// in eight upper-case hex digits; the period only when the message does not end with one.
 std::string FailureText(const Exception& failure, Platform& platform);
+
+/// Where a failure of an option happened: the input it read and how far.
+struct InputPlace {
+  std::string name;                      // the input as the report names it; empty for none
+  std::optional<std::int64_t> position;  // bytes read up to the failure; none before it opened
+};
+
+/// The one-line report of an option's failure on standard error, e.g.
+/// "lintark: Main.dfm: Stream-Read-Fehler (EReadError at byte 1234)\n". After the message of
+/// an open or create failure comes the system's reason: "...: No such file or directory".
+std::string FailureLine(const Exception& failure, Platform& platform, const InputPlace& place);
 
 /// Shows the failure in the modal error box and returns the exit code of a failed run, 1.
 int ReportFailure(const Exception& failure, Platform& platform);

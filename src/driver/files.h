@@ -19,6 +19,14 @@ inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht erste
 /// platform cannot open it.
 std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::string& path);
 
+/// The name that stands for standard input where a file name is expected.
+inline constexpr std::string_view kStandardInputName = "-";
+
+/// Opens the text mode's input: standard input for "-", else the file, pipe or device at
+/// `path`; raises EFOpenError with the path when the platform cannot open it. An input that
+/// cannot seek is read whole into memory first, so it can be read like a file.
+std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path);
+
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the
 /// platform cannot create it.
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path);

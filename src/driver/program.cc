@@ -49,7 +49,7 @@ void PrepareProcessSettings(Platform& platform) {
 }
 
 int ReportToStandardError(const Exception& failure, Platform& platform) {
-  platform.WriteStandardError(FailureText(failure, platform) + "\n");
+  platform.WriteStandardError(FailureLine(failure, platform, InputPlace{}));
   return 1;
 }
 

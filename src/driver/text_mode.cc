@@ -1,21 +1,71 @@
 #include "driver/text_mode.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "driver/failure.h"
 #include "driver/files.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {
+namespace {
+
+constexpr std::string_view kStandardInputShownAs = "standard input";
+
+// Passes reads and seeks on to the input and keeps `position` at the input's position, so a
+// failure can say how far the input was read. The reader moves back over what it buffered
+// but did not use, so after a failure the position is where reading stopped.
+class CountingStream : public TStream {
+ public:
+  CountingStream(TStream& input, std::int64_t& position) : input_(input), position_(position) {}
+
+  std::int32_t Read(void* destination, std::int32_t count) override {
+    const std::int32_t delivered = input_.Read(destination, count);
+    position_ += delivered;
+    return delivered;
+  }
+  std::int32_t Write(const void* source, std::int32_t count) override {
+    return input_.Write(source, count);
+  }
+  void SeekRelative(std::int64_t offset) override {
+    input_.SeekRelative(offset);
+    position_ += offset;
+  }
+
+ private:
+  TStream& input_;
+  std::int64_t& position_;
+};
+
+void Convert(Platform& platform, const std::string& path, const OptionArguments& arguments,
+             std::optional<std::int64_t>& position) {
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  position = 0;
+  CountingStream counted(*input, *position);
+  if (arguments.Has(kStreamModifier)) {
+    ConvertBinaryForm(counted, platform.StandardOutput());
+  } else {
+    ConvertFormFile(counted, platform.StandardOutput());
+  }
+}
+
+}  // namespace
 
 int RunTextMode(Platform& platform, const OptionArguments& arguments) {
-  const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, arguments.operands[0]);
-  if (arguments.Has(kStreamModifier)) {
-    ConvertBinaryForm(*input, platform.StandardOutput());
-  } else {
-    ConvertFormFile(*input, platform.StandardOutput());
-  }
-  return 0;
+  const std::string& path = arguments.operands[0];
+  InputPlace place{path == kStandardInputName ? std::string(kStandardInputShownAs) : path, {}};
+  return RunReportingFailures(
+      [&] {
+        Convert(platform, path, arguments, place.position);
+        return 0;
+      },
+      [&](const Exception& failure) {
+        platform.WriteStandardError(FailureLine(failure, platform, place));
+        return 1;
+      });
 }
 
 }  // namespace lintark

@@ -15,7 +15,9 @@ inline constexpr std::string_view kTextOption = "--text";
 inline constexpr std::string_view kStreamModifier = "--stream";
 
 /// Writes the text form of the operand's form file (with "--stream": of a bare binary form
-/// stream) to standard output and returns 0. Raises the failures of opening and converting.
+/// stream; "-": read from standard input) to standard output and returns 0. A failure ends
+/// it with its one-line report on standard error and exit code 1; the text written up to the
+/// failure stays on standard output.
 int RunTextMode(Platform& platform, const OptionArguments& arguments);
 
 }  // namespace lintark

@@ -11,6 +11,13 @@
 namespace lintark {
 
 struct Extended {
+  /// The biased exponent of 2^0.
+  static constexpr int kExponentBias = 16383;
+  /// The biased exponent of infinities and NaNs.
+  static constexpr int kAllOnesExponent = 0x7FFF;
+  /// The explicit integer bit of the significand, set in every normal value.
+  static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
   /// The 64-bit significand; bit 63 is the explicit integer bit.
   std::uint64_t significand = 0;
   /// The sign in bit 15, the exponent biased by 16383 in bits 0 to 14.
@@ -22,7 +29,11 @@ struct Extended {
   }
 
   bool Negative() const { return (sign_exponent & 0x8000) != 0; }
-  int BiasedExponent() const { return sign_exponent & 0x7FFF; }
+  int BiasedExponent() const { return sign_exponent & kAllOnesExponent; }
+  /// The same value with a clear sign bit.
+  Extended Magnitude() const {
+    return Extended{significand, static_cast<std::uint16_t>(BiasedExponent())};
+  }
 
   friend bool operator==(const Extended&, const Extended&) = default;
 };

@@ -5,9 +5,6 @@
 namespace lintark {
 namespace {
 
-constexpr int kExponentBias = 16383;
-constexpr int kAllOnesExponent = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kLow32 = 0xFFFFFFFFu;
 
 struct UInt128 {
@@ -15,8 +12,14 @@ struct UInt128 {
   std::uint64_t low;
 };
 
-// The full 128-bit product, built from four 32x32->64 partial products.
+// The full 128-bit product: one instruction where the compiler has a 128-bit type, else built
+// from four 32x32->64 partial products.
 UInt128 MultiplyFull(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+  __extension__ using Native = unsigned __int128;
+  const Native product = static_cast<Native>(a) * b;
+  return UInt128{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
   const std::uint64_t a_low = a & kLow32, a_high = a >> 32;
   const std::uint64_t b_low = b & kLow32, b_high = b >> 32;
   const std::uint64_t low_low = a_low * b_low;
@@ -26,6 +29,7 @@ UInt128 MultiplyFull(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t middle = (low_low >> 32) + (low_high & kLow32) + (high_low & kLow32);
   return UInt128{high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
                  (middle << 32) | (low_low & kLow32)};
+#endif
 }
 
 // (high:low) / divisor for a divisor with bit 63 set and high < divisor, so that the quotient
@@ -60,7 +64,7 @@ std::uint64_t DivideNormalized(UInt128 dividend, std::uint64_t divisor, std::uin
 // carry out of the significand moves it one binade up.
 Extended Pack(bool negative, int biased_exponent, std::uint64_t significand, bool round_up) {
   if (round_up && ++significand == 0) {
-    significand = kIntegerBit;
+    significand = Extended::kIntegerBit;
     ++biased_exponent;
   }
   const int sign = negative ? 0x8000 : 0;
@@ -79,16 +83,16 @@ Extended WidenIeee(bool negative, int exponent_field, int all_ones_field, int so
                    std::uint64_t fraction, int fraction_width) {
   const int to_top = 63 - fraction_width;
   if (exponent_field == all_ones_field) {  // infinity or NaN
-    return Pack(negative, kAllOnesExponent, kIntegerBit | (fraction << to_top), false);
+    return Pack(negative, Extended::kAllOnesExponent, Extended::kIntegerBit | (fraction << to_top), false);
   }
   if (exponent_field != 0) {
-    return Pack(negative, exponent_field - source_bias + kExponentBias,
-                kIntegerBit | (fraction << to_top), false);
+    return Pack(negative, exponent_field - source_bias + Extended::kExponentBias,
+                Extended::kIntegerBit | (fraction << to_top), false);
   }
   if (fraction == 0) return Pack(negative, 0, 0, false);
   // A denormal is fraction * 2^(1 - bias - width): normalise it into the wider range.
   const int shift = std::countl_zero(fraction);
-  return Pack(negative, 1 - source_bias - fraction_width + 63 - shift + kExponentBias,
+  return Pack(negative, 1 - source_bias - fraction_width + 63 - shift + Extended::kExponentBias,
               fraction << shift, false);
 }
 
@@ -96,22 +100,22 @@ Extended WidenIeee(bool negative, int exponent_field, int all_ones_field, int so
 
 Extended ExtendedMultiply(const Extended& x, const Extended& y) {
   const bool negative = x.Negative() != y.Negative();
-  int exponent = x.BiasedExponent() + y.BiasedExponent() - kExponentBias;
+  int exponent = x.BiasedExponent() + y.BiasedExponent() - Extended::kExponentBias;
   UInt128 product = MultiplyFull(x.significand, y.significand);
-  if ((product.high & kIntegerBit) != 0) {
+  if ((product.high & Extended::kIntegerBit) != 0) {
     ++exponent;
   } else {  // the product is in [2^126, 2^127): one more bit comes from the low half
     product.high = (product.high << 1) | (product.low >> 63);
     product.low <<= 1;
   }
-  const std::uint64_t half = kIntegerBit;
+  const std::uint64_t half = Extended::kIntegerBit;
   return Pack(negative, exponent, product.high,
               RoundsUp(product.low > half, product.low == half, product.high));
 }
 
 Extended ExtendedDivide(const Extended& x, const Extended& y) {
   const bool negative = x.Negative() != y.Negative();
-  int exponent = x.BiasedExponent() - y.BiasedExponent() + kExponentBias;
+  int exponent = x.BiasedExponent() - y.BiasedExponent() + Extended::kExponentBias;
   // Scale the dividend so that the quotient has exactly 64 bits.
   UInt128 dividend;
   if (x.significand >= y.significand) {
@@ -129,7 +133,7 @@ Extended ExtendedDivide(const Extended& x, const Extended& y) {
 }
 
 std::uint64_t ExtendedRoundToInteger(const Extended& x) {
-  const int fraction_bits = 63 - (x.BiasedExponent() - kExponentBias);
+  const int fraction_bits = 63 - (x.BiasedExponent() - Extended::kExponentBias);
   if (fraction_bits <= 0) return x.significand;  // already an integer (the value is below 2^64)
   if (fraction_bits > 64) return 0;              // below one half
   const std::uint64_t kept = fraction_bits == 64 ? 0 : x.significand >> fraction_bits;
@@ -146,7 +150,7 @@ Extended ExtendedFromInt32(std::int32_t value) {
       negative ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                : static_cast<std::uint64_t>(value);
   const int shift = std::countl_zero(magnitude);
-  return Pack(negative, kExponentBias + 63 - shift, magnitude << shift, false);
+  return Pack(negative, Extended::kExponentBias + 63 - shift, magnitude << shift, false);
 }
 
 Extended ExtendedFromSingle(std::uint32_t ieee_bits) {

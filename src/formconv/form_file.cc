@@ -2,9 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/byte_order.h"
 #include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "formconv/reader.h"
+#include "formconv/text_reader.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {
@@ -16,8 +21,106 @@ constexpr std::uint16_t kRcDataType = 10;
 constexpr std::int32_t kNameOffset = 3;
 // Type marker, type number, the name's terminating 0, memory flags and data size.
 constexpr std::int32_t kHeaderFixedBytes = 10;
+// The longest name SkipResourceHeader measures: the block without the fields and its last byte.
+constexpr std::size_t kLongestResourceName = kHeaderBlockSize - kNameOffset - 1;
+// The memory flags of every real form file: moveable, pure, discardable.
+constexpr std::uint16_t kFormMemoryFlags = 0x1030;
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Decides, one byte at a time, whether a file begins as a text form does.
+class HeadingDetector {
+ public:
+  enum class Verdict { kUndecided, kText, kNotText };
+
+  Verdict Take(unsigned char c) {
+    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+    static constexpr std::size_t kLongestHeadingWord = 9;  // "inherited"
+    if (mark_bytes_ < sizeof kByteOrderMark && (mark_bytes_ > 0 || at_start_)) {
+      at_start_ = false;
+      if (c == kByteOrderMark[mark_bytes_]) {
+        ++mark_bytes_;
+        return Verdict::kUndecided;
+      }
+      if (mark_bytes_ > 0) return Verdict::kNotText;
+    }
+    at_start_ = false;
+    if (IsBlank(c)) {
+      if (word_.empty()) return Verdict::kUndecided;
+      return word_ == "object" || word_ == "inherited" || word_ == "inline" ? Verdict::kText
+                                                                           : Verdict::kNotText;
+    }
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower < 'a' || lower > 'z' || word_.size() == kLongestHeadingWord) return Verdict::kNotText;
+    word_.push_back(lower);
+    return Verdict::kUndecided;
+  }
+
+ private:
+  bool at_start_ = true;
+  std::size_t mark_bytes_ = 0;
+  std::string word_;
+};
+
+void Rewind(TMemoryStream& stream) { stream.SeekRelative(-stream.Position()); }
+
+// The text form, read into a binary form stream and written again by the text writer.
+void ConvertTextFormToText(TStream& input, TStream& output) {
+  TMemoryStream binary;
+  ConvertTextForm(input, binary);
+  Rewind(binary);
+  ConvertBinaryForm(binary, output);
+}
+
+// The root object's class name, upper-cased, as the resource is named.
+std::string ResourceName(std::string_view form_stream) {
+  TMemoryStream stream(form_stream);
+  TReader reader(stream, kFilerBufferSize);
+  reader.CheckSignature();
+  std::uint8_t flags = 0;
+  std::int32_t child_position = 0;
+  reader.ReadObjectPrefix(flags, child_position);
+  std::string name = reader.ReadShortText();
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  // A longer name would be measured short by the header reader; a 0 byte would end it early.
+  name = name.substr(0, std::min(name.find('\0'), kLongestResourceName));
+  return name;
+}
+
+void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
+  const std::string name = ResourceName(form_stream);
+  TWriter writer(output, kFilerBufferSize);
+  const unsigned char start[] = {kTypeMarker, static_cast<unsigned char>(kRcDataType), 0};
+  writer.AppendBytes(start, sizeof start);
+  writer.AppendBytes(name.data(), static_cast<std::int32_t>(name.size()));
+  char fields[7] = {0};
+  EncodeFixed16(fields + 1, kFormMemoryFlags);
+  EncodeFixed32(fields + 3, static_cast<std::uint32_t>(form_stream.size()));
+  writer.AppendBytes(fields, sizeof fields);
+  writer.AppendBytes(form_stream.data(), static_cast<std::int32_t>(form_stream.size()));
+  writer.FlushOutput();
+}
 
 }  // namespace
+
+bool IsTextForm(TStream& input) {
+  HeadingDetector detector;
+  HeadingDetector::Verdict verdict = HeadingDetector::Verdict::kUndecided;
+  std::int64_t consumed = 0;
+  unsigned char chunk[64];
+  while (verdict == HeadingDetector::Verdict::kUndecided) {
+    const std::int32_t delivered = input.Read(chunk, sizeof chunk);
+    if (delivered <= 0) break;
+    consumed += delivered;
+    for (std::int32_t i = 0; i < delivered && verdict == HeadingDetector::Verdict::kUndecided; ++i) {
+      verdict = detector.Take(chunk[i]);
+    }
+  }
+  input.SeekRelative(-consumed);
+  return verdict == HeadingDetector::Verdict::kText;
+}
 
 void SkipResourceHeader(TStream& input) {
   // One byte fewer than the block is read, so the last byte stays 0 and always ends the name.
@@ -32,8 +135,25 @@ void SkipResourceHeader(TStream& input) {
 }
 
 void ConvertFormFile(TStream& input, TStream& output) {
+  if (IsTextForm(input)) {
+    ConvertTextFormToText(input, output);
+    return;
+  }
   SkipResourceHeader(input);
   ConvertBinaryForm(input, output);
+}
+
+void ConvertFormFileToBinary(TStream& input, TStream& output) {
+  TMemoryStream form_stream;
+  if (IsTextForm(input)) {
+    ConvertTextForm(input, form_stream);
+  } else {
+    TMemoryStream text;
+    ConvertFormFile(input, text);
+    Rewind(text);
+    ConvertTextForm(text, form_stream);
+  }
+  WriteBinaryFormFile(form_stream.Data(), output);
 }
 
 }  // namespace lintark

@@ -1,4 +1,6 @@
-// The converter's entry for one form file: a resource header wrapping a binary form stream.
+// The converter's entry for one form file: either a resource header wrapping a binary form
+// stream, or a form in its text form. Both are converted into the same text form, so that any
+// two form files compare in one notation; and either can be written as a binary form file.
 #ifndef LINTARK_FORMCONV_FORM_FILE_H_
 #define LINTARK_FORMCONV_FORM_FILE_H_
 
@@ -6,10 +8,21 @@
 
 namespace lintark {
 
-/// Skips the resource header at the input's position and converts the binary form stream
-/// after it into its text form on `output`. Both streams stay the caller's. Raises the
-/// converter's failures; the text produced up to a failure is on `output`.
+/// Converts the form file at the input's position into its text form on `output`. A text form
+/// (see IsTextForm) is read and written again by the text writer; any other file is a resource
+/// header followed by a binary form stream. Both streams stay the caller's. Raises the
+/// converter's failures; for a binary form the text produced up to a failure is on `output`.
 void ConvertFormFile(TStream& input, TStream& output);
+
+/// Writes the form file at the input's position (text or binary) as a binary form file: a
+/// resource header of type 10 named after the root object's class, upper-cased, and the binary
+/// form stream. Nothing reaches `output` unless the whole form has been read.
+void ConvertFormFileToBinary(TStream& input, TStream& output);
+
+/// True when the file at the input's position, after an optional UTF-8 byte order mark and
+/// blanks, begins with "object", "inherited" or "inline" in any letter case and a blank. The
+/// input is left where it was.
+bool IsTextForm(TStream& input);
 
 /// Checks the first three bytes of the resource header and moves the input past it, onto the
 /// binary form stream. Raises EInvalidImage "Ungültiges Stream-Format".

@@ -10,40 +10,54 @@
 namespace lintark {
 namespace {
 
-constexpr int kExponentBias = 16383;
-constexpr int kAllOnesExponent = 0x7FFF;
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-
 // All digits come from one integer of this many digits.
 constexpr int kIntermediateDigits = 18;
 
-// 10^0 to 10^18.
-constexpr std::uint64_t kIntegerPowersOfTen[kIntermediateDigits + 1] = {
+// 10^0 to 10^19; the digit count of any 64-bit value is found in this table.
+constexpr std::uint64_t kIntegerPowersOfTen[20] = {
     1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u,
     10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
-    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u};
+    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
+    10000000000000000000u};
 
 // Fixed notation is used for decimal exponents in this range.
 constexpr int kLowestFixedExponent = -3;
 constexpr int kHighestFixedExponent = 15;
 
-// Exactly `width` digits of `value`, leading zeros included.
-void FixedWidthDigits(std::uint32_t value, int width, char* out) {
-  for (int i = width - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// "00" to "99", so that two digits cost one lookup.
+struct DigitPairs {
+  char digits[100][2];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.digits[i][0] = static_cast<char>('0' + i / 10);
+    pairs.digits[i][1] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// Exactly `width` digits of `value`, leading zeros included, written from the end two at a time.
+void FixedWidthDigits(std::uint64_t value, int width, char* out) {
+  int i = width;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(out + i - 2, kDigitPairs.digits[value % 100], 2);
+    value /= 100;
+  }
+  if (i == 1) out[0] = static_cast<char>('0' + value % 10);
+}
+
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  while (count < 20 && value >= kIntegerPowersOfTen[count]) ++count;
+  return count;
 }
 
 std::size_t UnsignedDigits(std::uint64_t value, char* out) {
-  char reversed[20];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
+  const int count = DigitCount(value);
+  FixedWidthDigits(value, count, out);
+  return static_cast<std::size_t>(count);
 }
 
 // The magnitude taken as unsigned, so that the most negative value has one too.
@@ -70,7 +84,7 @@ std::uint64_t DivideByTenRounded(std::uint64_t s) {
 // The 18-digit integer of a normal magnitude and its decimal exponent: 10^17 <= S < 10^18 and
 // the magnitude is about S x 10^(E - 18).
 std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_exponent) {
-  const int binary_exponent = magnitude.BiasedExponent() - kExponentBias;
+  const int binary_exponent = magnitude.BiasedExponent() - Extended::kExponentBias;
   // 19728 / 65536 is a little below log10(2); the shift floors toward minus infinity.
   decimal_exponent = ((binary_exponent * 19728) >> 16) + 1;
   auto scaled = [&] {
@@ -88,20 +102,23 @@ std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_expon
   return s;
 }
 
-// The first `precision` digits of the 18-digit integer, rounded by the next digit alone, half
-// up, with trailing zeros dropped. A carry out of the first digit raises the exponent.
-std::uint64_t RoundDigits(std::uint64_t s, int precision, int& decimal_exponent) {
+// The first `precision` digits of the 18-digit integer into `digits`, rounded by the next
+// digit alone, half up, with trailing zeros dropped, zero-terminated. A carry out of the first
+// digit raises the exponent.
+inline void RoundDigits(std::uint64_t s, int precision, int& decimal_exponent, char* digits) {
   std::uint64_t kept = s / kIntegerPowersOfTen[kIntermediateDigits - precision];
   const std::uint64_t next_digit = s / kIntegerPowersOfTen[kIntermediateDigits - 1 - precision] % 10;
   if (next_digit >= 5 && ++kept == kIntegerPowersOfTen[precision]) {
-    kept = 1;
     ++decimal_exponent;
+    digits[0] = '1';
+    digits[1] = '\0';
+    return;
   }
-  // At most 14 trailing zeros: strip 8, 4, 2 and 1 of them as they are there.
-  for (const std::uint64_t power : {100000000u, 10000u, 100u, 10u}) {
-    if (kept % power == 0) kept /= power;
-  }
-  return kept;
+  // kept has exactly `precision` digits, the first of them not 0.
+  FixedWidthDigits(kept, precision, digits);
+  int count = precision;
+  while (digits[count - 1] == '0') --count;
+  digits[count] = '\0';
 }
 
 char* WriteZeros(char* out, int count) {
@@ -176,11 +193,15 @@ std::size_t CurrencyText(std::int64_t count, char* out) {
   return length + digits;
 }
 
-DecimalForm DecimalFormOf(const Extended& value, int precision) {
+namespace {
+
+// DecimalFormOf, inline so that FloatText's fixed precision turns its divisions by powers of
+// ten into multiplications.
+inline DecimalForm DecimalFormAt(const Extended& value, int precision) {
   DecimalForm form;
   const int biased_exponent = value.BiasedExponent();
   if (biased_exponent == 0) return form;  // zeros and denormals are not converted
-  if (biased_exponent == kAllOnesExponent) {
+  if (biased_exponent == Extended::kAllOnesExponent) {
     // Only the upper 16 bits of the significand tell infinity from NaN.
     if ((value.significand >> 48) == 0x8000) {
       form.exponent = kDecimalFormInfinity;
@@ -190,16 +211,20 @@ DecimalForm DecimalFormOf(const Extended& value, int precision) {
     }
     return form;
   }
-  if ((value.significand & kIntegerBit) == 0) Raise<EInvalidOp>(kFloatingPointError);
+  if ((value.significand & Extended::kIntegerBit) == 0) Raise<EInvalidOp>(kFloatingPointError);
 
-  const Extended magnitude{value.significand, static_cast<std::uint16_t>(biased_exponent)};
   int decimal_exponent = 0;
-  const std::uint64_t s = EighteenDigitInteger(magnitude, decimal_exponent);
-  const std::uint64_t rounded = RoundDigits(s, precision, decimal_exponent);
-  form.digits[UnsignedDigits(rounded, form.digits)] = '\0';
+  const std::uint64_t s = EighteenDigitInteger(value.Magnitude(), decimal_exponent);
+  RoundDigits(s, precision, decimal_exponent, form.digits);
   form.exponent = static_cast<std::int16_t>(decimal_exponent);
   form.negative = value.Negative();
   return form;
+}
+
+}  // namespace
+
+DecimalForm DecimalFormOf(const Extended& value, int precision) {
+  return DecimalFormAt(value, precision);
 }
 
 std::size_t LayOutDecimalForm(const DecimalForm& form, char separator, char* out) {
@@ -226,7 +251,7 @@ std::string FloatText(const Extended& value) {
 }
 
 std::size_t FloatText(const Extended& value, char* out) {
-  return LayOutDecimalForm(DecimalFormOf(value, kFloatTextPrecision), DecimalSeparator(), out);
+  return LayOutDecimalForm(DecimalFormAt(value, kFloatTextPrecision), DecimalSeparator(), out);
 }
 
 }  // namespace lintark

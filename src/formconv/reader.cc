@@ -92,9 +92,9 @@ class Utf8Decoder {
 
 }  // namespace
 
-TFiler::TFiler(TStream& stream, std::int32_t buffer_size)
+TFiler::TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare)
     : stream_(stream),
-      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size)]),
+      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size) + static_cast<std::size_t>(spare)]),
       buffer_size_(buffer_size) {}
 
 TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
@@ -102,7 +102,9 @@ TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
 void TReader::RefillBuffer() {
   buffer_end_ = stream_.Read(buffer_.get(), buffer_size_);
   if (buffer_end_ <= 0) {
+    // Nothing is left buffered, so the stream stays where the data ended.
     buffer_end_ = 0;
+    buffer_pos_ = 0;
     Raise<EReadError>(kStreamReadError);
   }
   buffer_pos_ = 0;
@@ -204,16 +206,17 @@ void TReader::ReadTextOfLength(std::string& text, std::uint32_t length) {
   }
 }
 
-void TReader::ReadStringValue(std::string& text) {
+void TReader::ReadStringValue(std::string& text) { text.assign(ReadStringValueView()); }
+
+std::string_view TReader::ReadStringValueView() {
   switch (ReadTag()) {
     case tagShortString:
-      ReadShortText(text);
-      return;
+      return ReadShortTextView();
     case tagLongString: {
       const std::int32_t length = ReadCount();
       if (length < 0) RaiseBadValue();
-      ReadTextOfLength(text, static_cast<std::uint32_t>(length));
-      return;
+      ReadTextOfLength(scratch_, static_cast<std::uint32_t>(length));
+      return scratch_;
     }
     default:
       RaiseBadValue();
@@ -271,20 +274,18 @@ std::string TReader::ReadStringValue() {
   return text;
 }
 
-void TReader::ReadIdentValue(std::string& text) {
+void TReader::ReadIdentValue(std::string& text) { text.assign(ReadIdentValueView()); }
+
+std::string_view TReader::ReadIdentValueView() {
   switch (ReadTag()) {
     case tagIdent:
-      ReadShortText(text);
-      return;
+      return ReadShortTextView();
     case tagFalse:
-      text = "False";
-      return;
+      return "False";
     case tagTrue:
-      text = "True";
-      return;
+      return "True";
     case tagNil:
-      text = "nil";
-      return;
+      return "nil";
     default:
       RaiseBadValue();
   }

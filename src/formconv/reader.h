@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "formconv/extended.h"
 #include "base/stream.h"
@@ -63,8 +64,9 @@ inline constexpr int kMaxNestingDepth = 1024;
 /// The common base of TReader and TWriter: the stream (not owned) and an owned buffer.
 class TFiler {
  public:
-  /// Stores the stream and allocates `buffer_size` bytes; the buffer starts empty.
-  TFiler(TStream& stream, std::int32_t buffer_size);
+  /// Stores the stream and allocates `buffer_size` bytes and `spare` more behind them; the
+  /// buffer starts empty.
+  TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare = 0);
   virtual ~TFiler() = default;
   TFiler(const TFiler&) = delete;
   TFiler& operator=(const TFiler&) = delete;
@@ -138,6 +140,36 @@ class TReader : public TFiler {
   /// Reads a one-byte length and that many bytes into `text`; no tag.
   void ReadShortText(std::string& text);
   std::string ReadShortText();
+  /// ReadShortText without a copy where it can: the view is into the buffer, or into storage
+  /// of the reader's own, and stays valid until the next read.
+  std::string_view ReadShortTextView() {
+    // 256 bytes hold any length byte and text, so the whole text is in the buffer.
+    if (buffer_end_ - buffer_pos_ > 256) {
+      const std::uint8_t length = buffer_[buffer_pos_];
+      const char* text = reinterpret_cast<const char*>(buffer_.get()) + buffer_pos_ + 1;
+      buffer_pos_ += 1 + length;
+      return std::string_view(text, length);
+    }
+    ReadShortText(scratch_);
+    return scratch_;
+  }
+  /// ReadStringValue with a view as ReadShortTextView gives one, valid until the next read.
+  std::string_view ReadStringValueView();
+  /// ReadIdentValue with a view as ReadShortTextView gives one, valid until the next read.
+  std::string_view ReadIdentValueView();
+
+  /// Reads the 4-byte length stored after the tag of a binary, long string or wide string
+  /// value, as a signed number; no tag.
+  std::int32_t ReadCount();
+
+  /// The next `count` bytes (1 to 256) in place when the buffer holds them all, consumed;
+  /// nullptr, with nothing consumed, when it does not.
+  const unsigned char* ReadInPlace(std::int32_t count) {
+    if (buffer_end_ - buffer_pos_ < count) return nullptr;
+    const unsigned char* bytes = buffer_.get() + buffer_pos_;
+    buffer_pos_ += count;
+    return bytes;
+  }
 
   /// Consumes an optional object prefix byte (0xF0 to 0xFF): `flags` gets its low four bits
   /// (0 without a prefix); with ChildPositionFlag `child_position` gets ReadIntValue, else it
@@ -156,12 +188,13 @@ class TReader : public TFiler {
   void RefillBuffer();
   void ReadBytesAcrossRefills(unsigned char* destination, std::int32_t count);
   void ReadTextOfLength(std::string& text, std::uint32_t length);
-  std::int32_t ReadCount();
   void ReadWideUnits(std::u16string& units, std::uint32_t count);
   void ReadUtf8Units(std::u16string& units, std::uint32_t byte_count);
   void SkipBytes(std::int64_t count);
   void SkipTaggedValue(int depth);
   void SkipCollectionItems(int depth);
+
+  std::string scratch_;
 };
 
 }  // namespace lintark

@@ -18,22 +18,39 @@ namespace lintark {
 /// failure the text produced so far reaches the output and the decimal separator is restored.
 void ConvertBinaryForm(TStream& input, TStream& output);
 
-/// The buffered writer of the text form.
+/// The buffered writer of the text form. The stream receives blocks of exactly `buffer_size`
+/// bytes and one last, shorter one. Behind the block lies room of kRoomSize bytes, so that a
+/// piece of text is composed in place with one check of the space for the whole piece.
 class TWriter : public TFiler {
  public:
-  TWriter(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size) {}
+  /// The bytes a caller may write from Room() on before it calls Commit.
+  static constexpr std::int32_t kRoomSize = 4096;
+
+  TWriter(TStream& stream, std::int32_t buffer_size);
   /// Frees the buffer only: the owner calls FlushOutput last, because a failing hand-over must
   /// be able to raise.
   ~TWriter() override = default;
 
-  /// Queues `count` bytes; a full buffer is handed over only when another byte has to go in.
+  /// Where the next byte of text goes, with kRoomSize bytes of space from there on. Hands a
+  /// full block to the stream first if one has gathered (EWriteError as FlushOutput).
+  char* Room() {
+    if (buffer_pos_ >= buffer_size_) HandOverBlock();
+    return reinterpret_cast<char*>(buffer_.get()) + buffer_pos_;
+  }
+  /// Takes the text written from Room() up to `end` (at most kRoomSize bytes).
+  void Commit(const char* end) {
+    buffer_pos_ = static_cast<std::int32_t>(end - reinterpret_cast<const char*>(buffer_.get()));
+  }
+
+  /// Queues `count` bytes.
   void AppendBytes(const void* bytes, std::int32_t count) {
-    if (count <= buffer_size_ - buffer_pos_) {
-      std::memcpy(buffer_.get() + buffer_pos_, bytes, static_cast<std::size_t>(count));
-      buffer_pos_ += count;
+    if (count <= kRoomSize) {
+      char* room = Room();
+      std::memcpy(room, bytes, static_cast<std::size_t>(count));
+      Commit(room + count);
       return;
     }
-    AppendBytesAcrossFlushes(static_cast<const unsigned char*>(bytes), count);
+    AppendBytesInPieces(static_cast<const char*>(bytes), count);
   }
 
   /// Hands the queued bytes to the stream and empties the buffer. Raises EWriteError
@@ -41,7 +58,8 @@ class TWriter : public TFiler {
   void FlushOutput();
 
  private:
-  void AppendBytesAcrossFlushes(const unsigned char* bytes, std::int32_t count);
+  void HandOverBlock();
+  void AppendBytesInPieces(const char* bytes, std::int32_t count);
 };
 
 }  // namespace lintark

@@ -81,6 +81,12 @@ struct ModuleInfo {
   std::uintptr_t base = 0;          // load address
 };
 
+/// An input of the text mode: a file, a pipe, a device or standard input.
+struct InputStream {
+  std::unique_ptr<TStream> stream;  // null when it could not be opened
+  bool seekable = false;            // a file on disk; anything else only reads on
+};
+
 class Platform {
  public:
   Platform() = default;
@@ -117,7 +123,13 @@ class Platform {
   /// Creates or empties a file for writing, not shared; null when that fails (LastErrorText
   /// then tells why).
   virtual std::unique_ptr<TStream> CreateTextFile(const std::string& path) = 0;
-  /// The system's own reason for the most recent OpenFormFile or CreateTextFile that failed,
+  /// Opens a file, a pipe or a device for reading, as the text mode takes its input; a null
+  /// stream when it cannot be opened, a folder included (LastErrorText then tells why).
+  virtual InputStream OpenInputFile(const std::string& path) = 0;
+  /// The process's standard input; the stream leaves it open when destroyed.
+  virtual InputStream StandardInput() = 0;
+  /// The system's own reason for the most recent OpenFormFile, OpenInputFile or CreateTextFile
+  /// that failed,
   /// in its words and without a closing period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.

@@ -94,6 +94,11 @@ void PosixFileStream::SeekRelative(std::int64_t offset) {
   ::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR);
 }
 
+bool PosixFileStream::IsSeekable() const {
+  struct stat status;
+  return ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::unique_ptr<PosixFileStream> PosixFileStream::OpenForReading(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -105,6 +110,16 @@ std::unique_ptr<PosixFileStream> PosixFileStream::OpenForReading(const std::stri
   if (!IsHeldTextFile(file) && !Lock(fd, LOCK_SH)) return CloseRefusing(fd, EWOULDBLOCK);
   if (!EndNonBlocking(fd)) return CloseRefusing(fd, errno);
   return std::unique_ptr<PosixFileStream>(new PosixFileStream(fd, file));
+}
+
+std::unique_ptr<PosixFileStream> PosixFileStream::OpenForInput(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // A folder opens for reading here but not on Windows, and reading it only fails later.
+  struct stat status;
+  const bool known = ::fstat(fd, &status) == 0;
+  if (!known || S_ISDIR(status.st_mode)) return CloseRefusing(fd, known ? EISDIR : errno);
+  return std::make_unique<PosixFileStream>(fd, true);
 }
 
 std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path) {

@@ -24,6 +24,9 @@ class PosixFileStream : public TStream {
   /// (EISDIR), is no regular file (EINVAL), or another run holds it locked exclusively, that is
   /// writes it or shows it as a text file (EWOULDBLOCK).
   static std::unique_ptr<PosixFileStream> OpenForReading(const std::string& path);
+  /// Opens a file, pipe or device, not a folder, for reading, and may wait for a pipe's
+  /// writer as any reader does; null when it cannot be opened, with errno telling why.
+  static std::unique_ptr<PosixFileStream> OpenForInput(const std::string& path);
   /// Creates a text file with mode 0600, or empties and reuses the one at the path, which
   /// stays locked exclusively until it is deleted (see held_files.h). It is opened without
   /// truncation and emptied only when it passes every check; a refused file is left as it was,
@@ -40,6 +43,9 @@ class PosixFileStream : public TStream {
   std::int32_t Read(void* destination, std::int32_t count) override;
   std::int32_t Write(const void* source, std::int32_t count) override;
   void SeekRelative(std::int64_t offset) override;
+
+  /// True for a regular file; a pipe, a terminal or a device only reads on.
+  bool IsSeekable() const;
 
  private:
   /// Owns `fd`, which reads the form file `read_file`, noted as being read while it lives.

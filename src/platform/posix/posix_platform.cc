@@ -97,6 +97,22 @@ std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) 
   return stream;
 }
 
+InputStream PosixPlatform::OpenInputFile(const std::string& path) {
+  std::unique_ptr<PosixFileStream> stream = PosixFileStream::OpenForInput(path);
+  if (!stream) {
+    last_error_ = errno;
+    return {};
+  }
+  const bool seekable = stream->IsSeekable();
+  return {std::move(stream), seekable};
+}
+
+InputStream PosixPlatform::StandardInput() {
+  auto stream = std::make_unique<PosixFileStream>(STDIN_FILENO, false);
+  const bool seekable = stream->IsSeekable();
+  return {std::move(stream), seekable};
+}
+
 std::string PosixPlatform::LastErrorText() {
   return last_error_ == 0 ? std::string() : std::string(std::strerror(last_error_));
 }

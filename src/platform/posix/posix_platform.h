@@ -39,6 +39,8 @@ class PosixPlatform : public Platform {
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// strerror of the failure's errno.
   std::string LastErrorText() override;
+  InputStream OpenInputFile(const std::string& path) override;
+  InputStream StandardInput() override;
   TStream& StandardOutput() override;
   void WriteStandardError(std::string_view text) override;
 

@@ -270,8 +270,8 @@ class RegistryFileParser {
   RegistryValue ReadDword(std::string_view digits, int number) const {
     const std::optional<std::uint32_t> value = ParseHexNumber(Trim(digits), 8);
     if (!value) Fail(kRegistryBadDword, number);
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*value >> (8 * i)) & 0xFF);
+    std::string bytes;
+    AppendFixed32(bytes, *value);
     return {kRegDword, std::move(bytes)};
   }
 

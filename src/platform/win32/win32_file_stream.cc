@@ -32,6 +32,8 @@ std::unique_ptr<Win32FileStream> Win32FileStream::Create(const std::string& path
   return std::make_unique<Win32FileStream>(handle, true);
 }
 
+bool Win32FileStream::IsSeekable() const { return GetFileType(handle_) == FILE_TYPE_DISK; }
+
 Win32FileStream::~Win32FileStream() {
   if (owned_) CloseHandle(handle_);
 }

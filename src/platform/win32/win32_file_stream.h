@@ -30,6 +30,9 @@ class Win32FileStream : public TStream {
   std::int32_t Write(const void* source, std::int32_t count) override;
   void SeekRelative(std::int64_t offset) override;
 
+  /// True for a file on disk; a pipe, a console or a device only reads on.
+  bool IsSeekable() const;
+
  private:
   void* handle_;
   bool owned_;

@@ -104,6 +104,22 @@ std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) 
   return stream;
 }
 
+InputStream Win32Platform::OpenInputFile(const std::string& path) {
+  std::unique_ptr<Win32FileStream> stream = Win32FileStream::OpenForReading(path);
+  if (!stream) {
+    last_error_ = GetLastError();
+    return {};
+  }
+  const bool seekable = stream->IsSeekable();
+  return {std::move(stream), seekable};
+}
+
+InputStream Win32Platform::StandardInput() {
+  auto stream = std::make_unique<Win32FileStream>(GetStdHandle(STD_INPUT_HANDLE), false);
+  const bool seekable = stream->IsSeekable();
+  return {std::move(stream), seekable};
+}
+
 std::string Win32Platform::LastErrorText() {
   if (last_error_ == 0) return {};
   return SystemMessage(last_error_);

@@ -39,6 +39,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// The system's message for the failure's GetLastError code.
   std::string LastErrorText() override;
+  /// Opened as a form file is; a folder cannot be opened that way.
+  InputStream OpenInputFile(const std::string& path) override;
+  InputStream StandardInput() override;
   TStream& StandardOutput() override;
   /// The text in the console's output code page when standard error is a console, else its
   /// bytes unchanged.

@@ -1,0 +1,33 @@
+// io_floor: the I/O floor of a conversion. Reads INPUT to its end and writes TEXT_BYTES bytes to
+// standard output, both in 4096-byte blocks as the converter does, and does nothing else: the
+// least a whole process that turns this input into a text of that size must spend.
+//
+//   io_floor INPUT TEXT_BYTES
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: io_floor INPUT TEXT_BYTES\n");
+    return 2;
+  }
+  const int input = open(argv[1], O_RDONLY);
+  if (input < 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  constexpr long kBlock = 4096;
+  static char block[kBlock];
+  while (read(input, block, kBlock) > 0) {
+  }
+  close(input);
+  for (unsigned long long left = std::strtoull(argv[2], nullptr, 10); left > 0;) {
+    const long n = left < kBlock ? static_cast<long>(left) : kBlock;
+    if (write(STDOUT_FILENO, block, static_cast<std::size_t>(n)) != n) return 1;
+    left -= static_cast<unsigned long long>(n);
+  }
+  return 0;
+}

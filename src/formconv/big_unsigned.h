@@ -1,0 +1,43 @@
+// BigUnsigned: an unsigned integer of any size, with just the operations that exact decimal to
+// binary conversion needs. Limbs are 32-bit, least significant first, with no leading zero limb,
+// so that the value 0 has no limbs.
+#ifndef LINTARK_FORMCONV_BIG_UNSIGNED_H_
+#define LINTARK_FORMCONV_BIG_UNSIGNED_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace lintark {
+
+class BigUnsigned {
+ public:
+  BigUnsigned() = default;
+  explicit BigUnsigned(std::uint64_t value);
+
+  bool IsZero() const { return limbs_.empty(); }
+  /// The number of significant bits; 0 for the value 0.
+  std::int64_t BitLength() const;
+
+  /// *this = *this * factor + addend.
+  void MultiplyAdd(std::uint32_t factor, std::uint32_t addend);
+  /// *this = *this * 10^exponent (exponent 0 or more).
+  void MultiplyByPowerOfTen(std::int64_t exponent);
+  /// *this = *this * 2^bits.
+  void ShiftLeft(std::int64_t bits);
+  /// *this = *this / 2, rounded down.
+  void HalveDown();
+  /// *this = *this - other; other must not be larger.
+  void Subtract(const BigUnsigned& other);
+
+  /// -1, 0 or 1 as a is below, equal to or above b.
+  friend int Compare(const BigUnsigned& a, const BigUnsigned& b);
+
+ private:
+  void Trim();
+
+  std::vector<std::uint32_t> limbs_;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_BIG_UNSIGNED_H_

@@ -1,0 +1,169 @@
+#include "formconv/binary_form_writer.h"
+
+#include <limits>
+
+#include "base/byte_order.h"
+
+namespace lintark {
+namespace {
+
+constexpr std::uint8_t kPrefixMark = 0xF0;
+constexpr std::size_t kLongestShortString = 255;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+template <class T>
+bool Fits(std::int64_t value) {
+  return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8FromUnits(std::u16string_view units) {
+  std::string bytes;
+  bytes.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t code = units[i];
+    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00u);
+    } else if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {
+      return std::nullopt;
+    }
+    if (code < 0x80) {
+      bytes.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+      bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
+      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+      bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
+      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
+      bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+  }
+  return bytes;
+}
+
+void BinaryFormWriter::WriteSignature() { writer_.AppendBytes("TPF0", 4); }
+
+void BinaryFormWriter::WriteObjectStart(std::uint8_t flags,
+                                        std::optional<std::int32_t> child_position,
+                                        std::string_view class_name, std::string_view object_name) {
+  if (child_position) flags |= ChildPositionFlag;
+  if (flags != 0 || class_name.size() >= kPrefixMark) WriteByte(kPrefixMark | flags);
+  if (child_position) WriteInteger(*child_position);
+  WriteShortText(class_name);
+  WriteShortText(object_name);
+}
+
+void BinaryFormWriter::WriteShortText(std::string_view text) {
+  WriteByte(static_cast<std::uint8_t>(text.size()));
+  writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
+}
+
+void BinaryFormWriter::WriteTag(ValueTag tag) { WriteByte(tag); }
+
+void BinaryFormWriter::WriteInteger(std::int64_t value) {
+  char bytes[9];
+  std::int32_t size;
+  if (Fits<std::int8_t>(value)) {
+    bytes[0] = static_cast<char>(tagInt8);
+    bytes[1] = static_cast<char>(value);
+    size = 2;
+  } else if (Fits<std::int16_t>(value)) {
+    bytes[0] = static_cast<char>(tagInt16);
+    EncodeFixed16(bytes + 1, static_cast<std::uint16_t>(value));
+    size = 3;
+  } else if (Fits<std::int32_t>(value)) {
+    bytes[0] = static_cast<char>(tagInt32);
+    EncodeFixed32(bytes + 1, static_cast<std::uint32_t>(value));
+    size = 5;
+  } else {
+    bytes[0] = static_cast<char>(tagInt64);
+    EncodeFixed64(bytes + 1, static_cast<std::uint64_t>(value));
+    size = 9;
+  }
+  writer_.AppendBytes(bytes, size);
+}
+
+void BinaryFormWriter::WriteExtended(const Extended& value) {
+  char bytes[11];
+  bytes[0] = static_cast<char>(tagFloat80);
+  EncodeFixed64(bytes + 1, value.significand);
+  EncodeFixed16(bytes + 9, value.sign_exponent);
+  writer_.AppendBytes(bytes, sizeof bytes);
+}
+
+void BinaryFormWriter::WriteSingle(std::uint32_t ieee_bits) {
+  char bytes[5];
+  bytes[0] = static_cast<char>(tagSingle);
+  EncodeFixed32(bytes + 1, ieee_bits);
+  writer_.AppendBytes(bytes, sizeof bytes);
+}
+
+void BinaryFormWriter::WriteEightBytes(ValueTag tag, std::uint64_t bits) {
+  char bytes[9];
+  bytes[0] = static_cast<char>(tag);
+  EncodeFixed64(bytes + 1, bits);
+  writer_.AppendBytes(bytes, sizeof bytes);
+}
+
+void BinaryFormWriter::WriteDate(std::uint64_t ieee_bits) { WriteEightBytes(tagDate, ieee_bits); }
+
+void BinaryFormWriter::WriteCurrency(std::int64_t units) {
+  WriteEightBytes(tagCurrency, static_cast<std::uint64_t>(units));
+}
+
+void BinaryFormWriter::WriteIdent(std::string_view name) {
+  WriteTag(tagIdent);
+  WriteShortText(name);
+}
+
+void BinaryFormWriter::WriteCount(std::size_t count) {
+  char bytes[4];
+  EncodeFixed32(bytes, static_cast<std::uint32_t>(count));
+  writer_.AppendBytes(bytes, 4);
+}
+
+void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
+  if (!wide) {
+    std::string bytes(units.size(), '\0');
+    for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
+    if (bytes.size() <= kLongestShortString) {
+      WriteTag(tagShortString);
+      WriteShortText(bytes);
+    } else {
+      WriteTag(tagLongString);
+      WriteCount(bytes.size());
+      writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    }
+    return;
+  }
+  const std::optional<std::string> utf8 = Utf8FromUnits(units);
+  if (utf8 && utf8->size() < 2 * units.size()) {
+    WriteTag(tagUTF8String);
+    WriteCount(utf8->size());
+    writer_.AppendBytes(utf8->data(), static_cast<std::int32_t>(utf8->size()));
+    return;
+  }
+  WriteTag(tagWString);
+  WriteCount(units.size());
+  for (char16_t unit : units) {
+    char bytes[2];
+    EncodeFixed16(bytes, unit);
+    writer_.AppendBytes(bytes, 2);
+  }
+}
+
+void BinaryFormWriter::WriteBinary(std::string_view bytes) {
+  WriteTag(tagBinary);
+  WriteCount(bytes.size());
+  writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
+}  // namespace lintark

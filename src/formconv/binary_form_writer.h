@@ -1,0 +1,64 @@
+// BinaryFormWriter: encodes the pieces of a binary form stream (signature, object prefix, names,
+// tagged values) into a TWriter, in the encoding that TReader decodes. Each number and string
+// takes the smallest kind that holds it, as the form designer stores it.
+#ifndef LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
+#define LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formconv/extended.h"
+#include "formconv/text_writer.h"
+
+namespace lintark {
+
+class BinaryFormWriter {
+ public:
+  /// Writes through `writer` (not owned); the owner flushes it.
+  explicit BinaryFormWriter(TWriter& writer) : writer_(writer) {}
+
+  /// "TPF0".
+  void WriteSignature();
+  /// A prefix byte when `flags` or `child_position` call for one (ChildPositionFlag is set
+  /// here), then the position, the class name and the object name. A class name whose length
+  /// byte would read as a prefix gets a prefix byte without flags.
+  void WriteObjectStart(std::uint8_t flags, std::optional<std::int32_t> child_position,
+                        std::string_view class_name, std::string_view object_name);
+  /// A one-byte length and the bytes; `text` holds at most 255 bytes.
+  void WriteShortText(std::string_view text);
+  /// A tag without payload: tagEndOfList, tagList, tagCollection, tagFalse, tagTrue, tagNil.
+  void WriteTag(ValueTag tag);
+  /// tagInt8, tagInt16 or tagInt32, whichever is the smallest to hold `value`, else tagInt64.
+  void WriteInteger(std::int64_t value);
+  void WriteExtended(const Extended& value);
+  void WriteSingle(std::uint32_t ieee_bits);
+  void WriteDate(std::uint64_t ieee_bits);
+  void WriteCurrency(std::int64_t units);
+  /// A tagIdent value.
+  void WriteIdent(std::string_view name);
+  /// A string of code units. Without `wide`, every unit is a byte: tagShortString up to 255
+  /// bytes, else tagLongString. With `wide`, tagUTF8String when its UTF-8 form is shorter than
+  /// its UTF-16 form, else tagWString.
+  void WriteString(std::u16string_view units, bool wide);
+  /// A set of member names (each at most 255 bytes), ended by the empty name.
+  void WriteSetStart() { WriteTag(tagSet); }
+  void WriteSetEnd() { WriteShortText({}); }
+  /// A tagBinary value.
+  void WriteBinary(std::string_view bytes);
+
+ private:
+  void WriteByte(std::uint8_t byte) { writer_.AppendBytes(&byte, 1); }
+  void WriteCount(std::size_t count);
+  void WriteEightBytes(ValueTag tag, std::uint64_t bits);
+
+  TWriter& writer_;
+};
+
+/// The bytes of the UTF-8 form of UTF-16 `units`; nothing when a surrogate is unpaired.
+std::optional<std::string> Utf8FromUnits(std::u16string_view units);
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_BINARY_FORM_WRITER_H_

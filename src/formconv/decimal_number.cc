@@ -1,0 +1,266 @@
+#include "formconv/decimal_number.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "formconv/big_unsigned.h"
+
+namespace lintark {
+namespace {
+
+// An exponent beyond this is saturated: every conversion has long since overflowed or become 0.
+constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A binary floating-point kind: value = significand * 2^exponent, with a significand of
+// `precision` bits whose top bit is set, or below that only at the smallest exponent.
+struct BinaryFormat {
+  int precision;
+  std::int64_t min_exponent;
+  std::int64_t max_exponent;
+};
+
+struct BinaryValue {
+  std::uint64_t significand = 0;
+  std::int64_t exponent = 0;
+};
+
+// Digits in [10^(m-1), 10^m) with m = Magnitude(number); digits must not be empty.
+std::int64_t Magnitude(const DecimalNumber& number) {
+  return static_cast<std::int64_t>(number.digits.size()) + number.exponent;
+}
+
+BigUnsigned BigFromDigits(const std::string& digits) {
+  BigUnsigned value;
+  std::size_t i = 0;
+  // Nine digits at a time.
+  for (; i + 9 <= digits.size(); i += 9) {
+    std::uint32_t chunk = 0;
+    for (std::size_t j = i; j < i + 9; ++j) chunk = chunk * 10 + static_cast<std::uint32_t>(digits[j] - '0');
+    value.MultiplyAdd(1000000000, chunk);
+  }
+  for (; i < digits.size(); ++i) value.MultiplyAdd(10, static_cast<std::uint32_t>(digits[i] - '0'));
+  return value;
+}
+
+// floor(numerator / denominator), which must be below 2^64; numerator keeps the remainder.
+std::uint64_t DivideSmallQuotient(BigUnsigned& numerator, const BigUnsigned& denominator) {
+  const std::int64_t shift = std::max<std::int64_t>(numerator.BitLength() - denominator.BitLength(), 0);
+  BigUnsigned step = denominator;
+  step.ShiftLeft(shift);
+  std::uint64_t quotient = 0;
+  for (std::int64_t bit = shift; bit >= 0; --bit) {
+    quotient <<= 1;
+    if (Compare(numerator, step) >= 0) {
+      numerator.Subtract(step);
+      quotient |= 1;
+    }
+    step.HalveDown();
+  }
+  return quotient;
+}
+
+// number / 2^exponent rounded down, and how the rest compares with one half: -1, 0 or 1.
+struct ScaledQuotient {
+  std::uint64_t quotient;
+  int rest_against_half;
+};
+
+ScaledQuotient DivideByPowerOfTwo(const BigUnsigned& numerator, const BigUnsigned& denominator,
+                                  std::int64_t exponent) {
+  BigUnsigned scaled_numerator = numerator;
+  BigUnsigned scaled_denominator = denominator;
+  if (exponent < 0) scaled_numerator.ShiftLeft(-exponent);
+  if (exponent > 0) scaled_denominator.ShiftLeft(exponent);
+  const std::uint64_t quotient = DivideSmallQuotient(scaled_numerator, scaled_denominator);
+  scaled_numerator.ShiftLeft(1);
+  return {quotient, Compare(scaled_numerator, scaled_denominator)};
+}
+
+// The nearest value of `format`; nothing when it rounds beyond the largest finite one.
+std::optional<BinaryValue> RoundToBinary(const DecimalNumber& number, const BinaryFormat& format) {
+  if (number.digits.empty()) return BinaryValue{0, format.min_exponent};
+  // Cheap bounds first, so that a huge exponent costs no huge numbers: log2(10) > 3.32.
+  const std::int64_t magnitude = Magnitude(number);
+  if ((magnitude - 1) * 332 > (format.max_exponent + format.precision) * 100) return std::nullopt;
+  if (magnitude * 332 < (format.min_exponent - 1) * 100) return BinaryValue{0, format.min_exponent};
+
+  BigUnsigned numerator = BigFromDigits(number.digits);
+  BigUnsigned denominator(1);
+  if (number.exponent >= 0) {
+    numerator.MultiplyByPowerOfTen(number.exponent);
+  } else {
+    denominator.MultiplyByPowerOfTen(-number.exponent);
+  }
+  // numerator / denominator lies in [2^(b-1), 2^(b+1)) for b = the difference of bit lengths,
+  // so this exponent gives a quotient in [2^(precision-2), 2^precision).
+  const std::int64_t top = format.precision - 1;
+  std::int64_t exponent = std::max(numerator.BitLength() - denominator.BitLength() - top,
+                                   format.min_exponent);
+  ScaledQuotient scaled = DivideByPowerOfTwo(numerator, denominator, exponent);
+  if (scaled.quotient >> top == 0 && exponent > format.min_exponent) {
+    --exponent;
+    scaled = DivideByPowerOfTwo(numerator, denominator, exponent);
+  }
+  BinaryValue value{scaled.quotient, exponent};
+  const bool round_up = scaled.rest_against_half > 0 ||
+                        (scaled.rest_against_half == 0 && (value.significand & 1) != 0);
+  if (round_up) {
+    const std::uint64_t all_ones = format.precision == 64 ? ~std::uint64_t{0}
+                                                          : (std::uint64_t{1} << format.precision) - 1;
+    if (value.significand == all_ones) {
+      value.significand = std::uint64_t{1} << top;
+      ++value.exponent;
+    } else {
+      ++value.significand;
+    }
+  }
+  if (value.exponent > format.max_exponent) return std::nullopt;
+  return value;
+}
+
+// Whether significand has the top bit of a `precision`-bit number, i.e. is not a denormal.
+bool IsNormal(const BinaryValue& value, int precision) {
+  return (value.significand >> (precision - 1)) != 0;
+}
+
+}  // namespace
+
+std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
+  DecimalNumber number;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number.negative = text[i++] == '-';
+  bool any_digit = false;
+  bool in_fraction = false;
+  bool dropped_non_zero = false;
+  std::int64_t scale = 0;  // value = digits * 10^scale before the exponent part
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !in_fraction) {
+      in_fraction = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    any_digit = true;
+    if (in_fraction) --scale;
+    if (number.digits.empty() && c == '0') continue;
+    if (number.digits.size() < kMaxSignificantDigits) {
+      number.digits.push_back(c);
+    } else {
+      ++scale;
+      dropped_non_zero = dropped_non_zero || c != '0';
+    }
+  }
+  if (!any_digit) return std::nullopt;
+  std::int64_t exponent = 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negative_exponent = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative_exponent = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
+    }
+    if (negative_exponent) exponent = -exponent;
+  }
+  if (i != text.size()) return std::nullopt;
+  if (dropped_non_zero) {
+    number.digits.push_back('1');
+    --scale;
+  }
+  while (!number.digits.empty() && number.digits.back() == '0') {
+    number.digits.pop_back();
+    ++scale;
+  }
+  number.exponent = number.digits.empty() ? 0 : scale + exponent;
+  return number;
+}
+
+std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number) {
+  constexpr BinaryFormat kExtended{64, -16445, 16320};
+  const auto value = RoundToBinary(number, kExtended);
+  if (!value) return std::nullopt;
+  const std::uint16_t sign = number.negative ? 0x8000 : 0;
+  const auto biased = IsNormal(*value, 64) ? static_cast<std::uint16_t>(value->exponent + 16383 + 63) : 0;
+  return Extended{value->significand, static_cast<std::uint16_t>(sign | biased)};
+}
+
+std::optional<std::uint32_t> SingleFromDecimal(const DecimalNumber& number) {
+  constexpr BinaryFormat kSingle{24, -149, 104};
+  const auto value = RoundToBinary(number, kSingle);
+  if (!value) return std::nullopt;
+  const std::uint32_t sign = number.negative ? 0x80000000u : 0;
+  const std::uint32_t biased = IsNormal(*value, 24) ? static_cast<std::uint32_t>(value->exponent + 150) : 0;
+  return sign | (biased << 23) | (static_cast<std::uint32_t>(value->significand) & 0x7FFFFF);
+}
+
+std::optional<std::uint64_t> DoubleFromDecimal(const DecimalNumber& number) {
+  constexpr BinaryFormat kDouble{53, -1074, 971};
+  const auto value = RoundToBinary(number, kDouble);
+  if (!value) return std::nullopt;
+  const std::uint64_t sign = number.negative ? std::uint64_t{1} << 63 : 0;
+  const std::uint64_t biased = IsNormal(*value, 53) ? static_cast<std::uint64_t>(value->exponent + 1075) : 0;
+  return sign | (biased << 52) | (value->significand & ((std::uint64_t{1} << 52) - 1));
+}
+
+namespace {
+
+// The integer made of `count` leading digits, when it stays within `limit`.
+std::optional<std::uint64_t> LeadingDigitsValue(const std::string& digits, std::int64_t count,
+                                                std::uint64_t limit) {
+  std::uint64_t value = 0;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const std::uint64_t digit = i < static_cast<std::int64_t>(digits.size())
+                                    ? static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0')
+                                    : 0;
+    if (value > (limit - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// The limit of a magnitude: 2^63 - 1 above zero, 2^63 below.
+std::uint64_t MagnitudeLimit(bool negative) {
+  return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+}
+
+std::int64_t ApplySign(std::uint64_t magnitude, bool negative) {
+  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> CurrencyFromDecimal(const DecimalNumber& number) {
+  if (number.digits.empty()) return 0;
+  constexpr std::int64_t kUnitDigits = 4;
+  // The count of digits that stand before the point of the value in units.
+  const std::int64_t whole_digits = Magnitude(number) + kUnitDigits;
+  if (whole_digits > 19) return std::nullopt;
+  const std::uint64_t limit = MagnitudeLimit(number.negative);
+  if (whole_digits < 0) return 0;  // below a tenth of a unit
+  auto units = LeadingDigitsValue(number.digits, whole_digits, limit);
+  if (!units) return std::nullopt;
+  const auto first_dropped = static_cast<std::size_t>(whole_digits);
+  if (first_dropped < number.digits.size()) {
+    // Digits carry no trailing zeros, so anything after a first dropped 5 makes it above half.
+    const char digit = number.digits[first_dropped];
+    const bool above_half = digit > '5' || (digit == '5' && first_dropped + 1 < number.digits.size());
+    const bool half = digit == '5' && first_dropped + 1 == number.digits.size();
+    if (above_half || (half && (*units & 1) != 0)) {
+      if (*units == limit) return std::nullopt;
+      ++*units;
+    }
+  }
+  return ApplySign(*units, number.negative);
+}
+
+std::optional<std::int64_t> IntegerFromDecimal(const DecimalNumber& number) {
+  if (number.digits.empty()) return 0;
+  if (number.exponent < 0 || Magnitude(number) > 19) return std::nullopt;
+  const auto magnitude = LeadingDigitsValue(number.digits, Magnitude(number), MagnitudeLimit(number.negative));
+  if (!magnitude) return std::nullopt;
+  return ApplySign(*magnitude, number.negative);
+}
+
+}  // namespace lintark

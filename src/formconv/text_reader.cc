@@ -1,0 +1,311 @@
+#include "formconv/text_reader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/exceptions.h"
+#include "formconv/binary_form_writer.h"
+#include "formconv/decimal_number.h"
+#include "formconv/text_scanner.h"
+
+namespace lintark {
+namespace {
+
+constexpr std::size_t kLongestName = 255;
+
+// Where a value stands: only a property's own value can be the empty value Null, since a 0
+// byte anywhere else ends a list.
+enum class ValuePlace { kProperty, kListItem };
+
+class TextFormParser {
+ public:
+  TextFormParser(TextScanner& scanner, BinaryFormWriter& output)
+      : scanner_(scanner), output_(output) {}
+
+  /// One object from its heading to its "end", which stays the current token.
+  void ParseObject();
+
+ private:
+  bool AtHeading() const {
+    return scanner_.IsWord("object") || scanner_.IsWord("inherited") || scanner_.IsWord("inline");
+  }
+  bool AtProperty() const {
+    return scanner_.Kind() == TokenKind::kIdentifier && !AtHeading() && !scanner_.IsWord("end");
+  }
+  void EnterNesting() {
+    if (++depth_ > kMaxNestingDepth) scanner_.Fail(kNestingTooDeep);
+  }
+  void LeaveNesting() { --depth_; }
+
+  void ParseHeading();
+  std::string TakeName();
+  void ParseProperty();
+  void ParseValue(ValuePlace place);
+  void ParseIdentifierValue(ValuePlace place);
+  void ParseNumber();
+  std::int64_t TakeInteger(std::int64_t lowest, std::int64_t highest);
+  void ParseString();
+  void ParseSet();
+  void ParseList();
+  void ParseCollection();
+  void ParseCollectionItem();
+  void Expect(char symbol, std::string_view format) {
+    if (!scanner_.IsSymbol(symbol)) scanner_.Fail(format);
+    scanner_.Next();
+  }
+
+  TextScanner& scanner_;
+  BinaryFormWriter& output_;
+  int depth_ = 0;
+  std::u16string units_;
+  std::string bytes_;
+};
+
+void TextFormParser::ParseObject() {
+  EnterNesting();
+  ParseHeading();
+  while (AtProperty()) ParseProperty();
+  output_.WriteTag(tagEndOfList);
+  while (AtHeading()) {
+    ParseObject();
+    scanner_.Next();
+  }
+  if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedChildOrEnd);
+  output_.WriteTag(tagEndOfList);
+  LeaveNesting();
+}
+
+void TextFormParser::ParseHeading() {
+  std::uint8_t flags = 0;
+  if (scanner_.IsWord("inherited")) {
+    flags = InheritedFlag;
+  } else if (scanner_.IsWord("inline")) {
+    flags = InlineFlag;
+  } else if (!scanner_.IsWord("object")) {
+    scanner_.Fail(kExpectedHeading);
+  }
+  scanner_.Next();
+  std::string object_name = TakeName();
+  std::string class_name;
+  if (scanner_.IsSymbol(':')) {
+    scanner_.Next();
+    class_name = TakeName();
+  } else {
+    class_name.swap(object_name);
+  }
+  std::optional<std::int32_t> child_position;
+  if (scanner_.IsSymbol('[')) {
+    scanner_.Next();
+    child_position = static_cast<std::int32_t>(TakeInteger(INT32_MIN, INT32_MAX));
+    Expect(']', kExpectedClosingBracket);
+  }
+  output_.WriteObjectStart(flags, child_position, class_name, object_name);
+}
+
+std::string TextFormParser::TakeName() {
+  if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
+  if (scanner_.Text().size() > kLongestName) scanner_.Fail(kExpectedShortName);
+  std::string name = scanner_.Text();
+  scanner_.Next();
+  return name;
+}
+
+void TextFormParser::ParseProperty() {
+  output_.WriteShortText(TakeName());
+  Expect('=', kExpectedEquals);
+  ParseValue(ValuePlace::kProperty);
+}
+
+void TextFormParser::ParseValue(ValuePlace place) {
+  switch (scanner_.Kind()) {
+    case TokenKind::kIdentifier:
+      ParseIdentifierValue(place);
+      return;
+    case TokenKind::kNumber:
+      ParseNumber();
+      return;
+    case TokenKind::kString:
+      ParseString();
+      return;
+    case TokenKind::kSymbol:
+      switch (scanner_.Symbol()) {
+        case '[':
+          ParseSet();
+          return;
+        case '(':
+          ParseList();
+          return;
+        case '<':
+          ParseCollection();
+          return;
+        case '{':
+          scanner_.ReadBinaryData(bytes_);
+          output_.WriteBinary(bytes_);
+          return;
+        default:
+          break;
+      }
+      break;
+    case TokenKind::kEndOfText:
+      break;
+  }
+  scanner_.Fail(kExpectedValue);
+}
+
+void TextFormParser::ParseIdentifierValue(ValuePlace place) {
+  // The reserved word most likely met where a value is missing.
+  if (scanner_.IsWord("end")) scanner_.Fail(kExpectedValue);
+  if (scanner_.IsWord("false")) {
+    output_.WriteTag(tagFalse);
+  } else if (scanner_.IsWord("true")) {
+    output_.WriteTag(tagTrue);
+  } else if (scanner_.IsWord("nil")) {
+    output_.WriteTag(tagNil);
+  } else if (scanner_.IsWord("null") && place == ValuePlace::kProperty) {
+    output_.WriteTag(tagEndOfList);
+  } else {
+    if (scanner_.Text().size() > kLongestName) scanner_.Fail(kExpectedShortName);
+    output_.WriteIdent(scanner_.Text());
+  }
+  scanner_.Next();
+}
+
+// The value of a number token: an integer, a $-hex integer, or a decimal number whose decimal
+// point or exponent makes it an 80-bit float, or whose kind letter makes it a single (s), a
+// currency (c) or a date (d).
+void TextFormParser::ParseNumber() {
+  std::string_view text = scanner_.Text();
+  const char kind = static_cast<char>(text.back() | 0x20);
+  const bool hex = text.find('$') != std::string_view::npos;
+  const bool has_kind = !hex && (kind == 's' || kind == 'c' || kind == 'd');
+  if (has_kind) text.remove_suffix(1);
+  if (!has_kind && (hex || text.find_first_of(".eE") == std::string_view::npos)) {
+    output_.WriteInteger(TakeInteger(INT64_MIN, INT64_MAX));
+    return;
+  }
+  const std::optional<DecimalNumber> number = ParseDecimalNumber(text);
+  if (!number) scanner_.Fail(kExpectedNumber);
+  const auto in_range = [this](const auto& value) {
+    if (!value) scanner_.Fail(kExpectedNumberInRange);
+    return *value;
+  };
+  if (!has_kind) {
+    output_.WriteExtended(in_range(ExtendedFromDecimal(*number)));
+  } else if (kind == 's') {
+    output_.WriteSingle(in_range(SingleFromDecimal(*number)));
+  } else if (kind == 'c') {
+    output_.WriteCurrency(in_range(CurrencyFromDecimal(*number)));
+  } else {
+    output_.WriteDate(in_range(DoubleFromDecimal(*number)));
+  }
+  scanner_.Next();
+}
+
+// An integer token in [lowest, highest]: decimal, or hexadecimal after '$'.
+std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highest) {
+  if (scanner_.Kind() != TokenKind::kNumber) scanner_.Fail(kExpectedInteger);
+  std::string_view text = scanner_.Text();
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  std::optional<std::int64_t> value;
+  if (!text.empty() && text.front() == '$') {
+    text.remove_prefix(1);
+    if (text.empty()) scanner_.Fail(kExpectedInteger);
+    std::uint64_t magnitude = 0;
+    const bool fits = text.size() <= 16;
+    for (char c : text) {
+      const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+      magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
+    }
+    // Up to 16 digits stand for the 64 bits of the value.
+    if (fits) value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  } else if (text.find_first_not_of("0123456789") == std::string_view::npos) {
+    const std::optional<DecimalNumber> number = ParseDecimalNumber(scanner_.Text());
+    if (!number) scanner_.Fail(kExpectedInteger);
+    value = IntegerFromDecimal(*number);
+    if (!value) scanner_.Fail(kExpectedNumberInRange);
+  } else {
+    scanner_.Fail(kExpectedInteger);
+  }
+  if (!value || *value < lowest || *value > highest) scanner_.Fail(kExpectedNumberInRange);
+  scanner_.Next();
+  return *value;
+}
+
+void TextFormParser::ParseString() {
+  units_ = scanner_.Units();
+  bool wide = scanner_.Wide();
+  scanner_.Next();
+  while (scanner_.IsSymbol('+')) {
+    scanner_.Next();
+    if (scanner_.Kind() != TokenKind::kString) scanner_.Fail(kExpectedString);
+    units_ += scanner_.Units();
+    wide = wide || scanner_.Wide();
+    scanner_.Next();
+  }
+  output_.WriteString(units_, wide);
+}
+
+void TextFormParser::ParseSet() {
+  scanner_.Next();  // '['
+  output_.WriteSetStart();
+  if (!scanner_.IsSymbol(']')) {
+    for (;;) {
+      if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedSetMember);
+      output_.WriteShortText(TakeName());
+      if (!scanner_.IsSymbol(',')) break;
+      scanner_.Next();
+    }
+  }
+  Expect(']', kExpectedClosingBracket);
+  output_.WriteSetEnd();
+}
+
+void TextFormParser::ParseList() {
+  EnterNesting();
+  scanner_.Next();  // '('
+  output_.WriteTag(tagList);
+  while (!scanner_.IsSymbol(')')) ParseValue(ValuePlace::kListItem);
+  scanner_.Next();
+  output_.WriteTag(tagEndOfList);
+  LeaveNesting();
+}
+
+void TextFormParser::ParseCollection() {
+  EnterNesting();
+  scanner_.Next();  // '<'
+  output_.WriteTag(tagCollection);
+  while (!scanner_.IsSymbol('>')) ParseCollectionItem();
+  scanner_.Next();
+  output_.WriteTag(tagEndOfList);
+  LeaveNesting();
+}
+
+void TextFormParser::ParseCollectionItem() {
+  if (!scanner_.IsWord("item")) scanner_.Fail(kExpectedItem);
+  scanner_.Next();
+  if (scanner_.IsSymbol('[')) {
+    scanner_.Next();
+    output_.WriteInteger(TakeInteger(INT32_MIN, INT32_MAX));
+    Expect(']', kExpectedClosingBracket);
+  }
+  output_.WriteTag(tagList);
+  while (AtProperty()) ParseProperty();
+  if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedEnd);
+  scanner_.Next();
+  output_.WriteTag(tagEndOfList);
+}
+
+}  // namespace
+
+void ConvertTextForm(TStream& input, TStream& output) {
+  TextScanner scanner(input);
+  TWriter writer(output, kFilerBufferSize);
+  BinaryFormWriter binary(writer);
+  binary.WriteSignature();
+  TextFormParser(scanner, binary).ParseObject();
+  writer.FlushOutput();
+}
+
+}  // namespace lintark

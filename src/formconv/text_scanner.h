@@ -1,0 +1,113 @@
+// TextScanner: splits a text form into its tokens, reading the input stream through a buffer of
+// kFilerBufferSize bytes, and keeps the number of the line each token starts on. Blanks, tabs,
+// line ends (CR LF or LF) and every other byte below 32 separate tokens; a UTF-8 byte order mark
+// at the start is skipped.
+//
+// Tokens: identifiers (a letter, '_' or a byte of 128 or more, then also digits and '.'),
+// numbers (an optional sign, digits, '.', an exponent, an optional kind letter s, c or d), strings
+// (quoted runs with '' for the apostrophe and #-codes, written without blanks between them),
+// and the single characters = : [ ] ( ) < > { } , +.
+#ifndef LINTARK_FORMCONV_TEXT_SCANNER_H_
+#define LINTARK_FORMCONV_TEXT_SCANNER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/stream.h"
+
+namespace lintark {
+
+// The messages of a text that does not fit the text form; "%s" is the line number.
+inline constexpr std::string_view kExpectedHeading =
+    "'object', 'inherited' oder 'inline' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedChildOrEnd =
+    "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedIdentifier = "Bezeichner erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedShortName =
+    "Name von höchstens 255 Zeichen erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedEquals = "'=' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedValue = "Wert erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedInteger = "Ganzzahl erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedNumber = "Zahl erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedNumberInRange =
+    "Zahl im gültigen Bereich erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedString = "Zeichenkette erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedClosingQuote = "Abschließendes ' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedCharacterCode = "Zeichencode erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedHexDigit = "Hexadezimalziffer erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedClosingBracket = "']' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedClosingAngle = "'>' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedItem = "'item' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedEnd = "'end' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedSetMember = "Bezeichner oder ']' erwartet in Zeile %s";
+inline constexpr std::string_view kExpectedToken =
+    "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile %s";
+inline constexpr std::string_view kNestingTooDeep = "Verschachtelung zu tief in Zeile %s";
+
+enum class TokenKind { kEndOfText, kIdentifier, kNumber, kString, kSymbol };
+
+class TextScanner {
+ public:
+  /// Reads from `input` (not owned) and scans the first token.
+  explicit TextScanner(TStream& input);
+  TextScanner(const TextScanner&) = delete;
+  TextScanner& operator=(const TextScanner&) = delete;
+
+  /// Scans the next token. Raises EParserError for a string or #-code that is not complete.
+  void Next();
+
+  TokenKind Kind() const { return kind_; }
+  /// The line the current token starts on, counted from 1.
+  std::int32_t Line() const { return line_; }
+  /// The characters of an identifier or number token.
+  const std::string& Text() const { return text_; }
+  /// The character of a symbol token.
+  char Symbol() const { return symbol_; }
+  bool IsSymbol(char symbol) const { return kind_ == TokenKind::kSymbol && symbol_ == symbol; }
+  /// True for an identifier equal to `word` (lower case) in any letter case.
+  bool IsWord(std::string_view word) const;
+
+  /// The code units of a string token: quoted bytes as their byte value, #-codes as their code.
+  const std::u16string& Units() const { return units_; }
+  /// True when a #-code of a string token is 128 or more.
+  bool Wide() const { return wide_; }
+
+  /// With the current token '{': reads hex digit pairs, blanks between them allowed, up to '}'
+  /// into `bytes`, then scans the token after it.
+  void ReadBinaryData(std::string& bytes);
+
+  /// Raises EParserError with `format` and the current token's line.
+  [[noreturn]] void Fail(std::string_view format) const;
+
+ private:
+  int Peek();
+  int Take();
+  void Refill();
+  void SkipSeparators();
+  void ScanIdentifier();
+  void ScanNumber();
+  void ScanString();
+  void ScanQuotedRun();
+  void ScanCharacterCode();
+  [[noreturn]] void FailHere(std::string_view format) const;
+
+  TStream& input_;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::int32_t buffer_pos_ = 0;
+  std::int32_t buffer_end_ = 0;
+  bool input_ended_ = false;
+  std::int32_t current_line_ = 1;  // of the next unread byte
+
+  TokenKind kind_ = TokenKind::kEndOfText;
+  std::int32_t line_ = 1;
+  std::string text_;
+  char symbol_ = 0;
+  std::u16string units_;
+  bool wide_ = false;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMCONV_TEXT_SCANNER_H_

@@ -1,0 +1,49 @@
+# The frame every end-to-end script of the tests shares; a script sources it, defines its
+# helpers and its cases as functions case_NAME, and ends with: e2e_main "$@"
+#
+#   SCRIPT --list             prints the name of every case, one a line (CMake reads them)
+#   SCRIPT ARGUMENTS... CASE  runs one case: the script's prepare_case (when it has one), the
+#                             case, then its finish_case (when it has one); exit 0 only when
+#                             the case exists and nothing failed
+#
+# A case reports what is wrong with fail; it may print a line "SKIP: why" and return.
+
+failures=0
+CASE=
+
+# Records one failure of the case running.
+fail() {
+  echo "FAIL [$CASE]: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A quoted text of a registry export file: backslashes and double quotes escaped.
+reg_text() {
+  local text=${1//\\/\\\\}
+  printf '"%s"' "${text//\"/\\\"}"
+}
+
+# The Windows path of a Unix path under Wine, whose drive Z: is /.
+win() { printf 'Z:%s' "${1//\//\\}"; }
+
+e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
+
+e2e_main() {
+  if [ "${1:-}" = --list ]; then
+    e2e_cases
+    exit 0
+  fi
+  if [ $# -gt 0 ]; then CASE=${!#}; fi
+  if [ -z "$CASE" ] || ! declare -F "case_$CASE" > /dev/null; then
+    echo "FAIL: no case '$CASE'; the cases are: $(e2e_cases | tr '\n' ' ')" >&2
+    exit 2
+  fi
+  if declare -F prepare_case > /dev/null; then prepare_case; fi
+  "case_$CASE"
+  if declare -F finish_case > /dev/null; then finish_case; fi
+  if [ "$failures" -gt 0 ]; then
+    echo "$CASE: $failures failure(s)" >&2
+    exit 1
+  fi
+  echo "$CASE: passed"
+}
