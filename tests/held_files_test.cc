@@ -11,7 +11,7 @@
 namespace lintark {
 namespace {
 
-TEST(HeldFiles, AnInterruptRemovesTheTextFilesAndEndsByTheSameSignal) {
+TEST(HeldFilesTest, AnInterruptRemovesTheTextFilesAndEndsByTheSameSignal) {
   TestFolder folder;
   const std::string stranger = folder.Write("Other.~fm", "not the run's");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {

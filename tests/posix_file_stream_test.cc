@@ -15,7 +15,7 @@
 namespace lintark {
 namespace {
 
-TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
+TEST(PosixFileStreamTest, ReadsFewerBytesOnlyAtTheEnd) {
   TestFolder folder;
   const std::string path = folder.Write("form.dfm", "0123456789");
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
@@ -27,7 +27,7 @@ TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
   EXPECT_EQ(stream->Read(buffer, 16), 0);
 }
 
-TEST(PosixFileStream, SeeksRelativeAndPastTheEnd) {
+TEST(PosixFileStreamTest, SeeksRelativeAndPastTheEnd) {
   TestFolder folder;
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(folder.Write("form.dfm", "abcdef"));
   char buffer[4] = {};
@@ -40,7 +40,7 @@ TEST(PosixFileStream, SeeksRelativeAndPastTheEnd) {
   EXPECT_EQ(stream->Read(buffer, 4), 0);
 }
 
-TEST(PosixFileStream, AReadErrorDeliversNothing) {
+TEST(PosixFileStreamTest, AReadErrorDeliversNothing) {
   TestFolder folder;
   const int fd = ::open(folder.Write("f", "data").c_str(), O_WRONLY);
   PosixFileStream write_only(fd, true);
@@ -48,14 +48,14 @@ TEST(PosixFileStream, AReadErrorDeliversNothing) {
   EXPECT_EQ(write_only.Read(buffer, 4), 0);
 }
 
-TEST(PosixFileStream, AFailedWriteTakesNothing) {
+TEST(PosixFileStreamTest, AFailedWriteTakesNothing) {
   TestFolder folder;
   const int fd = ::open(folder.Write("f", "data").c_str(), O_RDONLY);
   PosixFileStream read_only(fd, true);
   EXPECT_EQ(read_only.Write("abc", 3), 0);
 }
 
-TEST(PosixFileStream, WritesEverythingThroughAPipe) {
+TEST(PosixFileStreamTest, WritesEverythingThroughAPipe) {
   // A pipe takes a large write in pieces; the stream must go on until all is written.
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
@@ -76,7 +76,7 @@ TEST(PosixFileStream, WritesEverythingThroughAPipe) {
   EXPECT_EQ(received, data.size());
 }
 
-TEST(PosixFileStream, OpeningAMissingFileOrAFolderGivesNull) {
+TEST(PosixFileStreamTest, OpeningAMissingFileOrAFolderGivesNull) {
   TestFolder folder;
   const struct {
     std::string path;
@@ -89,7 +89,7 @@ TEST(PosixFileStream, OpeningAMissingFileOrAFolderGivesNull) {
   }
 }
 
-TEST(PosixFileStream, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
+TEST(PosixFileStreamTest, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
   TestFolder folder;
   const std::string path = folder.Write("Main.~fm", "old content that is longer");
   ::chmod(path.c_str(), 0644);
@@ -105,7 +105,7 @@ TEST(PosixFileStream, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
   EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
-TEST(PosixFileStream, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
+TEST(PosixFileStreamTest, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   TestFolder folder;
   const std::string target = folder.Write("victim", "precious");
   const std::string planted = folder / "Main.~fm";
@@ -114,7 +114,7 @@ TEST(PosixFileStream, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadFile(target), "precious");
 }
 
-TEST(PosixFileStream, CreateInAMissingFolderGivesNull) {
+TEST(PosixFileStreamTest, CreateInAMissingFolderGivesNull) {
   TestFolder folder;
   EXPECT_FALSE(PosixFileStream::Create(folder / "no such folder/Main.~fm"));
 }
@@ -141,7 +141,7 @@ bool OthersCouldLock(const std::string& path) {
   return locked;
 }
 
-TEST(PosixFileStream, PipesAndDevicesAreRefusedWithoutWaiting) {
+TEST(PosixFileStreamTest, PipesAndDevicesAreRefusedWithoutWaiting) {
   TestFolder folder;
   const std::string fifo = folder / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -160,7 +160,7 @@ TEST(PosixFileStream, PipesAndDevicesAreRefusedWithoutWaiting) {
   ::close(reader);
 }
 
-TEST(PosixFileStream, CreateRefusesFilesItMustNotEmptyAndLeavesThemAsTheyWere) {
+TEST(PosixFileStreamTest, CreateRefusesFilesItMustNotEmptyAndLeavesThemAsTheyWere) {
   TestFolder folder;
   const std::string linked = folder.Write("Linked.~fm", "the user's file");
   ASSERT_EQ(::link(linked.c_str(), (folder / "other name").c_str()), 0);
@@ -188,7 +188,7 @@ TEST(PosixFileStream, CreateRefusesFilesItMustNotEmptyAndLeavesThemAsTheyWere) {
   }
 }
 
-TEST(PosixFileStream, CreateRefusesAnotherUsersFile) {
+TEST(PosixFileStreamTest, CreateRefusesAnotherUsersFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
   TestFolder folder;
   const std::string planted = folder.Write("Main.~fm", "planted");
@@ -200,7 +200,7 @@ TEST(PosixFileStream, CreateRefusesAnotherUsersFile) {
   EXPECT_EQ(ReadFile(planted), "planted");
 }
 
-TEST(PosixFileStream, AFormFileAnotherRunWritesCannotBeOpened) {
+TEST(PosixFileStreamTest, AFormFileAnotherRunWritesCannotBeOpened) {
   TestFolder folder;
   const std::string path = folder.Write("Main.dfm", "form");
   {
@@ -218,7 +218,7 @@ TEST(PosixFileStream, AFormFileAnotherRunWritesCannotBeOpened) {
   EXPECT_TRUE(OthersCouldLock(path)) << "given up when the stream ends";
 }
 
-TEST(PosixFileStream, ATextFileStaysLockedUntilReleasedAndThisProcessMayReuseIt) {
+TEST(PosixFileStreamTest, ATextFileStaysLockedUntilReleasedAndThisProcessMayReuseIt) {
   TestFolder folder;
   const std::string path = folder / "Main.~fm";
   PosixFileStream::Create(path)->Write("first", 5);
@@ -236,7 +236,7 @@ TEST(PosixFileStream, ATextFileStaysLockedUntilReleasedAndThisProcessMayReuseIt)
   ReleaseTextFile(path);
 }
 
-TEST(PosixFileStream, AnOwnFileOthersMayReadBecomesPrivate) {
+TEST(PosixFileStreamTest, AnOwnFileOthersMayReadBecomesPrivate) {
   TestFolder folder;
   const std::string path = folder.Write("Main.~fm", "old");
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);

@@ -18,14 +18,14 @@ PosixPlatform MakePlatform() {
   return PosixPlatform(2, argv);
 }
 
-TEST(PosixPlatform, ArgumentsArriveSplitAsMainGotThem) {
+TEST(PosixPlatformTest, ArgumentsArriveSplitAsMainGotThem) {
   PosixPlatform platform = MakePlatform();
   const ProgramArguments arguments = platform.Arguments();
   EXPECT_TRUE(arguments.split);
   EXPECT_EQ(arguments.argv, (std::vector<std::string>{"/usr/bin/lintark", "a b.dfm"}));
 }
 
-TEST(PosixPlatform, TemporaryFolderEndsWithOneSlash) {
+TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
   PosixPlatform platform = MakePlatform();
   const struct {
     const char* tmpdir;
@@ -43,7 +43,7 @@ TEST(PosixPlatform, TemporaryFolderEndsWithOneSlash) {
   ::unsetenv("TMPDIR");
 }
 
-TEST(PosixPlatform, IsExistingFileOnlyForRegularFiles) {
+TEST(PosixPlatformTest, IsExistingFileOnlyForRegularFiles) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   const std::string file = folder.Write("Main.~fm", "x");
@@ -57,7 +57,7 @@ TEST(PosixPlatform, IsExistingFileOnlyForRegularFiles) {
   EXPECT_FALSE(platform.IsExistingFile(file));
 }
 
-TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
+TEST(PosixPlatformTest, ModuleOfTheProgramsCodeIsTheProgramFile) {
   PosixPlatform platform = MakePlatform();
   const void* code = reinterpret_cast<const void*>(&MakePlatform);
   const std::optional<ModuleInfo> module = platform.ModuleAt(code);
@@ -67,7 +67,7 @@ TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
   EXPECT_LT(module->base, reinterpret_cast<std::uintptr_t>(code));
 }
 
-TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
+TEST(PosixPlatformTest, ModuleOfLibraryCodeIsTheLibrary) {
   PosixPlatform platform = MakePlatform();
   const std::optional<ModuleInfo> module =
       platform.ModuleAt(reinterpret_cast<const void*>(&getpid));  // no sanitizer wraps it
@@ -76,21 +76,21 @@ TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
   EXPECT_NE(module->file_name.find("libc"), std::string::npos) << module->file_name;
 }
 
-TEST(PosixPlatform, NoModuleForDataOrNull) {
+TEST(PosixPlatformTest, NoModuleForDataOrNull) {
   PosixPlatform platform = MakePlatform();
   int on_stack = 0;
   EXPECT_FALSE(platform.ModuleAt(&on_stack));
   EXPECT_FALSE(platform.ModuleAt(nullptr));
 }
 
-TEST(PosixPlatform, LocaleDecimalSeparatorLeavesTheProcessLocale) {
+TEST(PosixPlatformTest, LocaleDecimalSeparatorLeavesTheProcessLocale) {
   PosixPlatform platform = MakePlatform();
   const char separator = platform.LocaleDecimalSeparator();
   EXPECT_TRUE(separator == '.' || separator == ',') << separator;
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
-TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
+TEST(PosixPlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   EXPECT_EQ(platform.LastErrorText(), "");
@@ -105,7 +105,7 @@ TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "kept after a success";
 }
 
-TEST(PosixPlatform, TextModeInputOpensFilesAndPipesButNoFolder) {
+TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   InputStream file = platform.OpenInputFile(folder.Write("Main.dfm", "form"));
@@ -131,7 +131,7 @@ TEST(PosixPlatform, TextModeInputOpensFilesAndPipesButNoFolder) {
   EXPECT_EQ(std::string(bytes), "form");
 }
 
-TEST(PosixPlatform, ErrorBoxGoesToStandardErrorTitleFirst) {
+TEST(PosixPlatformTest, ErrorBoxGoesToStandardErrorTitleFirst) {
   PosixPlatform platform = MakePlatform();
   testing::internal::CaptureStderr();
   platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler");

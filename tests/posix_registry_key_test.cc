@@ -14,7 +14,7 @@ constexpr const char* kRegistry =
     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\n"
     "\"ProgramBase\"=\"/opt/rev\"\n\"Count\"=dword:00000002\n";
 
-TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
+TEST(PosixRegistryKeyTest, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
   std::unique_ptr<RegistryKey> key =
@@ -31,7 +31,7 @@ TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
   EXPECT_FALSE(key->QueryValueData("Missing", 100));
 }
 
-TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
+TEST(PosixRegistryKeyTest, MissingFileOrKeyCannotBeOpened) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
   EXPECT_FALSE(PosixRegistryKey::OpenLocalMachine(folder / "none.reg", "Software\\Quorvane\\Veldrake", KeyAccess::kRead));
@@ -40,7 +40,7 @@ TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
   EXPECT_TRUE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane", KeyAccess::kRead));
 }
 
-TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
+TEST(PosixRegistryKeyTest, BadSyntaxFailsNamingTheFile) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", "REGEDIT4\nnonsense\n");
   try {
@@ -55,7 +55,7 @@ TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
 
 // Only a regular file of a bounded size is read, and nothing waits: a pipe without a writer,
 // an endless device and a folder each fail at once with a message that names them.
-TEST(OpenRegistryFileKey, NoFileToReadFailsAtOnceNamingIt) {
+TEST(PosixRegistryKeyTest, NoFileToReadFailsAtOnceNamingIt) {
   TestFolder folder;
   const std::string fifo = folder / "registry.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -80,7 +80,7 @@ TEST(OpenRegistryFileKey, NoFileToReadFailsAtOnceNamingIt) {
   }
 }
 
-TEST(OpenRegistryFileKey, AFileUpToTheLimitIsRead) {
+TEST(PosixRegistryKeyTest, AFileUpToTheLimitIsRead) {
   TestFolder folder;
   std::string content = std::string(kRegistry) + ";";
   content.resize(kRegistryFileLimit, '-');
@@ -88,7 +88,7 @@ TEST(OpenRegistryFileKey, AFileUpToTheLimitIsRead) {
   EXPECT_TRUE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane\\Veldrake", KeyAccess::kRead));
 }
 
-TEST(RegistryFilePath, ComesFromTheEnvironmentElseTheDefault) {
+TEST(PosixRegistryKeyTest, RegistryFilePathComesFromTheEnvironmentElseTheDefault) {
   ::setenv(kRegistryFileVariable, "/some/where.reg", 1);
   EXPECT_EQ(RegistryFilePath(), "/some/where.reg");
   ::setenv(kRegistryFileVariable, "", 1);
