@@ -37,6 +37,12 @@ class PosixPlatform : public Platform {
   /// Creates the file with mode 0600, or empties one of the user's own; links, other users'
   /// files and locked files are refused and left as they are (see PosixFileStream::Create).
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// Creates "<path>.~XXXXXX" (a new name, never an existing file) with the mode a file
+  /// created at `path` would get: the mode of the file there, else 0666 less the umask.
+  std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
+                                            std::string& created_path) override;
+  /// rename(2): a symbolic link at `to` is replaced, not followed.
+  bool RenameReplacing(const std::string& from, const std::string& to) override;
   /// strerror of the failure's errno.
   std::string LastErrorText() override;
   InputStream OpenInputFile(const std::string& path) override;
