@@ -134,27 +134,6 @@ std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_expon
   return s;
 }
 
-// The zeros at the end of the decimal digits of `value` (not 0, below 10^16), found in four
-// tests of halving widths: a test a digit, whose last outcome the branch predictor cannot
-// guess, took a seventh of FloatText's time.
-int TrailingDecimalZeros(std::uint64_t value) {
-  int zeros = 0;
-  if (value % 100000000 == 0) {
-    value /= 100000000;
-    zeros += 8;
-  }
-  if (value % 10000 == 0) {
-    value /= 10000;
-    zeros += 4;
-  }
-  if (value % 100 == 0) {
-    value /= 100;
-    zeros += 2;
-  }
-  if (value % 10 == 0) ++zeros;
-  return zeros;
-}
-
 // The first `precision` digits of the 18-digit integer into `digits`, rounded by the next
 // digit alone, half up, with trailing zeros dropped, zero-terminated; returns their count. A
 // carry out of the first digit raises the exponent.
@@ -169,7 +148,8 @@ inline int RoundDigits(std::uint64_t s, int precision, int& decimal_exponent, ch
   }
   // kept has exactly `precision` digits, the first of them not 0.
   FixedWidthDigits(kept, precision, digits);
-  const int count = precision - TrailingDecimalZeros(kept);
+  int count = precision;
+  while (digits[count - 1] == '0') --count;
   digits[count] = '\0';
   return count;
 }
