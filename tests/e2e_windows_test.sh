@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# End-to-end tests of the Windows program under Wine: the real lintark.exe on real files in a
+# End-to-end tests of the Windows program under Wine: the real lintark.exe (or the console
+# program lintark.com, which must pass every case alike) on real files in a
 # 32-bit prefix, with a comparison tool of the tests' own and the registry set for each case.
 # The error box is read from Wine's relay log of user32.MessageBoxA.
-#   e2e_windows_test.sh LINTARK_EXE HELPERS_DIR PREFIX NATIVE_LINTARK EXAMPLES_DIR CORPUS_DIR CASE
+#   e2e_windows_test.sh LINTARK_PROGRAM HELPERS_DIR PREFIX NATIVE_LINTARK EXAMPLES_DIR CORPUS_DIR CASE
 #   e2e_windows_test.sh --list
 # The cases share the prefix's registry and temporary folder: run them one at a time.
 set -uo pipefail
@@ -35,15 +36,16 @@ prepare_case() {
   [ -d "$TEMP_DIR" ] || { echo "FAIL [$CASE]: the prefix has no folder $TEMP_DIR" >&2; exit 1; }
   rm -rf "$TEMP_DIR"/*.~fm
 
-  WORK="$(dirname "$LINTARK")/e2e/$CASE"
+  PROGRAM_NAME=$(basename "$LINTARK")
+  WORK="$(dirname "$LINTARK")/e2e/$PROGRAM_NAME/$CASE"
   rm -rf "$WORK"
   FORMS="$WORK/my forms"
   BASE="$WORK/Revision Tools"
   RECORD="$WORK/tool record"
   mkdir -p "$FORMS" "$BASE/System" "$RECORD" "$WORK/program folder"
   # The program runs from a folder with a blank in its name too.
-  cp "$LINTARK" "$WORK/program folder/lintark.exe"
-  LINTARK="$WORK/program folder/lintark.exe"
+  cp "$LINTARK" "$WORK/program folder/$PROGRAM_NAME"
+  LINTARK="$WORK/program folder/$PROGRAM_NAME"
   cp "$EXAMPLES/Order_old.dfm" "$EXAMPLES/Order.dfm" "$FORMS/"
   OLD_WIN=$(win "$FORMS/Order_old.dfm")
   NEW_WIN=$(win "$FORMS/Order.dfm")
@@ -90,14 +92,14 @@ reg_hex() {
 
 program_base_is() { set_registry "\"ProgramBase\"=$(reg_text "$1")"; }
 
-# Runs lintark.exe with the relay log of the error box on standard error.
+# Runs the program with the relay log of the error box on standard error.
 run_lintark() {
   (cd "$WORK" && LC_ALL=$WINE_LOCALE WINEDEBUG=+relay wine "$LINTARK" "$@") > "$WORK/stdout" \
     2> "$WORK/stderr"
   status=$?
 }
 
-# Runs lintark.exe through the launcher with an exact command line.
+# Runs the program through the launcher with an exact command line.
 launch_lintark() {
   local command_line=$1
   (cd "$FORMS" && LINTARK_LAUNCH_COMMAND_LINE=$command_line WINEDEBUG=+relay \
@@ -122,7 +124,7 @@ expect_no_box() {
 }
 
 # Exactly one box with title "Anwendungsfehler" and flags 0x2010, whose first line names the
-# class, the module lintark.exe and an offset of 8 upper-case hex digits, and whose second
+# class, the program's module and an offset of 8 upper-case hex digits, and whose second
 # line is the message (bytes in the ANSI code page) with its period; then exit code 1.
 expect_box() {
   local class=$1 message=$2 calls text first rest
@@ -135,7 +137,7 @@ expect_box() {
   text=$(printf '%b' "${calls//\\\"/\"}")
   first=${text%%$'\n'*}
   rest=${text#*$'\n'}
-  [[ $first =~ ^Exception\ $class\ im\ Modul\ lintark\.exe\ bei\ [0-9A-F]{8}\.$ ]] ||
+  [[ $first =~ ^Exception\ $class\ im\ Modul\ ${PROGRAM_NAME//./\\.}\ bei\ [0-9A-F]{8}\.$ ]] ||
     fail "box first line: '$first', expected class $class"
   [ "$rest" = "$message" ] || fail "box message: '$rest', expected '$message'"
 }
@@ -211,7 +213,6 @@ case_text_mode() {
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "bare stream"
 }
 
-# The failure text on standard error: class, module, offset, message and period, one line end.
 # A failure of the text mode: exit code 1 and exactly this one line on standard error.
 expect_standard_error_line() {
   expect_status 1
@@ -253,6 +254,25 @@ case_text_mode_failures() {
   status=$?
   expect_status 0
   grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
+}
+
+# A binary form and the text form of the same form compare without a difference, and
+# --binary writes the designer's bytes, as the native program does.
+case_binary_form_against_its_text_form() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  native_text "$FORMS/Order.dfm" | tr -d '\r' > "$FORMS/Order as text.dfm"
+  run_lintark "$NEW_WIN" "$(win "$FORMS/Order as text.dfm")"
+  expect_complete_run "$FORMS/Order.dfm" "$FORMS/Order as text.dfm"
+  expect_same_file "$RECORD/first.txt" "$RECORD/second.txt" "text form against binary form"
+
+  run_lintark --binary "$(win "$FORMS/Order as text.dfm")" "$(win "$FORMS/Order again.dfm")"
+  expect_status 0
+  expect_no_box
+  expect_same_file "$FORMS/Order again.dfm" "$FORMS/Order.dfm" "--binary of the text form"
+  "$NATIVE" --binary "$FORMS/Order as text.dfm" "$WORK/native.dfm"
+  expect_same_file "$FORMS/Order again.dfm" "$WORK/native.dfm" "--binary against the native program"
+  [ -z "$(cd "$FORMS" && ls -A | grep -i '\.tmp$')" ] || fail "a temporary file is left: $(ls -A "$FORMS")"
 }
 
 case_complete_run() {

@@ -7,7 +7,7 @@
 
 #include "driver/files.h"
 #include "fake_platform.h"
-#include "base/lead_bytes.h"
+#include "scoped_lead_bytes.h"
 
 namespace lintark {
 namespace {
@@ -54,7 +54,7 @@ TEST_F(FailureTextTest, LocationOutsideAnyModuleCountsFromTheProgramFile) {
             "Speicher reicht nicht aus.");
 }
 
-TEST_F(FailureTextTest, PeriodRule) {
+TEST_F(FailureTextTest, APeriodEndsTheMessageUnlessItHasOne) {
   const std::pair<std::string_view, std::string> cases[] = {
       {"Lintark: Could not locate Murrelix", "Lintark: Could not locate Murrelix."},
       {"Lintark: CreateProcess failed!", "Lintark: CreateProcess failed!."},
@@ -95,14 +95,10 @@ TEST_F(FailureTextTest, ModuleNameIsCutAt260Characters) {
 }
 
 TEST_F(FailureTextTest, TrailByteEqualToTheDelimiterStaysInTheModuleName) {
-  LeadByteSet shift_jis;
-  shift_jis.AddRange(0x81, 0x9F);
-  SetProcessLeadByteSet(shift_jis);
+  const ScopedLeadByteSet shift_jis(ShiftJisLeadBytes());
   platform_.modules[0].file_name = "C:\\Tools\\\x95\\Lintark.exe";
   const auto failure = FailureAt<Exception>(0x401000, "x.");
-  const std::string text = FailureText(failure, platform_);
-  SetProcessLeadByteSet(LeadByteSet());
-  EXPECT_EQ(text, "Exception Exception im Modul \x95\\Lintark.exe bei 00001000.\nx.");
+  EXPECT_EQ(FailureText(failure, platform_), "Exception Exception im Modul \x95\\Lintark.exe bei 00001000.\nx.");
 }
 
 TEST(ReportFailureTest, ShowsOneBoxAndGivesExitCodeOne) {

@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "base/lead_bytes.h"
+#include "scoped_lead_bytes.h"
 
 namespace lintark {
 namespace {
 
 constexpr std::string_view kWindowsDelimiters = "\\:";
-
-// Installs a lead-byte set for one test and empties it again afterwards.
-class WithLeadBytes {
- public:
-  WithLeadBytes(std::uint8_t first, std::uint8_t last) {
-    LeadByteSet set;
-    set.AddRange(first, last);
-    SetProcessLeadByteSet(set);
-  }
-  ~WithLeadBytes() { SetProcessLeadByteSet(LeadByteSet()); }
-};
 
 struct FileNameCase {
   std::string form_file;
@@ -81,7 +70,7 @@ TEST(FileNamesTest, NonAsciiLettersAreNotUpperCased) {
 }
 
 TEST(FileNamesTest, TrailByteEqualToBackslashDoesNotSplitTheName) {
-  const WithLeadBytes shift_jis(0x81, 0x9F);
+  const ScopedLeadByteSet shift_jis(ShiftJisLeadBytes());
   // 0x95 0x5C is one double-byte character whose second byte is a backslash.
   const std::string form_file = "C:\\Forms\\\x95\\Main.dfm";
   EXPECT_EQ(FileNamePart("C:\\Forms\\\x95\\", kWindowsDelimiters), "\x95\\");
@@ -91,7 +80,7 @@ TEST(FileNamesTest, TrailByteEqualToBackslashDoesNotSplitTheName) {
 }
 
 TEST(FileNamesTest, TrailByteEqualToDotIsNoExtension) {
-  const WithLeadBytes lead_bytes(0x81, 0x9F);
+  const ScopedLeadByteSet shift_jis(ShiftJisLeadBytes());
   const std::string path = "C:\\Main\x81.";
   EXPECT_EQ(ExtensionPart(path, kWindowsDelimiters), "");
   EXPECT_EQ(ReplaceExtension(path, ".~fm", kWindowsDelimiters), path + ".~fm");

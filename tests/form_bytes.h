@@ -1,5 +1,12 @@
-// FormBytes: builds binary form streams for tests from readable pieces, e.g.
-//   FormBytes().Signature().Name("TBox").Name("Box1").Name("Width").Int16(300).End().End()
+// FormBytes: builds form files and binary form streams for the tests, one call for each piece
+// of the format, e.g. the root object Box1 of class TBox with Width = 300:
+//
+//   FormBytes().Signature().Object("TBox", "Box1").Name("Width").Int16(300).End().End()
+//
+// Each value call writes its tag as the literal byte the format gives it (not the reader's
+// enum, so a wrong tag value there is still caught), then its data, little-endian. Tag(),
+// Raw() and the Fixed calls write bytes outside the format: tags with bit 7 set, counts that
+// do not fit the data.
 #ifndef LINTARK_TESTS_FORM_BYTES_H_
 #define LINTARK_TESTS_FORM_BYTES_H_
 
@@ -8,61 +15,122 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_order.h"
+
 namespace lintark {
 
 class FormBytes {
  public:
+  // ---- The frame ----------------------------------------------------------------------------
+
+  /// The resource header of a form file: type 10 as a number, the resource's name, the
+  /// flags 0x1030 and the size of the stream that follows.
+  FormBytes& ResourceHeader(std::string_view name, std::uint32_t stream_size = 0) {
+    Tag(0xFF).Fixed16(10).Raw(name).Tag(0).Fixed16(0x1030);
+    return Fixed32(stream_size);
+  }
+  /// The four bytes that open a binary form stream.
   FormBytes& Signature() { return Raw("TPF0"); }
-  /// Raw bytes, unchanged.
+  /// An object prefix byte (0xF0 to 0xFF) as given; a child position follows as an integer.
+  FormBytes& Prefix(std::uint8_t byte) { return Tag(byte); }
+  /// An object's heading: its class name and its name.
+  FormBytes& Object(std::string_view class_name, std::string_view name) {
+    return Name(class_name).Name(name);
+  }
+  /// A short text without tag: its one-byte length, then its bytes (names).
+  FormBytes& Name(std::string_view text) {
+    Tag(static_cast<std::uint8_t>(text.size()));
+    return Raw(text);
+  }
+  /// The 0 byte: ends a list, a set, a collection or an object's properties or children; in
+  /// place of a value it is the value Null.
+  FormBytes& End() { return Tag(0); }
+
+  // ---- Values -------------------------------------------------------------------------------
+
+  /// Opens a list; its values follow, End() closes it.
+  FormBytes& List() { return Tag(1); }
+  FormBytes& Int8(std::int8_t value) { return Tag(2).Tag(static_cast<std::uint8_t>(value)); }
+  FormBytes& Int16(std::int16_t value) { return Tag(3).Fixed16(static_cast<std::uint16_t>(value)); }
+  FormBytes& Int32(std::int32_t value) { return Tag(4).Fixed32(static_cast<std::uint32_t>(value)); }
+  /// An 80-bit float: its 64-bit significand, then its sign and exponent.
+  FormBytes& Float80(std::uint64_t significand, std::uint16_t sign_and_exponent) {
+    return Tag(5).Fixed64(significand).Fixed16(sign_and_exponent);
+  }
+  FormBytes& ShortString(std::string_view text) { return Tag(6).Name(text); }
+  FormBytes& Ident(std::string_view text) { return Tag(7).Name(text); }
+  FormBytes& False() { return Tag(8); }
+  FormBytes& True() { return Tag(9); }
+  FormBytes& Binary(std::string_view data) { return Tag(10).Counted(data); }
+  /// A complete set of the given element names.
+  FormBytes& Set(std::initializer_list<std::string_view> names) {
+    Tag(11);
+    for (std::string_view name : names) Name(name);
+    return End();
+  }
+  FormBytes& LongString(std::string_view text) { return Tag(12).Counted(text); }
+  FormBytes& Nil() { return Tag(13); }
+  /// Opens a collection; its items follow, each an optional integer index and a List() of
+  /// properties closed by End(); End() closes the collection.
+  FormBytes& Collection() { return Tag(14); }
+  /// A 32-bit float given by its bits.
+  FormBytes& Single(std::uint32_t bits) { return Tag(15).Fixed32(bits); }
+  /// A currency value: its count of 1/10000.
+  FormBytes& Currency(std::int64_t ten_thousandths) {
+    return Tag(16).Fixed64(static_cast<std::uint64_t>(ten_thousandths));
+  }
+  /// A date: the bits of its 64-bit float.
+  FormBytes& Date(std::uint64_t bits) { return Tag(17).Fixed64(bits); }
+  /// A wide string: its count of UTF-16 code units, then the units.
+  FormBytes& WideString(std::u16string_view units) {
+    Tag(18).Fixed32(static_cast<std::uint32_t>(units.size()));
+    for (char16_t unit : units) Fixed16(unit);
+    return *this;
+  }
+  FormBytes& Int64(std::int64_t value) { return Tag(19).Fixed64(static_cast<std::uint64_t>(value)); }
+  /// A UTF-8 string: its byte count, then the bytes as given.
+  FormBytes& Utf8String(std::string_view bytes) { return Tag(20).Counted(bytes); }
+
+  // ---- Bytes outside the format -------------------------------------------------------------
+
+  /// One byte as given: a tag of a kind above, one with bit 7 set, or none of the format.
+  FormBytes& Tag(std::uint8_t byte) {
+    bytes_.push_back(static_cast<char>(byte));
+    return *this;
+  }
   FormBytes& Raw(std::string_view bytes) {
     bytes_.append(bytes);
     return *this;
   }
-  FormBytes& Bytes(std::initializer_list<int> bytes) {
-    for (int byte : bytes) bytes_.push_back(static_cast<char>(byte));
+  FormBytes& Repeat(char byte, std::size_t count) {
+    bytes_.append(count, byte);
     return *this;
   }
-  FormBytes& Repeat(int byte, std::size_t count) {
-    bytes_.append(count, static_cast<char>(byte));
+  FormBytes& Fixed16(std::uint16_t value) {
+    AppendFixed16(bytes_, value);
     return *this;
   }
-  /// A short text: its one-byte length, then its bytes (class, object, property names).
-  FormBytes& Name(std::string_view text) {
-    bytes_.push_back(static_cast<char>(text.size()));
-    return Raw(text);
+  FormBytes& Fixed32(std::uint32_t value) {
+    AppendFixed32(bytes_, value);
+    return *this;
   }
-  FormBytes& Fixed16(std::uint16_t value) { return LittleEndian(value, 2); }
-  FormBytes& Fixed32(std::uint32_t value) { return LittleEndian(value, 4); }
-  FormBytes& Fixed64(std::uint64_t value) { return LittleEndian(value, 8); }
-
-  FormBytes& End() { return Bytes({0}); }
-  FormBytes& Int8(std::int8_t value) { return Bytes({2, static_cast<std::uint8_t>(value)}); }
-  FormBytes& Int16(std::int16_t value) {
-    return Bytes({3}).Fixed16(static_cast<std::uint16_t>(value));
-  }
-  FormBytes& Int32(std::int32_t value) {
-    return Bytes({4}).Fixed32(static_cast<std::uint32_t>(value));
-  }
-  FormBytes& ShortString(std::string_view text) { return Bytes({6}).Name(text); }
-  FormBytes& Ident(std::string_view text) { return Bytes({7}).Name(text); }
-  FormBytes& LongString(std::string_view text) {
-    return Bytes({12}).Fixed32(static_cast<std::uint32_t>(text.size())).Raw(text);
-  }
-  FormBytes& Binary(std::string_view data) {
-    return Bytes({10}).Fixed32(static_cast<std::uint32_t>(data.size())).Raw(data);
+  FormBytes& Fixed64(std::uint64_t value) {
+    AppendFixed64(bytes_, value);
+    return *this;
   }
 
-  /// The root object TBox with an empty name, holding the given property bytes and no children.
+  /// The stream of a root object TBox with an empty name, holding the given property bytes and
+  /// no children.
   static std::string Box(const FormBytes& properties) {
-    return FormBytes().Signature().Name("TBox").Name("").Raw(properties.Str()).End().End().Str();
+    return FormBytes().Signature().Object("TBox", "").Raw(properties.Str()).End().End().Str();
   }
 
   const std::string& Str() const { return bytes_; }
 
  private:
-  FormBytes& LittleEndian(std::uint64_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes_.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    return *this;
+  /// A 32-bit byte count, then the bytes.
+  FormBytes& Counted(std::string_view data) {
+    return Fixed32(static_cast<std::uint32_t>(data.size())).Raw(data);
   }
 
   std::string bytes_;

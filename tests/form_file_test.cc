@@ -11,9 +11,10 @@
 namespace lintark {
 namespace {
 
-std::string Header(const std::string& name) {
-  return FormBytes().Bytes({0xFF, 0x0A, 0x00}).Raw(name).Bytes({0, 0x30, 0x10, 0, 0, 0, 0}).Str();
-}
+std::string Header(const std::string& name) { return FormBytes().ResourceHeader(name).Str(); }
+
+// The three bytes that open every resource header: type 10 as a number.
+std::string TypeOnly() { return FormBytes().Tag(0xFF).Fixed16(10).Str(); }
 
 TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
   const std::string form = FormBytes::Box(FormBytes());
@@ -27,7 +28,7 @@ TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
       {Header(std::string(77, 'N')) + form, 86},  // measured as 76
       {Header(std::string(200, 'N')), 86},
       {Header("TFORM1") + form + std::string(100, 'x'), 16},
-      {FormBytes().Bytes({0xFF, 0x0A, 0x00}).Str(), 10},  // past the end: the reader fails later
+      {TypeOnly(), 10},  // past the end: the reader fails later
       {Header("AB").substr(0, 20), 12},
   };
   for (const Case& c : cases) {
@@ -53,7 +54,7 @@ TEST(FormFileTest, WrongTypeIsAnInvalidImage) {
   }
 }
 
-TEST(FormFileTest, ConvertFormFile) {
+TEST(FormFileTest, ConvertFormFileSkipsTheHeaderAndConvertsTheStream) {
   TMemoryStream input(Header("TFORM1") + FormBytes::Box(FormBytes().Name("Tag").Int8(7)));
   TMemoryStream output;
   ConvertFormFile(input, output);
@@ -68,7 +69,7 @@ TEST(FormFileTest, ConvertFormFile) {
     EXPECT_EQ(e.Message(), std::string(kInvalidStreamFormat));
   }
   // A header with nothing after it.
-  TMemoryStream bare(FormBytes().Bytes({0xFF, 0x0A, 0x00}).Str());
+  TMemoryStream bare(TypeOnly());
   try {
     ConvertFormFile(bare, output);
     ADD_FAILURE();
@@ -120,10 +121,10 @@ TEST(FormFileTest, ATextFormIsWrittenAgainByTheTextWriter) {
 
 TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
   const std::string form_stream =
-      FormBytes().Signature().Bytes({0xF3}).Int8(1).Name("TForm1_ab\xE4").Name("Form1").End().End().Str();
+      FormBytes().Signature().Prefix(0xF3).Int8(1).Object("TForm1_ab\xE4", "Form1").End().End().Str();
   const std::string expected =
-      FormBytes().Bytes({0xFF, 0x0A, 0x00}).Raw("TFORM1_AB\xE4").Bytes({0, 0x30, 0x10})
-          .Fixed32(static_cast<std::uint32_t>(form_stream.size())).Raw(form_stream).Str();
+      FormBytes().ResourceHeader("TFORM1_AB\xE4", static_cast<std::uint32_t>(form_stream.size()))
+          .Raw(form_stream).Str();
   TMemoryStream text("inherited Form1: TForm1_ab\xE4 [1]\nend\n");
   TMemoryStream from_text;
   ConvertFormFileToBinary(text, from_text);

@@ -4,25 +4,10 @@
 
 #include <string>
 
+#include "scoped_lead_bytes.h"
+
 namespace lintark {
 namespace {
-
-// The lead bytes of code page 932: 81 to 9F and E0 to FC.
-LeadByteSet ShiftJisLeadBytes() {
-  const std::uint8_t pairs[12] = {0x81, 0x9F, 0xE0, 0xFC, 0, 0, 0, 0, 0, 0, 0, 0};
-  return LeadByteSet::FromRangePairs(pairs);
-}
-
-class ScopedLeadByteSet {
- public:
-  explicit ScopedLeadByteSet(const LeadByteSet& set) : saved_(ProcessLeadByteSet()) {
-    SetProcessLeadByteSet(set);
-  }
-  ~ScopedLeadByteSet() { SetProcessLeadByteSet(saved_); }
-
- private:
-  LeadByteSet saved_;
-};
 
 TEST(LeadByteSetTest, RangePairsStopAtTheFirstPairOfZeros) {
   const std::uint8_t pairs[12] = {0x81, 0x82, 0x90, 0x8F, 0, 0, 0xA0, 0xA1, 0, 0, 0, 0};

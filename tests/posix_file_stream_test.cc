@@ -14,7 +14,7 @@
 namespace lintark {
 namespace {
 
-TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
+TEST(PosixFileStreamTest, ReadsFewerBytesOnlyAtTheEnd) {
   TestFolder folder;
   const std::string path = folder.Write("form.dfm", "0123456789");
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
@@ -26,7 +26,7 @@ TEST(PosixFileStream, ReadsFewerBytesOnlyAtTheEnd) {
   EXPECT_EQ(stream->Read(buffer, 16), 0);
 }
 
-TEST(PosixFileStream, SeeksRelativeAndPastTheEnd) {
+TEST(PosixFileStreamTest, SeeksRelativeAndPastTheEnd) {
   TestFolder folder;
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(folder.Write("form.dfm", "abcdef"));
   char buffer[4] = {};
@@ -39,7 +39,7 @@ TEST(PosixFileStream, SeeksRelativeAndPastTheEnd) {
   EXPECT_EQ(stream->Read(buffer, 4), 0);
 }
 
-TEST(PosixFileStream, AReadErrorDeliversNothing) {
+TEST(PosixFileStreamTest, AReadErrorDeliversNothing) {
   TestFolder folder;
   const int fd = ::open(folder.Write("f", "data").c_str(), O_WRONLY);
   PosixFileStream write_only(fd, true);
@@ -47,14 +47,14 @@ TEST(PosixFileStream, AReadErrorDeliversNothing) {
   EXPECT_EQ(write_only.Read(buffer, 4), 0);
 }
 
-TEST(PosixFileStream, AFailedWriteTakesNothing) {
+TEST(PosixFileStreamTest, AFailedWriteTakesNothing) {
   TestFolder folder;
   const int fd = ::open(folder.Write("f", "data").c_str(), O_RDONLY);
   PosixFileStream read_only(fd, true);
   EXPECT_EQ(read_only.Write("abc", 3), 0);
 }
 
-TEST(PosixFileStream, WritesEverythingThroughAPipe) {
+TEST(PosixFileStreamTest, WritesEverythingThroughAPipe) {
   // A pipe takes a large write in pieces; the stream must go on until all is written.
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
@@ -75,7 +75,7 @@ TEST(PosixFileStream, WritesEverythingThroughAPipe) {
   EXPECT_EQ(received, data.size());
 }
 
-TEST(PosixFileStream, OpeningAMissingFileOrAFolderGivesNull) {
+TEST(PosixFileStreamTest, OpeningAMissingFileOrAFolderGivesNull) {
   TestFolder folder;
   const struct {
     std::string path;
@@ -88,7 +88,7 @@ TEST(PosixFileStream, OpeningAMissingFileOrAFolderGivesNull) {
   }
 }
 
-TEST(PosixFileStream, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
+TEST(PosixFileStreamTest, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
   TestFolder folder;
   const std::string path = folder.Write("Main.~fm", "old content that is longer");
   ::chmod(path.c_str(), 0644);
@@ -104,7 +104,7 @@ TEST(PosixFileStream, CreateMakesAPrivateFileAndEmptiesAnOldOne) {
   EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
-TEST(PosixFileStream, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
+TEST(PosixFileStreamTest, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   TestFolder folder;
   const std::string target = folder.Write("victim", "precious");
   const std::string planted = folder / "Main.~fm";
@@ -113,7 +113,7 @@ TEST(PosixFileStream, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadFile(target), "precious");
 }
 
-TEST(PosixFileStream, CreateInAMissingFolderGivesNull) {
+TEST(PosixFileStreamTest, CreateInAMissingFolderGivesNull) {
   TestFolder folder;
   EXPECT_FALSE(PosixFileStream::Create(folder / "no such folder/Main.~fm"));
 }

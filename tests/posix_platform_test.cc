@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
+#include <memory>
 
 #include "posix_test_folder.h"
 
@@ -18,14 +21,14 @@ PosixPlatform MakePlatform() {
   return PosixPlatform(2, argv);
 }
 
-TEST(PosixPlatform, ArgumentsArriveSplitAsMainGotThem) {
+TEST(PosixPlatformTest, ArgumentsArriveSplitAsMainGotThem) {
   PosixPlatform platform = MakePlatform();
   const ProgramArguments arguments = platform.Arguments();
   EXPECT_TRUE(arguments.split);
   EXPECT_EQ(arguments.argv, (std::vector<std::string>{"/usr/bin/lintark", "a b.dfm"}));
 }
 
-TEST(PosixPlatform, TemporaryFolderEndsWithOneSlash) {
+TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
   PosixPlatform platform = MakePlatform();
   const struct {
     const char* tmpdir;
@@ -43,7 +46,7 @@ TEST(PosixPlatform, TemporaryFolderEndsWithOneSlash) {
   ::unsetenv("TMPDIR");
 }
 
-TEST(PosixPlatform, IsExistingFileOnlyForRegularFiles) {
+TEST(PosixPlatformTest, IsExistingFileOnlyForRegularFiles) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   const std::string file = folder.Write("Main.~fm", "x");
@@ -57,7 +60,7 @@ TEST(PosixPlatform, IsExistingFileOnlyForRegularFiles) {
   EXPECT_FALSE(platform.IsExistingFile(file));
 }
 
-TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
+TEST(PosixPlatformTest, ModuleOfTheProgramsCodeIsTheProgramFile) {
   PosixPlatform platform = MakePlatform();
   const void* code = reinterpret_cast<const void*>(&MakePlatform);
   const std::optional<ModuleInfo> module = platform.ModuleAt(code);
@@ -67,7 +70,7 @@ TEST(PosixPlatform, ModuleOfTheProgramsCodeIsTheProgramFile) {
   EXPECT_LT(module->base, reinterpret_cast<std::uintptr_t>(code));
 }
 
-TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
+TEST(PosixPlatformTest, ModuleOfLibraryCodeIsTheLibrary) {
   PosixPlatform platform = MakePlatform();
   const std::optional<ModuleInfo> module =
       platform.ModuleAt(reinterpret_cast<const void*>(&getpid));  // no sanitizer wraps it
@@ -76,21 +79,21 @@ TEST(PosixPlatform, ModuleOfLibraryCodeIsTheLibrary) {
   EXPECT_NE(module->file_name.find("libc"), std::string::npos) << module->file_name;
 }
 
-TEST(PosixPlatform, NoModuleForDataOrNull) {
+TEST(PosixPlatformTest, NoModuleForDataOrNull) {
   PosixPlatform platform = MakePlatform();
   int on_stack = 0;
   EXPECT_FALSE(platform.ModuleAt(&on_stack));
   EXPECT_FALSE(platform.ModuleAt(nullptr));
 }
 
-TEST(PosixPlatform, LocaleDecimalSeparatorLeavesTheProcessLocale) {
+TEST(PosixPlatformTest, LocaleDecimalSeparatorLeavesTheProcessLocale) {
   PosixPlatform platform = MakePlatform();
   const char separator = platform.LocaleDecimalSeparator();
   EXPECT_TRUE(separator == '.' || separator == ',') << separator;
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 }
 
-TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
+TEST(PosixPlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   EXPECT_EQ(platform.LastErrorText(), "");
@@ -105,7 +108,37 @@ TEST(PosixPlatform, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "kept after a success";
 }
 
-TEST(PosixPlatform, TextModeInputOpensFilesAndPipesButNoFolder) {
+TEST(PosixPlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
+  TestFolder folder;
+  const std::string target = folder.Write("Main.dfm", "old");
+  ::chmod(target.c_str(), 0640);
+  PosixPlatform platform = MakePlatform();
+  std::string beside;
+  {
+    std::unique_ptr<TStream> stream = platform.CreateFileBeside(target, beside);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(beside.rfind(target + ".~", 0), 0u);
+    EXPECT_EQ(stream->Write("new", 3), 3);
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  std::string second;
+  EXPECT_NE(platform.CreateFileBeside(target, second), nullptr);
+  EXPECT_NE(second, beside) << "a name of its own each time";
+  ::unlink(second.c_str());
+  ASSERT_TRUE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(ReadFile(target), "new");
+  struct stat status;
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u) << "the mode of the file it replaced";
+  EXPECT_FALSE(std::filesystem::exists(beside));
+
+  EXPECT_FALSE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_EQ(platform.CreateFileBeside(folder / "missing/Main.dfm", beside), nullptr);
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+}
+
+TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;
   InputStream file = platform.OpenInputFile(folder.Write("Main.dfm", "form"));
@@ -131,7 +164,7 @@ TEST(PosixPlatform, TextModeInputOpensFilesAndPipesButNoFolder) {
   EXPECT_EQ(std::string(bytes), "form");
 }
 
-TEST(PosixPlatform, CodePagesConvertThroughIconv) {
+TEST(PosixPlatformTest, CodePagesConvertThroughIconv) {
   PosixPlatform platform = MakePlatform();
   EXPECT_EQ(platform.AnsiCodePage(), 1252u);
   const std::unique_ptr<CodePageTable> western = platform.CodePageCharacters(1252);
@@ -149,7 +182,7 @@ TEST(PosixPlatform, CodePagesConvertThroughIconv) {
   EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
 }
 
-TEST(PosixPlatform, ErrorBoxGoesToStandardErrorTitleFirst) {
+TEST(PosixPlatformTest, ErrorBoxGoesToStandardErrorTitleFirst) {
   PosixPlatform platform = MakePlatform();
   testing::internal::CaptureStderr();
   platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler");

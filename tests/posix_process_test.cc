@@ -19,7 +19,7 @@ std::string Script(const TestFolder& folder, const std::string& name, const std:
   return path;
 }
 
-TEST(StartChildProcess, PassesEachArgumentWholeAndGivesTheExitStatus) {
+TEST(PosixProcessTest, StartPassesEachArgumentWholeAndWaitGivesTheExitStatus) {
   TestFolder folder;
   const std::string record = folder / "args";
   const std::string tool = Script(folder, "my tool", "printf '%s|' \"$@\" > \"$RECORD\"\nexit 3\n");
@@ -31,7 +31,7 @@ TEST(StartChildProcess, PassesEachArgumentWholeAndGivesTheExitStatus) {
   EXPECT_EQ(ReadFile(record), "/tmp/a b.~fm|$(touch x) 'q'|");
 }
 
-TEST(StartChildProcess, IsNullForWhatIsNoProgram) {
+TEST(PosixProcessTest, StartIsNullForWhatIsNoProgram) {
   TestFolder folder;
   const std::string not_executable = folder.Write("plain", "#!/bin/sh\nexit 0\n");
   const std::string garbage = folder.Write("garbage", "\x7f" "ELF nonsense");

@@ -13,7 +13,7 @@ constexpr const char* kRegistry =
     "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\n"
     "\"ProgramBase\"=\"/opt/rev\"\n\"Count\"=dword:00000002\n";
 
-TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
+TEST(PosixRegistryKeyTest, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
   std::unique_ptr<RegistryKey> key =
@@ -30,7 +30,7 @@ TEST(OpenRegistryFileKey, QueriesGiveTypeSizeAndDataAsWindowsDoes) {
   EXPECT_FALSE(key->QueryValueData("Missing", 100));
 }
 
-TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
+TEST(PosixRegistryKeyTest, MissingFileOrKeyCannotBeOpened) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", kRegistry);
   EXPECT_FALSE(PosixRegistryKey::OpenLocalMachine(folder / "none.reg", "Software\\Quorvane\\Veldrake", KeyAccess::kRead));
@@ -39,7 +39,7 @@ TEST(OpenRegistryFileKey, MissingFileOrKeyCannotBeOpened) {
   EXPECT_TRUE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane", KeyAccess::kRead));
 }
 
-TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
+TEST(PosixRegistryKeyTest, BadSyntaxFailsNamingTheFile) {
   TestFolder folder;
   const std::string file = folder.Write("registry.reg", "REGEDIT4\nnonsense\n");
   try {
@@ -52,7 +52,7 @@ TEST(OpenRegistryFileKey, BadSyntaxFailsNamingTheFile) {
   }
 }
 
-TEST(RegistryFilePath, ComesFromTheEnvironmentElseTheDefault) {
+TEST(PosixRegistryKeyTest, RegistryFilePathComesFromTheEnvironmentElseTheDefault) {
   ::setenv(kRegistryFileVariable, "/some/where.reg", 1);
   EXPECT_EQ(RegistryFilePath(), "/some/where.reg");
   ::setenv(kRegistryFileVariable, "", 1);

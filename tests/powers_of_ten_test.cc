@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "formconv/extended_arithmetic.h"
 
 namespace lintark {
 namespace {
@@ -89,28 +88,25 @@ TEST(PowersOfTenTest, EveryEntryIsTheNearestValue) {
   for (int j = 1; j <= 9; ++j) ExpectNearest(PowersOfTenBy512()[j - 1], 512 * j, false);
 }
 
-TEST(ScaleByPowerOfTenTest, AppliesTheFactorsInOrder) {
+// The expected values are the x87 unit's, in 64-bit precision rounding to nearest: each
+// product or quotient of the value and a factor from the tables is rounded in turn.
+TEST(ScaleByPowerOfTenTest, MultipliesOrDividesByTheFactorsInTurn) {
   const Extended one{std::uint64_t{1} << 63, 0x3FFF};
+  bool exact = false;
   EXPECT_EQ(ScaleByPowerOfTen(one, 0), one);
-  EXPECT_EQ(ScaleByPowerOfTen(one, 7), PowersOfTenByOne()[7]);
-  EXPECT_EQ(ScaleByPowerOfTen(one, 32), PowersOfTenBy32()[0]);  // times 10^0 first
-  EXPECT_EQ(ScaleByPowerOfTen(one, 512), PowersOfTenBy512()[0]);
-  EXPECT_EQ(ScaleByPowerOfTen(one, -3), ExtendedDivide(one, PowersOfTenByOne()[3]));
-
-  // 10^4950 = 10^22 x 10^(32 x 10) x 10^(512 x 9), each product rounded in turn
+  EXPECT_EQ(ScaleByPowerOfTen(one, 7), NearestExtended(BigInteger::PowerOfTen(7), exact));
+  EXPECT_EQ(ScaleByPowerOfTen(one, 32), NearestExtended(BigInteger::PowerOfTen(32), exact));
+  EXPECT_EQ(ScaleByPowerOfTen(one, 512), NearestExtended(BigInteger::PowerOfTen(512), exact));
+  EXPECT_EQ(ScaleByPowerOfTen(one, -3), (Extended{0x83126E978D4FDF3B, 0x3FF5}));
+  // 10^22, then 10^(32 x 10), then 10^(512 x 9) on the smallest normal value.
   const Extended tiny{std::uint64_t{1} << 63, 0x0001};
-  const Extended expected = ExtendedMultiply(
-      ExtendedMultiply(ExtendedMultiply(tiny, PowersOfTenByOne()[22]), PowersOfTenBy32()[9]),
-      PowersOfTenBy512()[8]);
-  EXPECT_EQ(ScaleByPowerOfTen(tiny, 4950), expected);
+  EXPECT_EQ(ScaleByPowerOfTen(tiny, 4950), (Extended{0xBAA25BFB5DAEBD09, 0x403C}));
+  // 10^14, then 10^(32 x 3), then 10^(512 x 9) into the largest finite value.
   const Extended large{~std::uint64_t{0}, 0x7FFE};
-  const Extended expected_quotient = ExtendedDivide(
-      ExtendedDivide(ExtendedDivide(large, PowersOfTenByOne()[14]), PowersOfTenBy32()[2]),
-      PowersOfTenBy512()[8]);
-  EXPECT_EQ(ScaleByPowerOfTen(large, -(14 + 32 * 3 + 512 * 9)), expected_quotient);
-  // 16 x 32 = 512: the middle factor is skipped
-  EXPECT_EQ(ScaleByPowerOfTen(one, 513),
-            ExtendedMultiply(PowersOfTenByOne()[1], PowersOfTenBy512()[0]));
+  EXPECT_EQ(ScaleByPowerOfTen(large, -(14 + 32 * 3 + 512 * 9)),
+            (Extended{0x8D5C9DBEBCBDDA1E, 0x42C6}));
+  // 513 = 1 + 16 x 32: 10^1, then 10^512, with no factor of the middle table.
+  EXPECT_EQ(ScaleByPowerOfTen(one, 513), (Extended{0x8DF0046D27C91B1C, 0x46A7}));
 }
 
 }  // namespace

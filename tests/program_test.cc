@@ -6,6 +6,7 @@
 #include "base/decimal_separator.h"
 #include "base/lead_bytes.h"
 #include "driver/version.h"
+#include "scoped_lead_bytes.h"
 #include "tiny_form.h"
 
 namespace lintark {
@@ -13,16 +14,14 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ~ProgramTest() override {
-    SetProcessLeadByteSet(LeadByteSet());
-    SetDecimalSeparator('.');
-  }
+  ~ProgramTest() override { SetDecimalSeparator('.'); }
 
   void SetArguments(std::vector<std::string> argv) {
     argv.insert(argv.begin(), "lintark");
     platform_.arguments = ProgramArguments{true, "", std::move(argv)};
   }
 
+  const ScopedLeadByteSet restores_lead_bytes_{LeadByteSet()};  // the run sets them
   FakePlatform platform_;
 };
 

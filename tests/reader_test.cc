@@ -42,12 +42,12 @@ TEST(ReaderTest, ReadIntValueTakesEachWidthSigned) {
     FormBytes bytes;
     std::int32_t value;
   } cases[] = {
-      {FormBytes().Bytes({2, 0xFF}), -1},
-      {FormBytes().Bytes({2, 0x7F}), 127},
-      {FormBytes().Bytes({3, 0x00, 0x80}), -32768},
-      {FormBytes().Bytes({3, 0x2C, 0x01}), 300},
-      {FormBytes().Bytes({4, 0xFF, 0xFF, 0xFF, 0x7F}), 2147483647},
-      {FormBytes().Bytes({4, 0x00, 0x00, 0x00, 0x80}), -2147483647 - 1},
+      {FormBytes().Int8(-1), -1},
+      {FormBytes().Int8(127), 127},
+      {FormBytes().Int16(-32768), -32768},
+      {FormBytes().Int16(300), 300},
+      {FormBytes().Int32(2147483647), 2147483647},
+      {FormBytes().Int32(-2147483647 - 1), -2147483647 - 1},
   };
   for (const Case& c : cases) {
     std::int32_t value = 0;
@@ -65,11 +65,11 @@ TEST(ReaderTest, TypedReadsRejectOtherTagsAfterConsumingOnlyTheTag) {
     std::function<void(TReader&)> read;
   } cases[] = {
       {"int on short string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIntValue(); }},
-      {"int on 0x82", FormBytes().Bytes({0x82, 1}).Str(), [](TReader& r) { r.ReadIntValue(); }},
+      {"int on 0x82", FormBytes().Tag(0x82).Tag(1).Str(), [](TReader& r) { r.ReadIntValue(); }},
       {"float on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadFloatValue(); }},
       {"string on ident", FormBytes().Ident("ab").Str(), [](TReader& r) { r.ReadStringValue(); }},
       {"ident on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIdentValue(); }},
-      {"child position on string", FormBytes().Bytes({0xF2}).ShortString("ab").Str(),
+      {"child position on string", FormBytes().Prefix(0xF2).ShortString("ab").Str(),
        [](TReader& r) {
          std::uint8_t flags;
          std::int32_t position = 0;
@@ -86,7 +86,7 @@ TEST(ReaderTest, TypedReadsRejectOtherTagsAfterConsumingOnlyTheTag) {
 
 TEST(ReaderTest, ReadFloatValueTakesFloat80AndIntegers) {
   Extended value;
-  const std::string float80 = FormBytes().Bytes({5}).Fixed64(0xC000000000000000).Fixed16(0xBFFF).Str();
+  const std::string float80 = FormBytes().Float80(0xC000000000000000, 0xBFFF).Str();
   EXPECT_EQ(ReadOn(float80, [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 11);
   EXPECT_EQ(value, (Extended{0xC000000000000000, 0xBFFF}));
 
@@ -95,7 +95,7 @@ TEST(ReaderTest, ReadFloatValueTakesFloat80AndIntegers) {
   EXPECT_EQ(value, (Extended{0xA000000000000000, 0x4001}));
 }
 
-TEST(ReaderTest, StringsIdentsAndShortTexts) {
+TEST(ReaderTest, StringsAndIdentsAreReadWhole) {
   std::string text;
   EXPECT_EQ(ReadOn(FormBytes().LongString(std::string(300, 'x')).Str(),
                 [&](TReader& r) { text = r.ReadStringValue(); }).consumed, 305);
@@ -107,11 +107,11 @@ TEST(ReaderTest, StringsIdentsAndShortTexts) {
   EXPECT_EQ(text, std::string("a\0b", 3));
 
   struct IdentCase {
-    int tag;
+    FormBytes value;
     const char* text;
-  } idents[] = {{8, "False"}, {9, "True"}, {13, "nil"}};
+  } idents[] = {{FormBytes().False(), "False"}, {FormBytes().True(), "True"}, {FormBytes().Nil(), "nil"}};
   for (const IdentCase& c : idents) {
-    const Outcome outcome = ReadOn(FormBytes().Bytes({c.tag, 0x55}).Str(), [&](TReader& r) { text = r.ReadIdentValue(); });
+    const Outcome outcome = ReadOn(FormBytes(c.value).Tag(0x55).Str(), [&](TReader& r) { text = r.ReadIdentValue(); });
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(outcome.consumed, 1);
   }
@@ -121,28 +121,28 @@ TEST(ReaderTest, StringsIdentsAndShortTexts) {
 
 TEST(ReaderTest, NegativeOrHugeLongStringLengths) {
   // A negative length is outside the format; nothing is copied for it.
-  const Outcome negative = ReadOn(FormBytes().Bytes({12}).Fixed32(0xFFFFFFFF).Raw("abc").Str(),
+  const Outcome negative = ReadOn(FormBytes().Tag(12).Fixed32(0xFFFFFFFF).Raw("abc").Str(),
                                [](TReader& r) { r.ReadStringValue(); });
   EXPECT_EQ(negative.failure, kBad);
   EXPECT_EQ(negative.consumed, 5);
   // A length of 2 GB in a short stream fails when the data ends, without taking 2 GB first.
-  const Outcome huge = ReadOn(FormBytes().Bytes({12}).Fixed32(0x7FFFFFFF).Raw("abc").Str(),
+  const Outcome huge = ReadOn(FormBytes().Tag(12).Fixed32(0x7FFFFFFF).Raw("abc").Str(),
                            [](TReader& r) { r.ReadStringValue(); });
   EXPECT_EQ(huge.failure, kReadError);
 }
 
-TEST(ReaderTest, ReadObjectPrefix) {
+TEST(ReaderTest, ObjectPrefixGivesItsFlagsAndChildPosition) {
   struct Case {
     std::string bytes;
     std::uint8_t flags;
     std::int32_t position;
     std::int64_t consumed;
   } cases[] = {
-      {FormBytes().Bytes({0xF3, 2, 7}).Str(), 3, 7, 3},
-      {FormBytes().Bytes({0xF1, 5}).Str(), 1, -9, 1},
-      {FormBytes().Bytes({0xF0, 5}).Str(), 0, -9, 1},
-      {FormBytes().Bytes({0xFE}).Int32(-70000).Str(), 14, -70000, 6},
-      {FormBytes().Bytes({0xE0}).Str(), 0, -9, 0},
+      {FormBytes().Prefix(0xF3).Int8(7).Str(), 3, 7, 3},
+      {FormBytes().Prefix(0xF1).Tag(5).Str(), 1, -9, 1},
+      {FormBytes().Prefix(0xF0).Tag(5).Str(), 0, -9, 1},
+      {FormBytes().Prefix(0xFE).Int32(-70000).Str(), 14, -70000, 6},
+      {FormBytes().Tag(0xE0).Str(), 0, -9, 0},
   };
   for (const Case& c : cases) {
     std::uint8_t flags = 99;
@@ -154,7 +154,7 @@ TEST(ReaderTest, ReadObjectPrefix) {
   }
   // Without a prefix, 0xE0 is the class name's length.
   std::size_t length = 0;
-  ReadOn(FormBytes().Bytes({0xE0}).Repeat('a', 224).Str(), [&](TReader& r) {
+  ReadOn(FormBytes().Name(std::string(224, 'a')).Str(), [&](TReader& r) {
     std::uint8_t flags;
     std::int32_t position = 0;
     r.ReadObjectPrefix(flags, position);
@@ -163,7 +163,7 @@ TEST(ReaderTest, ReadObjectPrefix) {
   EXPECT_EQ(length, 224u);
 }
 
-TEST(ReaderTest, CheckSignature) {
+TEST(ReaderTest, SignatureMustBeTPF0) {
   EXPECT_EQ(ReadOn("TPF0", [](TReader& r) { r.CheckSignature(); }).failure, "");
   const Outcome wrong = ReadOn("TPF1xyz", [](TReader& r) { r.CheckSignature(); });
   EXPECT_EQ(wrong.failure, std::string(kInvalidStreamFormat));
@@ -173,39 +173,39 @@ TEST(ReaderTest, CheckSignature) {
 }
 
 TEST(ReaderTest, ExpectTagSkipsTheUnexpectedValueWhole) {
-  const Outcome int32 = ReadOn(FormBytes().Int32(5).Bytes({0x77}).Str(), [](TReader& r) { r.ReadEndOfList(); });
+  const Outcome int32 = ReadOn(FormBytes().Int32(5).Tag(0x77).Str(), [](TReader& r) { r.ReadEndOfList(); });
   EXPECT_EQ(int32.failure, kBad);
   EXPECT_EQ(int32.consumed, 5);
   // A list whose items run to the end of the data.
-  const Outcome list = ReadOn(FormBytes().Bytes({1}).Int8(1).Int8(2).Str(), [](TReader& r) { r.ReadEndOfList(); });
+  const Outcome list = ReadOn(FormBytes().List().Int8(1).Int8(2).Str(), [](TReader& r) { r.ReadEndOfList(); });
   EXPECT_EQ(list.failure, kReadError);
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({1}).Str(), [](TReader& r) { r.ExpectTag(tagList); }).failure, "");
+  EXPECT_EQ(ReadOn(FormBytes().List().Str(), [](TReader& r) { r.ExpectTag(tagList); }).failure, "");
 }
 
 TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
   const FormBytes collection = FormBytes()
-                                   .Bytes({14})
-                                   .Int8(0).Bytes({1}).Name("Width").Int8(5).Name("Items").Bytes({1}).Int8(1).End().End()
-                                   .Bytes({1}).End()
+                                   .Collection()
+                                   .Int8(0).List().Name("Width").Int8(5).Name("Items").List().Int8(1).End().End()
+                                   .List().End()
                                    .End();
   const std::string values[] = {
       FormBytes().End().Str(),
-      FormBytes().Bytes({1}).Int8(1).Bytes({1}).ShortString("x").End().End().Str(),
+      FormBytes().List().Int8(1).List().ShortString("x").End().End().Str(),
       FormBytes().Int8(1).Str(),
       FormBytes().Int16(1).Str(),
       FormBytes().Int32(1).Str(),
-      FormBytes().Bytes({5}).Repeat(0, 10).Str(),
+      FormBytes().Float80(0, 0).Str(),
       FormBytes().ShortString("abc").Str(),
       FormBytes().Ident("abc").Str(),
-      FormBytes().Bytes({8}).Str(),
+      FormBytes().False().Str(),
       FormBytes().Binary(std::string(600, 'b')).Str(),
-      FormBytes().Bytes({10}).Fixed32(0xFFFFFFF0).Str(),
-      FormBytes().Bytes({11}).Name("Left").Name("Top").End().Str(),
+      FormBytes().Tag(10).Fixed32(0xFFFFFFF0).Str(),
+      FormBytes().Set({"Left", "Top"}).Str(),
       FormBytes().LongString(std::string(1000, 'c')).Str(),
-      FormBytes().Bytes({12}).Fixed32(0x80000000).Str(),
+      FormBytes().Tag(12).Fixed32(0x80000000).Str(),
       collection.Str(),
-      FormBytes().Bytes({0x81}).Int8(1).End().Str(),  // bit 7 takes no part in the choice
-      FormBytes().Bytes({0x7F}).Str(),                // outside the format: the tag alone
+      FormBytes().Tag(0x81).Int8(1).End().Str(),  // bit 7 takes no part in the choice
+      FormBytes().Tag(0x7F).Str(),                  // outside the format: the tag alone
   };
   for (const std::string& value : values) {
     const Outcome outcome = ReadOn(value + "\x55", [](TReader& r) { r.SkipTaggedValue(); });
@@ -216,15 +216,15 @@ TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
 
 TEST(ReaderTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   const std::size_t levels = 1000000;
-  const std::string lists = FormBytes().Repeat(1, levels).Repeat(0, levels).Str();
+  const std::string lists = FormBytes().Repeat('\x01', levels).Repeat('\0', levels).Str();
   EXPECT_EQ(ReadOn(lists, [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
-  EXPECT_EQ(ReadOn(FormBytes().Repeat(1, levels).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Repeat('\x01', levels).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
   // Collections nest through their items' property values.
   FormBytes collections;
-  for (std::size_t i = 0; i < levels / 10; ++i) collections.Bytes({14, 1}).Name("p");
+  for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
   EXPECT_EQ(ReadOn(collections.Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
   // Nesting within the limit is skipped whole.
-  const std::string fine = FormBytes().Repeat(1, 500).Repeat(0, 500).Str();
+  const std::string fine = FormBytes().Repeat('\x01', 500).Repeat('\0', 500).Str();
   EXPECT_EQ(ReadOn(fine, [](TReader& r) { r.SkipTaggedValue(); }).consumed, 1000);
 }
 
@@ -233,7 +233,7 @@ TEST(ReaderTest, ValuesStraddleRefillsAnywhere) {
   // stream that delivers 7 bytes at a time.
   const std::string bytes = FormBytes()
                                 .Repeat(0x55, kFilerBufferSize - 1)
-                                .Bytes({5}).Fixed64(0x8000000000000000).Fixed16(0x3FFF)
+                                .Float80(0x8000000000000000, 0x3FFF)
                                 .Binary(std::string(10000, 'z'))
                                 .Str();
   for (std::int32_t piece : {kFilerBufferSize, 7}) {
@@ -274,39 +274,33 @@ TEST(ReaderTest, ReleaseReturnsTheUnconsumedBytesToTheStream) {
   EXPECT_EQ(stream.Position(), 10);
 }
 
-}  // namespace
-}  // namespace lintark
-
-namespace lintark {
-namespace {
-
-TEST(ReaderTest, LaterKindsInTypedReads) {
+TEST(ReaderTest, TypedReadsTakeTheLaterKindsOfTheirType) {
   std::int64_t wide = 0;
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({19}).Fixed64(0x8000000000000000).Str(),
+  EXPECT_EQ(ReadOn(FormBytes().Int64(INT64_MIN).Str(),
                    [&](TReader& r) { wide = r.ReadInt64Value(); }).consumed, 9);
   EXPECT_EQ(wide, INT64_MIN);
   EXPECT_EQ(ReadOn(FormBytes().Int16(-2).Str(), [&](TReader& r) { wide = r.ReadInt64Value(); }).consumed, 3);
   EXPECT_EQ(wide, -2);
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({16}).Fixed64(7).Str(), [&](TReader& r) { wide = r.ReadCurrencyValue(); }).consumed, 9);
+  EXPECT_EQ(ReadOn(FormBytes().Currency(7).Str(), [&](TReader& r) { wide = r.ReadCurrencyValue(); }).consumed, 9);
   EXPECT_EQ(wide, 7);
 
   Extended value;
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({15}).Fixed32(0x3F800000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 5);
+  EXPECT_EQ(ReadOn(FormBytes().Single(0x3F800000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 5);
   EXPECT_EQ(value, (Extended{0x8000000000000000, 0x3FFF}));
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({17}).Fixed64(0x3FF0000000000000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 9);
+  EXPECT_EQ(ReadOn(FormBytes().Date(0x3FF0000000000000).Str(), [&](TReader& r) { value = r.ReadFloatValue(); }).consumed, 9);
   EXPECT_EQ(value, (Extended{0x8000000000000000, 0x3FFF}));
 
   std::u16string units;
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(2).Fixed16(0xD83D).Fixed16(0xDCCC).Str(),
+  EXPECT_EQ(ReadOn(FormBytes().WideString(u"\U0001F4CC").Str(),
                    [&](TReader& r) { r.ReadWideStringValue(units); }).consumed, 9);
   EXPECT_EQ(units, u"\U0001F4CC");
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({20}).Fixed32(4).Raw("\xF0\x9F\x93\x8C").Str(),
+  EXPECT_EQ(ReadOn(FormBytes().Utf8String("\xF0\x9F\x93\x8C").Str(),
                    [&](TReader& r) { r.ReadWideStringValue(units); }).consumed, 9);
   EXPECT_EQ(units, u"\U0001F4CC");
 
   // The older reads keep their tags: a wide string is no 8-bit text, a 64-bit value no int32.
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(0).Str(), [](TReader& r) { r.ReadStringValue(); }).failure, kBad);
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({19}).Fixed64(0).Str(), [](TReader& r) { r.ReadIntValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().WideString(u"").Str(), [](TReader& r) { r.ReadStringValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Int64(0).Str(), [](TReader& r) { r.ReadIntValue(); }).failure, kBad);
   EXPECT_EQ(ReadOn(FormBytes().Int8(1).Str(), [](TReader& r) { r.ReadCurrencyValue(); }).failure, kBad);
 }
 
@@ -326,7 +320,7 @@ TEST(ReaderTest, Utf8PayloadIsReadWholeBeforeItsVerdict) {
   for (const Case& c : cases) {
     std::string payload(c.present, 'a');
     payload[c.invalid_at] = '\xFF';
-    const std::string bytes = FormBytes().Bytes({20}).Fixed32(c.count).Raw(payload).Str();
+    const std::string bytes = FormBytes().Tag(20).Fixed32(c.count).Raw(payload).Str();
     std::u16string units;
     const Outcome outcome = ReadOn(bytes, [&](TReader& r) { r.ReadWideStringValue(units); });
     EXPECT_EQ(outcome.failure, c.failure) << c.invalid_at << " " << c.present << " " << c.count;
@@ -336,20 +330,20 @@ TEST(ReaderTest, Utf8PayloadIsReadWholeBeforeItsVerdict) {
 
 TEST(ReaderTest, SkipTaggedValueConsumesLaterKindsWhole) {
   const std::string values[] = {
-      FormBytes().Bytes({15}).Fixed32(1).Str(),
-      FormBytes().Bytes({16}).Fixed64(1).Str(),
-      FormBytes().Bytes({17}).Fixed64(1).Str(),
-      FormBytes().Bytes({18}).Fixed32(3).Repeat('w', 6).Str(),
-      FormBytes().Bytes({19}).Fixed64(1).Str(),
-      FormBytes().Bytes({20}).Fixed32(3).Raw("\xC3\xBC!").Str(),
-      FormBytes().Bytes({0x92}).Fixed32(1).Repeat('w', 2).Str(),
+      FormBytes().Single(1).Str(),
+      FormBytes().Currency(1).Str(),
+      FormBytes().Date(1).Str(),
+      FormBytes().WideString(u"www").Str(),
+      FormBytes().Int64(1).Str(),
+      FormBytes().Utf8String("\xC3\xBC!").Str(),
+      FormBytes().Tag(0x92).Fixed32(1).Repeat('w', 2).Str(),
   };
   for (const std::string& value : values) {
     const Outcome outcome = ReadOn(value + "\x55", [](TReader& r) { r.SkipTaggedValue(); });
     EXPECT_EQ(outcome.failure, "");
     EXPECT_EQ(outcome.consumed, static_cast<std::int64_t>(value.size()));
   }
-  EXPECT_EQ(ReadOn(FormBytes().Bytes({18}).Fixed32(0xFFFFFFFF).Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().Tag(18).Fixed32(0xFFFFFFFF).Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A", kRegSz, std::string("Gr\xc3\xbc\xc3\x9f" "e\0", 8)}),
     CaseName<GoodCase>);
 
-TEST(RegistryFile, KeysCompareWithoutCaseAndParentsExist) {
+TEST(RegistryFileTest, KeysCompareWithoutCaseAndParentsExist) {
   const RegistryFile file = RegistryFile::Parse(
       kV5 + "\"A\"=\"1\"\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n", "test.reg");
   EXPECT_TRUE(file.Key("hkey_local_machine\\SOFTWARE\\quorvane\\veldrake"));
@@ -115,7 +115,7 @@ TEST(RegistryFile, KeysCompareWithoutCaseAndParentsExist) {
   EXPECT_FALSE(file.Key("HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake\\System"));
 }
 
-TEST(RegistryFile, DeletionsRemoveKeysBelowAndValues) {
+TEST(RegistryFileTest, DeletionsRemoveKeysBelowAndValues) {
   const RegistryFile file = RegistryFile::Parse(
       kV5 + "\"A\"=\"1\"\n\"B\"=\"2\"\n\"a\"=-\n"
             "[HKEY_LOCAL_MACHINE\\Software\\Gone\\Deep]\n[-HKEY_LOCAL_MACHINE\\software\\gone]\n",

@@ -44,28 +44,28 @@ TEST(TextReaderTest, TheWritersExamplesGiveBackTheirBytes) {
   // writer's example stores 65 bytes as a long one, which the text does not tell).
   const std::string example_a =
       FormBytes()
-          .Signature().Name("TMainForm").Name("MainForm")
+          .Signature().Object("TMainForm", "MainForm")
           .Name("Left").Int8(10)
           .Name("Title").ShortString("It's\r\nok")
-          .Name("Visible").Bytes({8})
-          .Name("Sides").Bytes({11}).Name("Left").Name("Top").Name("")
-          .Name("Items").Bytes({1}).ShortString("a").Int16(300).End()
+          .Name("Visible").False()
+          .Name("Sides").Set({"Left", "Top"})
+          .Name("Items").List().ShortString("a").Int16(300).End()
           .Name("Data").Binary("\x0A\x0B\xFF")
-          .Name("Columns").Bytes({14}).Int8(0).Bytes({1}).Name("Width").Int8(5).End().End()
+          .Name("Columns").Collection().Int8(0).List().Name("Width").Int8(5).End().End()
           .End()
-          .Bytes({0xF3}).Int8(2).Name("TLever").Name("OkLever").End().End()
+          .Prefix(0xF3).Int8(2).Object("TLever", "OkLever").End().End()
           .End()
           .Str();
   const std::string example_b =
       FormBytes()
-          .Signature().Name("TBox").Name("")
+          .Signature().Object("TBox", "")
           .Name("Hint").ShortString(std::string(60, 'a') + "\r" + std::string(10, 'b'))
           .Name("Blob").Binary([] {
             std::string data;
             for (int byte = 0xA0; byte <= 0xC7; ++byte) data.push_back(static_cast<char>(byte));
             return data;
           }())
-          .Name("Lines").Bytes({1}).ShortString(std::string(65, 'c')).End()
+          .Name("Lines").List().ShortString(std::string(65, 'c')).End()
           .End().End()
           .Str();
   for (const std::string& binary : {example_a, example_b}) {
@@ -84,15 +84,15 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"128", FormBytes().Int16(128)},
       {"-32769", FormBytes().Int32(-32769)},
       {"2147483647", FormBytes().Int32(2147483647)},
-      {"2147483648", FormBytes().Bytes({19}).Fixed64(2147483648u)},
-      {"-9223372036854775808", FormBytes().Bytes({19}).Fixed64(0x8000000000000000u)},
+      {"2147483648", FormBytes().Int64(2147483648)},
+      {"-9223372036854775808", FormBytes().Int64(INT64_MIN)},
       {"$FF", FormBytes().Int16(255)},
-      {"1.5", FormBytes().Bytes({5}).Fixed64(0xC000000000000000u).Fixed16(0x3FFF)},
-      {"-2E3", FormBytes().Bytes({5}).Fixed64(0xFA00000000000000u).Fixed16(0xC009)},
-      {"0.1s", FormBytes().Bytes({15}).Fixed32(0x3DCCCCCD)},
-      {"45000.5d", FormBytes().Bytes({17}).Fixed64(0x40E5F91000000000u)},
-      {"1.2345c", FormBytes().Bytes({16}).Fixed64(12345)},
-      {"0c", FormBytes().Bytes({16}).Fixed64(0)},
+      {"1.5", FormBytes().Float80(0xC000000000000000, 0x3FFF)},
+      {"-2E3", FormBytes().Float80(0xFA00000000000000, 0xC009)},
+      {"0.1s", FormBytes().Single(0x3DCCCCCD)},
+      {"45000.5d", FormBytes().Date(0x40E5F91000000000)},
+      {"1.2345c", FormBytes().Currency(12345)},
+      {"0c", FormBytes().Currency(0)},
       {"''", FormBytes().ShortString("")},
       {"'It''s'", FormBytes().ShortString("It's")},
       {"'a'#13#10'b'#$41", FormBytes().ShortString("a\r\nbA")},
@@ -102,24 +102,24 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"'" + std::string(200, 'x') + "' + '" + std::string(56, 'x') + "'",
        FormBytes().LongString(std::string(256, 'x'))},
       // A #-code of 128 or more makes the string wide: UTF-8 when that is shorter.
-      {"'Gr'#252'n'", FormBytes().Bytes({20}).Fixed32(5).Raw("Gr\xC3\xBCn")},
-      {"#1044#1072", FormBytes().Bytes({18}).Fixed32(2).Fixed16(1044).Fixed16(1072)},
-      {"#55357#56832", FormBytes().Bytes({18}).Fixed32(2).Fixed16(55357).Fixed16(56832)},
-      {"#55357", FormBytes().Bytes({18}).Fixed32(1).Fixed16(55357)},  // unpaired: UTF-16 only
+      {"'Gr'#252'n'", FormBytes().Utf8String("Gr\xC3\xBCn")},
+      {"#1044#1072", FormBytes().WideString(u"\u0414\u0430")},
+      {"#55357#56832", FormBytes().WideString(u"\U0001F600")},
+      {"#55357", FormBytes().Tag(18).Fixed32(1).Fixed16(55357)},  // unpaired: UTF-16 only
       {"clBtnFace", FormBytes().Ident("clBtnFace")},
       {"Form1.DataSource1", FormBytes().Ident("Form1.DataSource1")},
-      {"True", FormBytes().Bytes({9})},
-      {"false", FormBytes().Bytes({8})},
-      {"nil", FormBytes().Bytes({13})},
-      {"Null", FormBytes().Bytes({0})},
-      {"[]", FormBytes().Bytes({11, 0})},
-      {"[akLeft, akTop]", FormBytes().Bytes({11}).Name("akLeft").Name("akTop").Name("")},
-      {"()", FormBytes().Bytes({1, 0})},
+      {"True", FormBytes().True()},
+      {"false", FormBytes().False()},
+      {"nil", FormBytes().Nil()},
+      {"Null", FormBytes().End()},
+      {"[]", FormBytes().Set({})},
+      {"[akLeft, akTop]", FormBytes().Set({"akLeft", "akTop"})},
+      {"()", FormBytes().List().End()},
       {"(\r\n    1\r\n    'a'\r\n    Null\r\n    (2))",
-       FormBytes().Bytes({1}).Int8(1).ShortString("a").Ident("Null").Bytes({1}).Int8(2).End().End()},
-      {"<>", FormBytes().Bytes({14, 0})},
+       FormBytes().List().Int8(1).ShortString("a").Ident("Null").List().Int8(2).End().End()},
+      {"<>", FormBytes().Collection().End()},
       {"<\r\n    item\r\n      A = 1\r\n    end\r\n    item [-3]\r\n    end>",
-       FormBytes().Bytes({14, 1}).Name("A").Int8(1).End().Int8(-3).Bytes({1, 0}).End()},
+       FormBytes().Collection().List().Name("A").Int8(1).End().Int8(-3).List().End().End()},
       {"{}", FormBytes().Binary("")},
       {"{\r\n    0a0B\r\n    FF}", FormBytes().Binary("\x0A\x0B\xFF")},
   };
@@ -137,23 +137,23 @@ TEST(TextReaderTest, HeadingsNamesAndLayout) {
       {"\xEF\xBB\xBFobject TBox\nend", FormBytes::Box(FormBytes())},
       {"OBJECT TBox\n\tTag = 1\n\n\nend\n\n\n", FormBytes::Box(FormBytes().Name("Tag").Int8(1))},
       {"object Box1: TBox\r\n  Font.Name = 'Arial'\r\nend\r\n",
-       FormBytes().Signature().Name("TBox").Name("Box1").Name("Font.Name").ShortString("Arial")
+       FormBytes().Signature().Object("TBox", "Box1").Name("Font.Name").ShortString("Arial")
            .End().End().Str()},
       {"inherited Box1: TBox [-2]\nend",
-       FormBytes().Signature().Bytes({0xF3}).Int8(-2).Name("TBox").Name("Box1").End().End().Str()},
+       FormBytes().Signature().Prefix(0xF3).Int8(-2).Object("TBox", "Box1").End().End().Str()},
       {"object Box1: TBox [300]\nend",
-       FormBytes().Signature().Bytes({0xF2}).Int16(300).Name("TBox").Name("Box1").End().End().Str()},
+       FormBytes().Signature().Prefix(0xF2).Int16(300).Object("TBox", "Box1").End().End().Str()},
       {"Inline Frame1: TFrame1\nend",
-       FormBytes().Signature().Bytes({0xF4}).Name("TFrame1").Name("Frame1").End().End().Str()},
+       FormBytes().Signature().Prefix(0xF4).Object("TFrame1", "Frame1").End().End().Str()},
       {"object A: TA\n  object B: TB\n    object C: TC\n    end\n  end\n  inherited D: TD\n  end\nend"
        " whatever follows the root object is not read '",
-       FormBytes().Signature().Name("TA").Name("A").End()
-           .Name("TB").Name("B").End().Name("TC").Name("C").End().End().End()
-           .Bytes({0xF1}).Name("TD").Name("D").End().End()
+       FormBytes().Signature().Object("TA", "A").End()
+           .Object("TB", "B").End().Object("TC", "C").End().End().End()
+           .Prefix(0xF1).Object("TD", "D").End().End()
            .End().Str()},
       // A class name whose length byte would read as a prefix gets an empty prefix.
       {"object " + std::string(240, 'T') + "\nend",
-       FormBytes().Signature().Bytes({0xF0}).Name(std::string(240, 'T')).Name("").End().End().Str()},
+       FormBytes().Signature().Prefix(0xF0).Object(std::string(240, 'T'), "").End().End().Str()},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BinaryOf(c.text), c.binary) << c.text;

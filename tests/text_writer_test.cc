@@ -7,8 +7,8 @@
 #include "form_bytes.h"
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
-#include "base/lead_bytes.h"
 #include "base/memory_stream.h"
+#include "scoped_lead_bytes.h"
 #include "test_code_page.h"
 #include "test_streams.h"
 
@@ -44,18 +44,18 @@ std::string BoxText(const std::string& property_lines) {
 
 const std::string kBad(kInvalidPropertyValue);
 
-TEST(TextWriterTest, ExampleA) {
+TEST(TextWriterTest, AFormWithEachClassicKindAndAnInheritedChild) {
   const std::string bytes = FormBytes()
-      .Signature().Name("TMainForm").Name("MainForm")
+      .Signature().Object("TMainForm", "MainForm")
       .Name("Left").Int8(10)
       .Name("Title").ShortString("It's\r\nok")
-      .Name("Visible").Bytes({8})
-      .Name("Sides").Bytes({11}).Name("Left").Name("Top").End()
-      .Name("Items").Bytes({1}).ShortString("a").Int16(300).End()
+      .Name("Visible").False()
+      .Name("Sides").Set({"Left", "Top"})
+      .Name("Items").List().ShortString("a").Int16(300).End()
       .Name("Data").Binary("\x0A\x0B\xFF")
-      .Name("Columns").Bytes({14}).Int8(0).Bytes({1}).Name("Width").Int8(5).End().End()
+      .Name("Columns").Collection().Int8(0).List().Name("Width").Int8(5).End().End()
       .End()
-      .Bytes({0xF3}).Int8(2).Name("TLever").Name("OkLever").End().End()
+      .Prefix(0xF3).Int8(2).Object("TLever", "OkLever").End().End()
       .End()
       .Str();
   const Conversion result = Convert(bytes);
@@ -79,14 +79,14 @@ TEST(TextWriterTest, ExampleA) {
             "end\r\n");
 }
 
-TEST(TextWriterTest, ExampleB) {
+TEST(TextWriterTest, LongTextsAndBinaryDataRunOverSeveralLines) {
   std::string blob;
   for (int byte = 0xA0; byte <= 0xC7; ++byte) blob.push_back(static_cast<char>(byte));
   const std::string bytes = FormBytes()
-      .Signature().Name("TBox").Name("")
+      .Signature().Object("TBox", "")
       .Name("Hint").ShortString(std::string(60, 'a') + "\r" + std::string(10, 'b'))
       .Name("Blob").Binary(blob)
-      .Name("Lines").Bytes({1}).LongString(std::string(65, 'c')).End()
+      .Name("Lines").List().LongString(std::string(65, 'c')).End()
       .End().End()
       .Str();
   EXPECT_EQ(Convert(bytes).text,
@@ -104,49 +104,49 @@ TEST(TextWriterTest, ExampleB) {
             "end\r\n");
 }
 
-TEST(TextWriterTest, HeadingLines) {
+TEST(TextWriterTest, HeadingShowsPrefixNameClassAndChildPosition) {
   struct Case {
     FormBytes prefix;
     const char* name;
     const char* heading;
   } cases[] = {
       {FormBytes(), "Box1", "object Box1: TBox"},
-      {FormBytes().Bytes({0xF2}).Int8(-3), "", "object TBox [-3]"},
-      {FormBytes().Bytes({0xF1}), "B", "inherited B: TBox"},
-      {FormBytes().Bytes({0xF8}), "B", "object B: TBox"},
-      {FormBytes().Bytes({0xF4}), "B", "inline B: TBox"},
-      {FormBytes().Bytes({0xF5}), "B", "inherited B: TBox"},
-      {FormBytes().Bytes({0xF6}).Int8(1), "B", "inline B: TBox [1]"},
-      {FormBytes().Bytes({0xFB}).Int32(100000), "B", "inherited B: TBox [100000]"},
+      {FormBytes().Prefix(0xF2).Int8(-3), "", "object TBox [-3]"},
+      {FormBytes().Prefix(0xF1), "B", "inherited B: TBox"},
+      {FormBytes().Prefix(0xF8), "B", "object B: TBox"},
+      {FormBytes().Prefix(0xF4), "B", "inline B: TBox"},
+      {FormBytes().Prefix(0xF5), "B", "inherited B: TBox"},
+      {FormBytes().Prefix(0xF6).Int8(1), "B", "inline B: TBox [1]"},
+      {FormBytes().Prefix(0xFB).Int32(100000), "B", "inherited B: TBox [100000]"},
   };
   for (const Case& c : cases) {
     const std::string bytes =
-        FormBytes().Signature().Raw(c.prefix.Str()).Name("TBox").Name(c.name).End().End().Str();
+        FormBytes().Signature().Raw(c.prefix.Str()).Object("TBox", c.name).End().End().Str();
     EXPECT_EQ(Convert(bytes).text, std::string(c.heading) + "\r\nend\r\n");
   }
 }
 
-TEST(TextWriterTest, ValueTexts) {
+TEST(TextWriterTest, EachClassicKindOfValueHasItsText) {
   struct Case {
     FormBytes value;
     const char* text;
   } cases[] = {
-      {FormBytes().Bytes({1}).End(), "()"},
-      {FormBytes().Bytes({11}).End(), "[]"},
-      {FormBytes().Bytes({14}).End(), "<>"},
+      {FormBytes().List().End(), "()"},
+      {FormBytes().Set({}), "[]"},
+      {FormBytes().Collection().End(), "<>"},
       {FormBytes().ShortString(""), "''"},
       {FormBytes().LongString(""), "''"},
       {FormBytes().Binary(""), "{}"},
-      {FormBytes().Bytes({10}).Fixed32(0xFFFFFFFF), "{}"},
-      {FormBytes().Bytes({13}), "nil"},
-      {FormBytes().Bytes({9}), "True"},
+      {FormBytes().Tag(10).Fixed32(0xFFFFFFFF), "{}"},
+      {FormBytes().Nil(), "nil"},
+      {FormBytes().True(), "True"},
       {FormBytes().Ident("odd 'name'\x01"), "odd 'name'\x01"},
       {FormBytes().Int32(-2147483647 - 1), "-2147483648"},
-      {FormBytes().Bytes({5}).Fixed64(0xC800000000000000).Fixed16(0x4002), "12.5"},
-      {FormBytes().Bytes({0x81}).Int8(1).End(), "(\r\n    1)"},
-      {FormBytes().Bytes({0x8A}).Fixed32(1).Bytes({0xAB}), "{AB}"},
-      {FormBytes().Bytes({0x8B}).Name("A").End(), "[A]"},
-      {FormBytes().Bytes({0x8E}).Bytes({1}).End().End(), "<\r\n    item\r\n    end>"},
+      {FormBytes().Float80(0xC800000000000000, 0x4002), "12.5"},
+      {FormBytes().Tag(0x81).Int8(1).End(), "(\r\n    1)"},
+      {FormBytes().Tag(0x8A).Fixed32(1).Tag(0xAB), "{AB}"},
+      {FormBytes().Tag(0x8B).Name("A").End(), "[A]"},
+      {FormBytes().Tag(0x8E).List().End().End(), "<\r\n    item\r\n    end>"},
       {FormBytes().ShortString(std::string(64, 'x')), "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"},
       {FormBytes().ShortString(std::string(65, 'x')),
        "\r\n    'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' +\r\n    'x'"},
@@ -196,7 +196,7 @@ TEST(TextWriterTest, StringOfControlBytesIsCutAfter64Codes) {
             BoxText("  Value = \r\n    " + codes64 + " +\r\n    " + codes36 + "\r\n"));
 }
 
-TEST(TextWriterTest, BinaryLines) {
+TEST(TextWriterTest, BinaryDataTakes32BytesALine) {
   struct Case {
     std::size_t count;
     std::string text;
@@ -213,7 +213,7 @@ TEST(TextWriterTest, BinaryLines) {
 
 TEST(TextWriterTest, BinaryRunningPastTheEndWritesOnlyCompleteChunks) {
   const std::string bytes = FormBytes()
-      .Signature().Name("TBox").Name("").Name("Value").Bytes({10}).Fixed32(100)
+      .Signature().Object("TBox", "").Name("Value").Tag(10).Fixed32(100)
       .Repeat('U', 40).Str();
   const Conversion result = Convert(bytes);
   EXPECT_EQ(result.failure, std::string(kStreamReadError));
@@ -221,11 +221,7 @@ TEST(TextWriterTest, BinaryRunningPastTheEndWritesOnlyCompleteChunks) {
 }
 
 TEST(TextWriterTest, TrailBytesMoveTheCut) {
-  LeadByteSet japanese;
-  japanese.AddRange(129, 159);
-  japanese.AddRange(224, 252);
-  const LeadByteSet saved = ProcessLeadByteSet();
-  SetProcessLeadByteSet(japanese);
+  const ScopedLeadByteSet shift_jis(ShiftJisLeadBytes());
   struct Case {
     std::string value;
     std::string text;
@@ -243,19 +239,18 @@ TEST(TextWriterTest, TrailBytesMoveTheCut) {
   for (const Case& c : cases) {
     EXPECT_EQ(ValueLine(FormBytes().LongString(c.value)), BoxText("  Value = " + c.text + "\r\n"));
   }
-  SetProcessLeadByteSet(saved);
 }
 
 TEST(TextWriterTest, ZeroValueByteIsNull) {
   // A property name was read, so the 0 byte after it is the value, not the end of the list.
   const std::string bytes = FormBytes()
-      .Signature().Name("TBox").Name("").Name("Value").End().Name("Tag").Int8(1).End()
-      .Name("TKid").Name("Kid").End().End()
+      .Signature().Object("TBox", "").Name("Value").End().Name("Tag").Int8(1).End()
+      .Object("TKid", "Kid").End().End()
       .End().Str();
   EXPECT_EQ(Convert(bytes).text,
             "object TBox\r\n  Value = Null\r\n  Tag = 1\r\n  object Kid: TKid\r\n  end\r\nend\r\n");
   const std::string in_item = FormBytes::Box(
-      FormBytes().Name("C").Bytes({14, 1}).Name("V").End().End().End());
+      FormBytes().Name("C").Collection().List().Name("V").End().End().End());
   EXPECT_EQ(Convert(in_item).text, BoxText("  C = <\r\n    item\r\n      V = Null\r\n    end>\r\n"));
 }
 
@@ -264,18 +259,18 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
     FormBytes value;
     std::string failure;
   } cases[] = {
-      {FormBytes().Bytes({0x82, 1}), kBad},
-      {FormBytes().Bytes({0x85}), kBad},
-      {FormBytes().Bytes({0x86, 0}), kBad},
-      {FormBytes().Bytes({0x80}), kBad},
-      {FormBytes().Bytes({21}), kBad},
-      {FormBytes().Bytes({127}), kBad},
-      {FormBytes().Bytes({12}).Fixed32(0x80000000), kBad},
-      {FormBytes().Bytes({14}).Bytes({0x82, 1}), kBad},  // a collection item must open with tagList
-      {FormBytes().Bytes({1}).Int8(1), std::string(kStreamReadError)},
+      {FormBytes().Tag(0x82).Tag(1), kBad},
+      {FormBytes().Tag(0x85), kBad},
+      {FormBytes().Tag(0x86).Tag(0), kBad},
+      {FormBytes().Tag(0x80), kBad},
+      {FormBytes().Tag(21), kBad},
+      {FormBytes().Tag(127), kBad},
+      {FormBytes().Tag(12).Fixed32(0x80000000), kBad},
+      {FormBytes().Collection().Tag(0x82).Tag(1), kBad},  // a collection item must open with tagList
+      {FormBytes().List().Int8(1), std::string(kStreamReadError)},
   };
   for (const Case& c : cases) {
-    const Conversion result = Convert(FormBytes().Signature().Name("TBox").Name("")
+    const Conversion result = Convert(FormBytes().Signature().Object("TBox", "")
                                           .Name("Value").Raw(c.value.Str()).Str());
     EXPECT_EQ(result.failure, c.failure) << static_cast<int>(static_cast<unsigned char>(c.value.Str()[0]));
     EXPECT_EQ(result.text.substr(0, 23), "object TBox\r\n  Value = ");
@@ -283,7 +278,7 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
 }
 
 TEST(TextWriterTest, CollectionItemOnByte130HasNoIndex) {
-  const Conversion result = Convert(FormBytes::Box(FormBytes().Name("C").Bytes({14, 0x82, 1})));
+  const Conversion result = Convert(FormBytes::Box(FormBytes().Name("C").Collection().Tag(0x82).Tag(1)));
   EXPECT_EQ(result.failure, kBad);
   EXPECT_EQ(result.text, "object TBox\r\n  C = <\r\n    item\r\n");
 }
@@ -291,14 +286,14 @@ TEST(TextWriterTest, CollectionItemOnByte130HasNoIndex) {
 TEST(TextWriterTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   const std::size_t levels = 1000000;
   FormBytes objects = FormBytes().Signature();
-  for (std::size_t i = 0; i < levels; ++i) objects.Name("T").Name("").End();
+  for (std::size_t i = 0; i < levels; ++i) objects.Object("T", "").End();
   EXPECT_EQ(Convert(objects.Str()).failure, kBad);
-  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").Repeat(1, levels).Repeat(0, levels))).failure, kBad);
+  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").Repeat('\x01', levels).Repeat('\0', levels))).failure, kBad);
   FormBytes collections = FormBytes().Name("C");
-  for (std::size_t i = 0; i < levels / 10; ++i) collections.Bytes({14, 1}).Name("p");
+  for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
   EXPECT_EQ(Convert(FormBytes::Box(collections)).failure, kBad);
   // Far deeper than any real form, and still converted.
-  const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").Repeat(1, 300).Repeat(0, 300)));
+  const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").Repeat('\x01', 300).Repeat('\0', 300)));
   EXPECT_EQ(fine.failure, "");
 }
 
@@ -312,11 +307,11 @@ TEST(TextWriterTest, TrailingBytesAreNeverRead) {
 }
 
 TEST(TextWriterTest, DecimalSeparatorIsPointWhileConvertingAndRestoredAfter) {
-  const FormBytes half = FormBytes().Bytes({5}).Fixed64(0x8000000000000000).Fixed16(0x3FFE);
+  const FormBytes half = FormBytes().Float80(0x8000000000000000, 0x3FFE);
   SetDecimalSeparator(',');
   EXPECT_EQ(ValueLine(half), BoxText("  Value = 0.5\r\n"));
   EXPECT_EQ(DecimalSeparator(), ',');
-  Convert(FormBytes::Box(FormBytes().Name("Value").Raw(half.Str()).Bytes({15})));
+  Convert(FormBytes::Box(FormBytes().Name("Value").Raw(half.Str()).Tag(15)));
   EXPECT_EQ(DecimalSeparator(), ',');
   SetDecimalSeparator('.');
 }
@@ -359,7 +354,7 @@ TEST(TextWriterTest, OutputArrivesInWholeBuffersAndOneLastBlock) {
   EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{4096, 4096, 808}));
 }
 
-TEST(TextWriterTest, WriteFailures) {
+TEST(TextWriterTest, AFailedWriteEndsTheConversionWithEWriteError) {
   std::string expected;
   const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
   const std::string kWriteError(kStreamWriteError);
@@ -398,21 +393,9 @@ TEST(TextWriterTest, SignatureFailureWritesNothing) {
   EXPECT_TRUE(output.Writes().empty());
 }
 
-}  // namespace
-}  // namespace lintark
+FormBytes WideString(std::u16string_view units) { return FormBytes().WideString(units); }
 
-namespace lintark {
-namespace {
-
-FormBytes WideString(std::u16string_view units) {
-  FormBytes bytes = FormBytes().Bytes({18}).Fixed32(static_cast<std::uint32_t>(units.size()));
-  for (char16_t unit : units) bytes.Fixed16(unit);
-  return bytes;
-}
-
-FormBytes Utf8String(std::string_view utf8) {
-  return FormBytes().Bytes({20}).Fixed32(static_cast<std::uint32_t>(utf8.size())).Raw(utf8);
-}
+FormBytes Utf8String(std::string_view utf8) { return FormBytes().Utf8String(utf8); }
 
 std::string Repeated(std::string_view piece, int count) {
   std::string text;
@@ -420,30 +403,30 @@ std::string Repeated(std::string_view piece, int count) {
   return text;
 }
 
-TEST(TextWriterTest, LaterValueKinds) {
+TEST(TextWriterTest, EachLaterKindOfValueHasItsText) {
   struct Case {
     FormBytes value;
     std::string text;
   } cases[] = {
-      {FormBytes().Bytes({15}).Fixed32(0), "0s"},
-      {FormBytes().Bytes({15}).Fixed32(0x3F8CCCCD), "1.10000002384186s"},
-      {FormBytes().Bytes({15}).Fixed32(0xBFC00000), "-1.5s"},
-      {FormBytes().Bytes({15}).Fixed32(0x7F7FFFFF), "3.40282346638529E38s"},
-      {FormBytes().Bytes({15}).Fixed32(0x00000001), "1.40129846432482E-45s"},
-      {FormBytes().Bytes({16}).Fixed64(0), "0c"},
-      {FormBytes().Bytes({16}).Fixed64(100000000), "10000c"},
-      {FormBytes().Bytes({16}).Fixed64(static_cast<std::uint64_t>(-12345)), "-1.2345c"},
-      {FormBytes().Bytes({16}).Fixed64(5000), "0.5c"},
-      {FormBytes().Bytes({16}).Fixed64(0x7FFFFFFFFFFFFFFF), "922337203685477.5807c"},
-      {FormBytes().Bytes({16}).Fixed64(0x8000000000000000), "-922337203685477.5808c"},
-      {FormBytes().Bytes({17}).Fixed64(0x40E5C24000000000), "44562d"},
-      {FormBytes().Bytes({17}).Fixed64(0), "0d"},
-      {FormBytes().Bytes({17}).Fixed64(0xBFF4000000000000), "-1.25d"},
-      {FormBytes().Bytes({17}).Fixed64(0x3FB999999999999A), "0.1d"},
-      {FormBytes().Bytes({19}).Fixed64(0), "0"},
-      {FormBytes().Bytes({19}).Fixed64(static_cast<std::uint64_t>(-1)), "-1"},
-      {FormBytes().Bytes({19}).Fixed64(0x7FFFFFFFFFFFFFFF), "9223372036854775807"},
-      {FormBytes().Bytes({19}).Fixed64(0x8000000000000000), "-9223372036854775808"},
+      {FormBytes().Single(0), "0s"},
+      {FormBytes().Single(0x3F8CCCCD), "1.10000002384186s"},
+      {FormBytes().Single(0xBFC00000), "-1.5s"},
+      {FormBytes().Single(0x7F7FFFFF), "3.40282346638529E38s"},
+      {FormBytes().Single(0x00000001), "1.40129846432482E-45s"},
+      {FormBytes().Currency(0), "0c"},
+      {FormBytes().Currency(100000000), "10000c"},
+      {FormBytes().Currency(-12345), "-1.2345c"},
+      {FormBytes().Currency(5000), "0.5c"},
+      {FormBytes().Currency(INT64_MAX), "922337203685477.5807c"},
+      {FormBytes().Currency(INT64_MIN), "-922337203685477.5808c"},
+      {FormBytes().Date(0x40E5C24000000000), "44562d"},
+      {FormBytes().Date(0), "0d"},
+      {FormBytes().Date(0xBFF4000000000000), "-1.25d"},
+      {FormBytes().Date(0x3FB999999999999A), "0.1d"},
+      {FormBytes().Int64(0), "0"},
+      {FormBytes().Int64(-1), "-1"},
+      {FormBytes().Int64(INT64_MAX), "9223372036854775807"},
+      {FormBytes().Int64(INT64_MIN), "-9223372036854775808"},
       {WideString(u""), "''"},
       {WideString(u"Peter Tr\u00FCbger"), "'Peter Tr'#252'bger'"},
       {WideString(u"\U0001F4CC"), "#55357#56524"},
@@ -494,16 +477,16 @@ TEST(TextWriterTest, InvalidLaterValuesFail) {
       {"stray continuation", Utf8String("a\x80"), kBad},
       {"missing continuation", Utf8String("\xC3" "a"), kBad},
       {"cut at the end", Utf8String("ab\xE2\x82"), kBad},
-      {"negative wide count", FormBytes().Bytes({18}).Fixed32(0xFFFFFFFF), kBad},
-      {"negative UTF-8 count", FormBytes().Bytes({20}).Fixed32(0x80000000), kBad},
-      {"huge wide count", FormBytes().Bytes({18}).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
-      {"huge UTF-8 count", FormBytes().Bytes({20}).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
-      {"single with bit 7", FormBytes().Bytes({0x8F}).Fixed32(0), kBad},
-      {"currency with bit 7", FormBytes().Bytes({0x90}).Fixed64(0), kBad},
-      {"date with bit 7", FormBytes().Bytes({0x91}).Fixed64(0), kBad},
-      {"wide string with bit 7", FormBytes().Bytes({0x92}).Fixed32(0), kBad},
-      {"int64 with bit 7", FormBytes().Bytes({0x93}).Fixed64(0), kBad},
-      {"short int64", FormBytes().Bytes({19}).Fixed32(0), kReadError},
+      {"negative wide count", FormBytes().Tag(18).Fixed32(0xFFFFFFFF), kBad},
+      {"negative UTF-8 count", FormBytes().Tag(20).Fixed32(0x80000000), kBad},
+      {"huge wide count", FormBytes().Tag(18).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
+      {"huge UTF-8 count", FormBytes().Tag(20).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
+      {"single with bit 7", FormBytes().Tag(0x8F).Fixed32(0), kBad},
+      {"currency with bit 7", FormBytes().Tag(0x90).Fixed64(0), kBad},
+      {"date with bit 7", FormBytes().Tag(0x91).Fixed64(0), kBad},
+      {"wide string with bit 7", FormBytes().Tag(0x92).Fixed32(0), kBad},
+      {"int64 with bit 7", FormBytes().Tag(0x93).Fixed64(0), kBad},
+      {"short int64", FormBytes().Tag(19).Fixed32(0), kReadError},
   };
   for (const Case& c : cases) {
     const Conversion result = Convert(FormBytes::Box(FormBytes().Name("Value").Raw(c.value.Str())));

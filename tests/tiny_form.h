@@ -4,18 +4,31 @@
 #ifndef LINTARK_TESTS_TINY_FORM_H_
 #define LINTARK_TESTS_TINY_FORM_H_
 
+#include <cstdint>
 #include <string>
+
+#include "form_bytes.h"
 
 namespace lintark {
 
 inline std::string TinyFormStream() {
-  return std::string("TPF0\x04" "TBox\x04" "Box1\x05" "Width\x03\x2c\x01\x07" "Caption\x06\x02"
-                     "Hi\x00\x00", 37);
+  return FormBytes()
+      .Signature()
+      .Object("TBox", "Box1")
+      .Name("Width").Int16(300)
+      .Name("Caption").ShortString("Hi")
+      .End()
+      .End()
+      .Str();
 }
 
 /// The stream behind a resource header named TBOX1.
 inline std::string TinyFormFile() {
-  return std::string("\xFF\x0A\x00" "TBOX1\x00\x30\x10\x25\x00\x00\x00", 15) + TinyFormStream();
+  const std::string stream = TinyFormStream();
+  return FormBytes()
+      .ResourceHeader("TBOX1", static_cast<std::uint32_t>(stream.size()))
+      .Raw(stream)
+      .Str();
 }
 
 inline constexpr char kTinyFormText[] =
@@ -25,7 +38,11 @@ inline constexpr char kTinyFormText[] =
     "end\r\n";
 
 /// A form file whose stream breaks off after the root object's heading.
-inline std::string BrokenFormFile() { return TinyFormFile().substr(0, 15 + 14); }
+inline std::string BrokenFormFile() {
+  const std::string heading =
+      FormBytes().ResourceHeader("TBOX1").Signature().Object("TBox", "Box1").Str();
+  return TinyFormFile().substr(0, heading.size());
+}
 
 }  // namespace lintark
 

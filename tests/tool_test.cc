@@ -74,7 +74,7 @@ void ExpectFailure(FakePlatform& platform, const std::string& class_name,
   }
 }
 
-TEST(LocateComparisonToolTest, Failures) {
+TEST(LocateComparisonToolTest, AKeyThatCannotBeOpenedOrAValueThatIsNoStringFails) {
   {
     SCOPED_TRACE("no key");
     FakePlatform platform;

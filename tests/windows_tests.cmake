@@ -37,16 +37,24 @@ foreach(helper record_tool failing_tool launcher)
 endforeach()
 target_compile_definitions(failing_tool PRIVATE LINTARK_TOOL_EXIT_STATUS=3)
 
-# End-to-end runs of lintark.exe under Wine, one test per case of tests/e2e_windows_test.sh.
-# The texts are compared with those of the native program (scripts/build makes it).
+# End-to-end runs under Wine, one test per case of tests/e2e_windows_test.sh: e2e_windows.CASE
+# for lintark.exe, e2e_windows_console.CASE for lintark.com, which does all the windowed
+# program does. The texts are compared with those of the native program (scripts/build).
 set(LINTARK_NATIVE_PROGRAM ${PROJECT_SOURCE_DIR}/build/lintark CACHE FILEPATH
     "The native lintark whose texts the Windows program must match")
-lintark_add_e2e_tests(e2e_windows_tests e2e_windows ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh
-  $<TARGET_FILE:lintark> $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
-  ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples ${LINTARK_CORPUS_DIR})
-# They share the prefix's registry and temporary folder.
-set_tests_properties(${e2e_windows_tests} PROPERTIES
-  RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+foreach(program lintark lintark_console)
+  if(program STREQUAL lintark)
+    set(prefix e2e_windows)
+  else()
+    set(prefix e2e_windows_console)
+  endif()
+  lintark_add_e2e_tests(e2e_tests ${prefix} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh
+    $<TARGET_FILE:${program}> $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
+    ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples ${LINTARK_CORPUS_DIR})
+  # They share the prefix's registry and temporary folder.
+  set_tests_properties(${e2e_tests} PROPERTIES
+    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+endforeach()
 
 # End-to-end runs of lintark.com at Wine's command prompt, one test per case of
 # tests/e2e_console_test.sh; both programs stand in one folder there.
