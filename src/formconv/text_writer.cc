@@ -423,7 +423,7 @@ bool NeedsCharacterCode(Unit unit) {
 }
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
-inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e + 1); }
+inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e); }
 // Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
 inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 

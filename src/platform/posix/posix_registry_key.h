@@ -10,14 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/posix/registry_file.h"
 
 namespace lintark {
 
-inline constexpr const char* kRegistryFileVariable = "LINTARK_REGISTRY";
-inline constexpr const char* kDefaultRegistryFile = "/etc/lintark/registry.reg";
+inline constexpr std::string_view kRegistryFileVariable = "LINTARK_REGISTRY";
+inline constexpr std::string_view kDefaultRegistryFile = "/etc/lintark/registry.reg";
 
 /// The registry file this process uses.
 std::string RegistryFilePath();
