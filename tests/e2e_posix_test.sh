@@ -365,4 +365,47 @@ case_text_mode() {
   grep -q "^usage: lintark .*--text" "$WORK/stderr" || fail "usage: $(cat "$WORK/stderr")"
 }
 
+# A binary form and the text form of the same form compare without a difference, in the run
+# and through a text form written back to binary.
+case_binary_form_against_its_text_form() {
+  install_recording_tool
+  program_base_is "$BASE"
+  # The text form as a later designer stores it: LF line ends.
+  text_of "$FORMS/Order.dfm" | tr -d '\r' > "$FORMS/Order as text.dfm"
+  run_lintark "$FORMS/Order.dfm" "$FORMS/Order as text.dfm"
+  expect_status 0
+  cmp -s "$RECORD/first.txt" "$RECORD/second.txt" || fail "the two texts differ: $(diff "$RECORD/first.txt" "$RECORD/second.txt" | head -5)"
+  local text_form
+  text_form=$(find "$CORPUS/text" -name '*.dfm' | head -n 1)
+  "$LINTARK" --binary "$text_form" "$FORMS/from text.dfm" || fail "--binary of $text_form"
+  run_lintark "$FORMS/from text.dfm" "$text_form"
+  expect_status 0
+  cmp -s "$RECORD/first.txt" "$RECORD/second.txt" || fail "binary of a corpus text form differs from it"
+}
+
+# --binary: the file appears complete or not at all; a failure goes to standard error.
+case_binary_mode() {
+  text_of "$FORMS/Order.dfm" > "$WORK/Order.txt"
+  run_lintark --binary "$WORK/Order.txt" "$FORMS/Order again.dfm"
+  expect_status 0
+  [ ! -s "$WORK/stderr" ] && [ ! -s "$WORK/stdout" ] || fail "output: $(cat "$WORK/stderr")"
+  text_of "$FORMS/Order again.dfm" | cmp -s - "$WORK/Order.txt" || fail "--text of --binary differs"
+  cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "not the designer's bytes"
+  "$LINTARK" --binary "$FORMS/Order.dfm" - | cmp -s - "$FORMS/Order.dfm" || fail "--binary to standard output"
+
+  printf 'object Form1: TForm1\n  Caption = \nend\n' > "$WORK/broken.txt"
+  run_lintark --binary "$WORK/broken.txt" "$FORMS/Order again.dfm"
+  expect_status 1
+  [ "$(cat "$WORK/stderr")" = "lintark: Wert erwartet in Zeile 3 (EParserError)" ] ||
+    fail "stderr: $(cat "$WORK/stderr")"
+  cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "a failure changed the output file"
+  [ "$(cd "$FORMS" && ls -A | grep -c '~')" = 0 ] || fail "a temporary file is left: $(ls -A "$FORMS")"
+
+  run_lintark --binary "$WORK/Order.txt" "$WORK/no folder/Order.dfm"
+  expect_status 1
+  [ "$(cat "$WORK/stderr")" = "lintark: Datei $WORK/no folder/Order.dfm kann nicht erstellt werden: No such file or directory (EFCreateError)" ] ||
+    fail "stderr: $(cat "$WORK/stderr")"
+  "$LINTARK" --binary - - < "$WORK/Order.txt" | cmp -s - "$FORMS/Order.dfm" || fail "--binary from standard input"
+}
+
 e2e_main "$@"

@@ -256,6 +256,25 @@ case_text_mode_failures() {
   grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
 }
 
+# A binary form and the text form of the same form compare without a difference, and
+# --binary writes the designer's bytes, as the native program does.
+case_binary_form_against_its_text_form() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  native_text "$FORMS/Order.dfm" | tr -d '\r' > "$FORMS/Order as text.dfm"
+  run_lintark "$NEW_WIN" "$(win "$FORMS/Order as text.dfm")"
+  expect_complete_run "$FORMS/Order.dfm" "$FORMS/Order as text.dfm"
+  expect_same_file "$RECORD/first.txt" "$RECORD/second.txt" "text form against binary form"
+
+  run_lintark --binary "$(win "$FORMS/Order as text.dfm")" "$(win "$FORMS/Order again.dfm")"
+  expect_status 0
+  expect_no_box
+  expect_same_file "$FORMS/Order again.dfm" "$FORMS/Order.dfm" "--binary of the text form"
+  "$NATIVE" --binary "$FORMS/Order as text.dfm" "$WORK/native.dfm"
+  expect_same_file "$FORMS/Order again.dfm" "$WORK/native.dfm" "--binary against the native program"
+  [ -z "$(cd "$FORMS" && ls -A | grep -i '\.tmp$')" ] || fail "a temporary file is left: $(ls -A "$FORMS")"
+}
+
 case_complete_run() {
   install_tool record_tool "$BASE"
   program_base_is "$(win "$BASE")"

@@ -171,6 +171,29 @@ std::unique_ptr<TStream> FakePlatform::CreateTextFile(const std::string& path) {
   return std::make_unique<FakeFileStream>(*this, path, true);
 }
 
+std::unique_ptr<TStream> FakePlatform::CreateFileBeside(const std::string& path,
+                                                        std::string& created_path) {
+  calls.push_back("CreateFileBeside " + path);
+  if (locked_files.count(path) != 0) {
+    last_error_text = "folder not writable";
+    return nullptr;
+  }
+  created_path = path + ".~" + std::to_string(++files_created_beside_);
+  files[created_path].clear();
+  return std::make_unique<FakeFileStream>(*this, created_path, true);
+}
+
+bool FakePlatform::RenameReplacing(const std::string& from, const std::string& to) {
+  calls.push_back("RenameReplacing " + from + " " + to);
+  if (locked_files.count(to) != 0 || files.count(from) == 0) {
+    last_error_text = "file in use";
+    return false;
+  }
+  files[to] = files[from];
+  files.erase(from);
+  return true;
+}
+
 void FakePlatform::WriteStandardError(std::string_view text) { standard_error.append(text); }
 
 std::unique_ptr<RegistryKey> FakePlatform::OpenLocalMachineKey(const std::string& path,

@@ -90,6 +90,11 @@ class FakePlatform : public Platform {
   std::string TemporaryFolder() override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// "<path>.~1", "<path>.~2" and so on; fails for a path in `locked_files`.
+  std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
+                                            std::string& created_path) override;
+  /// Moves the bytes; fails for a `to` in `locked_files`.
+  bool RenameReplacing(const std::string& from, const std::string& to) override;
   /// A pipe, a folder (which fails), else as OpenFormFile.
   InputStream OpenInputFile(const std::string& path) override;
   InputStream StandardInput() override;
@@ -107,6 +112,8 @@ class FakePlatform : public Platform {
 
  private:
   std::unique_ptr<TStream> OpenFromTheFileTable(const std::string& path);
+
+  int files_created_beside_ = 0;
 };
 
 }  // namespace lintark

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
+#include <memory>
 
 #include "posix_test_folder.h"
 
@@ -103,6 +106,36 @@ TEST(PosixPlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
   EXPECT_TRUE(platform.CreateTextFile(folder / "Main.~fm"));
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "kept after a success";
+}
+
+TEST(PosixPlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
+  TestFolder folder;
+  const std::string target = folder.Write("Main.dfm", "old");
+  ::chmod(target.c_str(), 0640);
+  PosixPlatform platform = MakePlatform();
+  std::string beside;
+  {
+    std::unique_ptr<TStream> stream = platform.CreateFileBeside(target, beside);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(beside.rfind(target + ".~", 0), 0u);
+    EXPECT_EQ(stream->Write("new", 3), 3);
+  }
+  EXPECT_EQ(ReadFile(target), "old");
+  std::string second;
+  EXPECT_NE(platform.CreateFileBeside(target, second), nullptr);
+  EXPECT_NE(second, beside) << "a name of its own each time";
+  ::unlink(second.c_str());
+  ASSERT_TRUE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(ReadFile(target), "new");
+  struct stat status;
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u) << "the mode of the file it replaced";
+  EXPECT_FALSE(std::filesystem::exists(beside));
+
+  EXPECT_FALSE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_EQ(platform.CreateFileBeside(folder / "missing/Main.dfm", beside), nullptr);
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
 }
 
 TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {

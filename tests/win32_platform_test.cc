@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/win32/windows_api.h"
@@ -113,6 +114,27 @@ TEST(Win32PlatformTest, AnExistingFileIsAFileWithADosDate) {
   };
   Win32Platform platform;
   for (const auto& c : cases) EXPECT_EQ(platform.IsExistingFile(c.path), c.exists) << c.path;
+}
+
+TEST(Win32PlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
+  Win32TestFolder folder;
+  const std::string target = folder.WriteFile("Main.dfm", "old");
+  Win32Platform platform;
+  std::string beside;
+  {
+    std::unique_ptr<TStream> stream = platform.CreateFileBeside(target, beside);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(beside.rfind(folder.Path(), 0), 0u) << beside;
+    EXPECT_EQ(stream->Write("new", 3), 3);
+  }
+  EXPECT_EQ(Win32TestFolder::ReadFile(target), "old");
+  ASSERT_TRUE(platform.RenameReplacing(beside, target));
+  EXPECT_EQ(Win32TestFolder::ReadFile(target), "new");
+  EXPECT_FALSE(platform.IsExistingFile(beside));
+  EXPECT_FALSE(platform.RenameReplacing(beside, target));
+  EXPECT_NE(platform.LastErrorText(), "");
+  EXPECT_EQ(platform.CreateFileBeside(folder.File("missing\\Main.dfm"), beside), nullptr);
+  EXPECT_NE(platform.LastErrorText(), "");
 }
 
 TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {

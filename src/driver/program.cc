@@ -6,6 +6,7 @@
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "base/lead_bytes.h"
+#include "driver/binary_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/run.h"
@@ -37,6 +38,13 @@ const std::vector<Option>& OptionTable() {
        {"FILE"},
        "writes the text form of the form file FILE to standard output",
        RunTextMode},
+      {kBinaryOption,
+       "",
+       {},
+       {"FORMFILE", "OUTFILE"},
+       "writes the form file FORMFILE, text or binary, as a binary form file to OUTFILE "
+       "(- for standard output)",
+       RunBinaryMode},
       {"--help", "-h", {}, {}, "shows this help", ShowHelp},
       {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
   };

@@ -123,14 +123,22 @@ class Platform {
   /// Creates or empties a file for writing, not shared; null when that fails (LastErrorText
   /// then tells why).
   virtual std::unique_ptr<TStream> CreateTextFile(const std::string& path) = 0;
+  /// Creates a new, empty file for writing under a name of its own in the folder of `path`,
+  /// and puts that name into `created_path`; null when that fails (LastErrorText then tells
+  /// why). A file written there can then take `path`'s place with RenameReplacing.
+  virtual std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
+                                                    std::string& created_path) = 0;
+  /// Renames the file `from` to `to`, replacing a file at `to` in one step; false when that
+  /// fails (LastErrorText then tells why).
+  virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
   /// Opens a file, a pipe or a device for reading, as the text mode takes its input; a null
   /// stream when it cannot be opened, a folder included (LastErrorText then tells why).
   virtual InputStream OpenInputFile(const std::string& path) = 0;
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
-  /// The system's own reason for the most recent OpenFormFile, OpenInputFile or CreateTextFile
-  /// that failed,
-  /// in its words and without a closing period or line end; empty before any failure.
+  /// The system's own reason for the most recent OpenFormFile, OpenInputFile, CreateTextFile,
+  /// CreateFileBeside or RenameReplacing that failed, in its words and without a closing
+  /// period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.
   virtual TStream& StandardOutput() = 0;

@@ -96,6 +96,34 @@ std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) 
   return stream;
 }
 
+std::unique_ptr<TStream> PosixPlatform::CreateFileBeside(const std::string& path,
+                                                         std::string& created_path) {
+  std::string name = path + ".~XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    last_error_ = errno;
+    return nullptr;
+  }
+  struct stat existing;
+  mode_t mode;
+  if (::stat(path.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  created_path = name;
+  return std::make_unique<PosixFileStream>(fd, true);
+}
+
+bool PosixPlatform::RenameReplacing(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  last_error_ = errno;
+  return false;
+}
+
 InputStream PosixPlatform::OpenInputFile(const std::string& path) {
   std::unique_ptr<PosixFileStream> stream = PosixFileStream::OpenForInput(path);
   if (!stream) {

@@ -35,6 +35,12 @@ class PosixPlatform : public Platform {
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   /// Creates the file with mode 0600; a symbolic link at the path is refused.
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
+  /// Creates "<path>.~XXXXXX" (a new name, never an existing file) with the mode a file
+  /// created at `path` would get: the mode of the file there, else 0666 less the umask.
+  std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
+                                            std::string& created_path) override;
+  /// rename(2): a symbolic link at `to` is replaced, not followed.
+  bool RenameReplacing(const std::string& from, const std::string& to) override;
   /// strerror of the failure's errno.
   std::string LastErrorText() override;
   InputStream OpenInputFile(const std::string& path) override;

@@ -104,6 +104,33 @@ std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) 
   return stream;
 }
 
+std::unique_ptr<TStream> Win32Platform::CreateFileBeside(const std::string& path,
+                                                         std::string& created_path) {
+  const std::size_t name_start = path.find_last_of("\\/:");
+  std::string folder = name_start == std::string::npos ? "." : path.substr(0, name_start + 1);
+  char name[MAX_PATH];
+  if (GetTempFileNameA(folder.c_str(), "ltk", 0, name) == 0) {
+    last_error_ = GetLastError();
+    return nullptr;
+  }
+  std::unique_ptr<TStream> stream = Win32FileStream::Create(name);
+  if (!stream) {
+    last_error_ = GetLastError();
+    DeleteFileA(name);
+    return nullptr;
+  }
+  created_path = name;
+  return stream;
+}
+
+bool Win32Platform::RenameReplacing(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  last_error_ = GetLastError();
+  return false;
+}
+
 InputStream Win32Platform::OpenInputFile(const std::string& path) {
   std::unique_ptr<Win32FileStream> stream = Win32FileStream::OpenForReading(path);
   if (!stream) {
