@@ -469,7 +469,7 @@ std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t t
 #endif
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
-inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e + 1); }
+inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e); }
 // Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
 inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 
