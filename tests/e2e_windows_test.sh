@@ -309,6 +309,39 @@ case_same_name_part_twice() {
   expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "MAIN (2).~fm")"
 }
 
+# What git and Mercurial hand over: paths written with "/", and the null device for the side
+# of an added or deleted form.
+case_version_control_arguments() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  local old new
+  old=$(win "$FORMS/Order_old.dfm" | tr '\\' /)
+  new=$(win "$FORMS/Order.dfm" | tr '\\' /)
+  native_text "$FORMS/Order_old.dfm" > "$WORK/old.expected"
+  native_text "$FORMS/Order.dfm" > "$WORK/new.expected"
+  : > "$WORK/empty.expected"
+  local -a rows=(
+    # first | second | the two text files the tool gets | their contents
+    "$old|$new|Order_old.~fm|Order.~fm|old|new"
+    "nul|$new|Order.~fm|Order (2).~fm|empty|new"
+    "/dev/null|$new|Order.~fm|Order (2).~fm|empty|new"
+    "$new|NUL|Order.~fm|Order (2).~fm|new|empty"
+  )
+  local row first second first_text second_text first_content second_content
+  for row in "${rows[@]}"; do
+    IFS='|' read -r first second first_text second_text first_content second_content <<< "$row"
+    rm -rf "$RECORD"/*
+    run_lintark "$first" "$second"
+    CASE="version_control_arguments: $first $second"
+    expect_status 0
+    expect_tool_command_line "$(tool_line "$(win "$BASE")" "$first_text" "$second_text")"
+    expect_same_file "$RECORD/first.txt" "$WORK/$first_content.expected" "first text"
+    expect_same_file "$RECORD/second.txt" "$WORK/$second_content.expected" "second text"
+  done
+  CASE=version_control_arguments
+  expect_text_files
+}
+
 case_registry_trailing_backslash() {
   install_tool record_tool "$BASE"
   program_base_is "$(win "$BASE")\\"
