@@ -106,16 +106,6 @@ TOOL
   chmod 755 "$BASE/System/Murrelix.EXE"
 }
 
-# Waits up to 10 s for a file to appear; false when it does not.
-await_file() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    [ -e "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # Runs the program, ending it after 10 s: a run that waits on a pipe or device is a failure.
 run_lintark_promptly() {
   timeout 10 "$LINTARK" "$@" > "$WORK/stdout" 2> "$WORK/stderr"
