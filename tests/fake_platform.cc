@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "test_code_page.h"
+
 namespace lintark {
 namespace {
 
@@ -115,6 +117,11 @@ std::string FakePlatform::FixedText(std::string_view utf8) {
   return fixed_texts_as_latin1 ? Latin1FromUtf8(utf8) : std::string(utf8);
 }
 
+std::unique_ptr<CodePageTable> FakePlatform::CodePageCharacters(std::uint32_t code_page) {
+  calls.push_back("CodePageCharacters " + std::to_string(code_page));
+  return code_page == 1252 ? TestCodePageTable() : nullptr;
+}
+
 ProgramArguments FakePlatform::Arguments() {
   calls.push_back("Arguments");
   return arguments;
@@ -122,7 +129,12 @@ ProgramArguments FakePlatform::Arguments() {
 
 std::string FakePlatform::TemporaryFolder() {
   calls.push_back("TemporaryFolder");
+  if (temporary_folder.empty()) last_error_text = "no folder";
   return temporary_folder;
+}
+
+bool FakePlatform::IsNullDevice(const std::string& path) {
+  return IsSamePath(path, "nul") || path == "/dev/null";
 }
 
 std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {

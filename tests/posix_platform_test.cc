@@ -33,8 +33,7 @@ TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
   const struct {
     const char* tmpdir;
     const char* folder;
-  } cases[] = {{nullptr, "/tmp/"}, {"", "/tmp/"}, {"/var/t", "/var/t/"},
-               {"/var/t/", "/var/t/"}, {"/my temp", "/my temp/"}};
+  } cases[] = {{"/var/t", "/var/t/"}, {"/var/t/", "/var/t/"}, {"/my temp", "/my temp/"}};
   for (const auto& c : cases) {
     if (c.tmpdir == nullptr) {
       ::unsetenv("TMPDIR");
@@ -42,6 +41,27 @@ TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
       ::setenv("TMPDIR", c.tmpdir, 1);
     }
     EXPECT_EQ(platform.TemporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+  ::unsetenv("TMPDIR");
+}
+
+TEST(PosixPlatformTest, WithoutTmpdirTheTemporaryFolderIsTheUsersOwnBelowTmp) {
+  PosixPlatform platform = MakePlatform();
+  const std::string own = "/tmp/lintark-" + std::to_string(::geteuid()) + "/";
+  for (const char* tmpdir : {static_cast<const char*>(nullptr), ""}) {
+    if (tmpdir == nullptr) {
+      ::unsetenv("TMPDIR");
+    } else {
+      ::setenv("TMPDIR", tmpdir, 1);
+    }
+    const std::string folder = platform.TemporaryFolder();
+    // Another user's folder or a link of that name gives a folder of a new name instead.
+    EXPECT_EQ(folder.substr(0, own.size() - 1), own.substr(0, own.size() - 1));
+    struct stat status;
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
   }
   ::unsetenv("TMPDIR");
 }
@@ -162,6 +182,24 @@ TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   char bytes[8] = {};
   EXPECT_EQ(pipe.stream->Read(bytes, sizeof bytes), 4);
   EXPECT_EQ(std::string(bytes), "form");
+}
+
+TEST(PosixPlatformTest, CodePagesConvertThroughIconv) {
+  PosixPlatform platform = MakePlatform();
+  EXPECT_EQ(platform.AnsiCodePage(), 1252u);
+  const std::unique_ptr<CodePageTable> western = platform.CodePageCharacters(1252);
+  ASSERT_NE(western, nullptr);
+  EXPECT_EQ(western->Decode("\xF6").utf8, "\xC3\xB6");
+  EXPECT_EQ(western->Decode("\x80").utf8, "\xE2\x82\xAC");
+  EXPECT_EQ(western->Decode("\x81").length, 0u) << "1252 does not use 0x81";
+  const std::unique_ptr<CodePageTable> central = platform.CodePageCharacters(28592);
+  ASSERT_NE(central, nullptr);
+  EXPECT_EQ(central->Decode("\xB1").utf8, "\xC4\x85");
+  const std::unique_ptr<CodePageTable> japanese = platform.CodePageCharacters(932);
+  ASSERT_NE(japanese, nullptr);
+  EXPECT_EQ(japanese->Decode("\x82\xA0").utf8, "\xE3\x81\x82");
+  EXPECT_EQ(japanese->Decode("\x82\xA0").length, 2u);
+  EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
 }
 
 TEST(PosixPlatformTest, ErrorBoxGoesToStandardErrorTitleFirst) {

@@ -77,6 +77,16 @@ TEST(Win32PlatformTest, PathsAreComparedWithoutRegardToLetterCase) {
   }
 }
 
+TEST(Win32PlatformTest, TheNullDeviceIsNulOrTheNameGitWrites) {
+  Win32Platform platform;
+  for (const char* path : {"nul", "NUL", "Nul", "/dev/null"}) {
+    EXPECT_TRUE(platform.IsNullDevice(path)) << path;
+  }
+  for (const char* path : {"nul.dfm", "C:\\nul\\Main.dfm", "", "\\dev\\null"}) {
+    EXPECT_FALSE(platform.IsNullDevice(path)) << path;
+  }
+}
+
 TEST(Win32PlatformTest, TheTemporaryFolderIsAnExistingFolderEndingInABackslash) {
   Win32Platform platform;
   const std::string folder = platform.TemporaryFolder();
@@ -216,6 +226,20 @@ TEST(Win32PlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   EXPECT_EQ(std::string(bytes), "form");
   input.stream.reset();
   CloseHandle(read_end);
+}
+
+TEST(Win32PlatformTest, CodePagesConvertThroughTheWindowsFunctions) {
+  Win32Platform platform;
+  EXPECT_EQ(platform.AnsiCodePage(), GetACP());
+  const std::unique_ptr<CodePageTable> western = platform.CodePageCharacters(1252);
+  ASSERT_NE(western, nullptr);
+  EXPECT_EQ(western->Decode("\xF6").utf8, "\xC3\xB6");
+  EXPECT_EQ(western->Decode("\x80").utf8, "\xE2\x82\xAC");
+  const std::unique_ptr<CodePageTable> japanese = platform.CodePageCharacters(932);
+  ASSERT_NE(japanese, nullptr);
+  EXPECT_EQ(japanese->Decode("\x82\xA0").utf8, "\xE3\x81\x82");
+  EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
+  EXPECT_EQ(platform.CodePageCharacters(CP_UTF8), nullptr);
 }
 
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page_table.h"
 #include "base/lead_bytes.h"
 #include "base/stream.h"
 
@@ -101,6 +102,12 @@ class Platform {
   virtual LeadByteSet SystemLeadByteSet() = 0;
   /// One of the program's fixed texts (UTF-8 in the source) in the encoding the system shows.
   virtual std::string FixedText(std::string_view utf8) = 0;
+  /// The code page a form's 8-bit text is taken to be in when none is named: the system's
+  /// ANSI code page on Windows, 1252 elsewhere.
+  virtual std::uint32_t AnsiCodePage() = 0;
+  /// The characters of the code page in UTF-8, from the system's own conversion; null when
+  /// the system cannot convert it.
+  virtual std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) = 0;
 
   // Paths.
   /// The folder delimiter that ends a folder and precedes a file name ("\" or "/").
@@ -115,8 +122,12 @@ class Platform {
   /// The program's arguments as the system hands them over, program path included; the
   /// same on every call.
   virtual ProgramArguments Arguments() = 0;
-  /// The system's temporary folder, ending with the folder delimiter.
+  /// The system's temporary folder, ending with the folder delimiter; empty when no folder
+  /// can safely be used (LastErrorText then tells why).
   virtual std::string TemporaryFolder() = 0;
+  /// True when the path names the null device, as version control hands over the missing side
+  /// of an added or deleted file.
+  virtual bool IsNullDevice(const std::string& path) = 0;
   /// Opens an existing file for reading, others may read and write it; null when it cannot
   /// be opened (LastErrorText then tells why).
   virtual std::unique_ptr<TStream> OpenFormFile(const std::string& path) = 0;
@@ -136,8 +147,8 @@ class Platform {
   virtual InputStream OpenInputFile(const std::string& path) = 0;
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
-  /// The system's own reason for the most recent OpenFormFile, OpenInputFile, CreateTextFile,
-  /// CreateFileBeside or RenameReplacing that failed, in its words and without a closing
+  /// The system's own reason for the most recent TemporaryFolder, OpenFormFile, OpenInputFile,
+  /// CreateTextFile, CreateFileBeside or RenameReplacing that failed, in its words and without a closing
   /// period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.

@@ -14,9 +14,11 @@
 #endif
 
 #include "platform/posix/held_files.h"
+#include "platform/posix/iconv_code_page.h"
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
+#include "platform/posix/private_folder.h"
 
 namespace lintark {
 namespace {
@@ -67,6 +69,10 @@ LeadByteSet PosixPlatform::SystemLeadByteSet() { return LeadByteSet(); }
 
 std::string PosixPlatform::FixedText(std::string_view utf8) { return std::string(utf8); }
 
+std::unique_ptr<CodePageTable> PosixPlatform::CodePageCharacters(std::uint32_t code_page) {
+  return IconvCodePageTable(code_page);
+}
+
 char PosixPlatform::FolderDelimiter() { return '/'; }
 
 std::string_view PosixPlatform::PathDelimiters() { return "/"; }
@@ -80,10 +86,18 @@ ProgramArguments PosixPlatform::Arguments() {
 
 std::string PosixPlatform::TemporaryFolder() {
   const char* variable = std::getenv("TMPDIR");
-  std::string folder = (variable != nullptr && *variable != '\0') ? variable : "/tmp";
+  if (variable == nullptr || *variable == '\0') {
+    // /tmp is every user's: the texts go into a folder of the user's own below it.
+    std::string folder = PrivateTemporaryFolder("/tmp", ::geteuid());
+    if (folder.empty()) last_error_ = errno;
+    return folder;
+  }
+  std::string folder = variable;
   if (folder.back() != '/') folder += '/';
   return folder;
 }
+
+bool PosixPlatform::IsNullDevice(const std::string& path) { return path == "/dev/null"; }
 
 std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);

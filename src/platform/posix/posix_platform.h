@@ -25,13 +25,20 @@ class PosixPlatform : public Platform {
   LeadByteSet SystemLeadByteSet() override;
   /// The UTF-8 text unchanged.
   std::string FixedText(std::string_view utf8) override;
+  /// 1252, the code page of most forms.
+  std::uint32_t AnsiCodePage() override { return 1252; }
+  /// From glibc's iconv.
+  std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override;
   std::string_view PathDelimiters() override;
 
   ProgramArguments Arguments() override;
-  /// $TMPDIR, else /tmp, ending with one "/".
+  /// $TMPDIR, else the user's own folder below /tmp (see private_folder.h), ending with one
+  /// "/".
   std::string TemporaryFolder() override;
+  /// "/dev/null".
+  bool IsNullDevice(const std::string& path) override;
   /// A regular file only, held with a shared lock (see PosixFileStream::OpenForReading).
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   /// Creates the file with mode 0600, or empties one of the user's own; links, other users'
