@@ -27,6 +27,11 @@ struct Extended {
   static Extended FromBytes(const unsigned char* bytes) {
     return Extended{DecodeFixed64(bytes), DecodeFixed16(bytes + 8)};
   }
+  /// Writes the 10 stored bytes as FromBytes reads them.
+  void ToBytes(char* bytes) const {
+    EncodeFixed64(bytes, significand);
+    EncodeFixed16(bytes + 8, sign_exponent);
+  }
 
   bool Negative() const { return (sign_exponent & 0x8000) != 0; }
   int BiasedExponent() const { return sign_exponent & kAllOnesExponent; }

@@ -1,7 +1,9 @@
 #include "formconv/text_scanner.h"
 
+#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
+#include "base/hex_digits.h"
 #include "formconv/reader.h"
 
 namespace lintark {
@@ -28,15 +30,6 @@ bool IsSymbolCharacter(int c) {
 bool IsKindLetter(int c) {
   return c == 's' || c == 'c' || c == 'd' || c == 'S' || c == 'C' || c == 'D';
 }
-
-int HexDigitValue(int c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -83,7 +76,7 @@ void TextScanner::SkipSeparators() {
 bool TextScanner::IsWord(std::string_view word) const {
   if (kind_ != TokenKind::kIdentifier || text_.size() != word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (LowerCase(text_[i]) != word[i]) return false;
+    if (AsciiLower(text_[i]) != word[i]) return false;
   }
   return true;
 }
