@@ -146,7 +146,8 @@ TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
 
 TEST(FormFileTest, NothingIsWrittenWhenTheFormCannotBeRead) {
   for (const std::string& file : {std::string("object Box1: TBox\n  Width = \n"),
-                                  Header("TFORM1") + "TPF0\x04TBox\x00\x05Width\x1E"}) {
+                                  Header("TFORM1") + FormBytes().Signature().Object("TBox", "")
+                                                         .Name("Width").Tag(30).Str()}) {
     TMemoryStream input(file);
     TMemoryStream output;
     EXPECT_THROW(ConvertFormFileToBinary(input, output), Exception);
