@@ -194,13 +194,13 @@ TEST(TextWriterTest, TrailBytesMoveTheCut) {
 TEST(TextWriterTest, ZeroValueByteIsNull) {
   // A property name was read, so the 0 byte after it is the value, not the end of the list.
   const std::string bytes = FormBytes()
-      .Signature().Object("TBox", "").Name("Value").End().Name("Tag").Int8(1).End()
+      .Signature().Object("TBox", "").Name("Value").Null().Name("Tag").Int8(1).End()
       .Object("TKid", "Kid").End().End()
       .End().Str();
   EXPECT_EQ(Convert(bytes).text,
             "object TBox\r\n  Value = Null\r\n  Tag = 1\r\n  object Kid: TKid\r\n  end\r\nend\r\n");
   const std::string in_item = FormBytes::Box(
-      FormBytes().Name("C").Collection().List().Name("V").End().End().End());
+      FormBytes().Name("C").Collection().List().Name("V").Null().End().End());
   EXPECT_EQ(Convert(in_item).text, BoxText("  C = <\r\n    item\r\n      V = Null\r\n    end>\r\n"));
 }
 
