@@ -178,11 +178,16 @@ std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
 }
 
 std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number) {
-  constexpr BinaryFormat kExtended{64, -16445, 16320};
+  // The significand's lowest bit is worth 2^(biased exponent - bias - 63); the denormals share
+  // the smallest normal exponent, and the all-ones exponent is no finite value's.
+  constexpr int kLowestBitOffset = Extended::kExponentBias + 63;
+  constexpr BinaryFormat kExtended{64, 1 - kLowestBitOffset,
+                                   Extended::kAllOnesExponent - 1 - kLowestBitOffset};
   const auto value = RoundToBinary(number, kExtended);
   if (!value) return std::nullopt;
-  const std::uint16_t sign = number.negative ? 0x8000 : 0;
-  const auto biased = IsNormal(*value, 64) ? static_cast<std::uint16_t>(value->exponent + 16383 + 63) : 0;
+  const std::uint16_t sign = number.negative ? Extended::kSignBit : 0;
+  const auto biased =
+      IsNormal(*value, 64) ? static_cast<std::uint16_t>(value->exponent + kLowestBitOffset) : 0;
   return Extended{value->significand, static_cast<std::uint16_t>(sign | biased)};
 }
 
