@@ -24,7 +24,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // What `convert` writes for a form file, or the failure's message after "FAILED: ".
-std::string Converted(const std::string& file, void (*convert)(TStream&, TStream&)) {
+template <class Convert>
+std::string Converted(const std::string& file, Convert convert) {
   TMemoryStream input(file);
   TMemoryStream output;
   try {
@@ -35,9 +36,13 @@ std::string Converted(const std::string& file, void (*convert)(TStream&, TStream
   return output.Data();
 }
 
-std::string TextOf(const std::string& file) { return Converted(file, ConvertFormFile); }
+std::string TextOf(const std::string& file) {
+  return Converted(file, [](TStream& input, TStream& output) { ConvertFormFile(input, output); });
+}
 
-std::string BinaryOf(const std::string& file) { return Converted(file, ConvertFormFileToBinary); }
+std::string BinaryOf(const std::string& file) {
+  return Converted(file, ConvertFormFileToBinary);
+}
 
 // The form stream of a binary form file: what follows the resource header.
 std::string FormStream(const std::string& file) {

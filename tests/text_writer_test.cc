@@ -289,13 +289,12 @@ TEST(TextWriterTest, TrailingBytesAreNeverRead) {
 
 TEST(TextWriterTest, DecimalSeparatorIsPointWhileConvertingAndRestoredAfter) {
   const FormBytes half = FormBytes().Float80(0x8000000000000000, 0x3FFE);
-  SetDecimalSeparator(',');
+  const ScopedDecimalSeparator comma(',');
   EXPECT_EQ(ValueLine(half), BoxText("  Value = 0.5\r\n"));
   EXPECT_EQ(DecimalSeparator(), ',');
   // A form that breaks off after the value.
   Convert(FormBytes().Signature().Object("TBox", "").Name("Value").Raw(half.Str()).Str());
   EXPECT_EQ(DecimalSeparator(), ',');
-  SetDecimalSeparator('.');
 }
 
 // A form whose text is two full buffers and 808 bytes: 26 lines of 2 + 308 bytes
