@@ -14,10 +14,9 @@ constexpr std::uint32_t kLargestCharacterCode = 0xFFFF;
 constexpr std::uint32_t kFirstWideCode = 128;
 
 bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsIdentifierStart(int c) { return IsLetter(c) || c == '_' || c >= 128; }
-bool IsIdentifierPart(int c) { return IsIdentifierStart(c) || IsDigit(c) || c == '.'; }
+bool IsIdentifierPart(int c) { return IsIdentifierStart(c) || IsAsciiDigit(c) || c == '.'; }
 bool IsSymbolCharacter(int c) {
   switch (c) {
     case '=': case ':': case '[': case ']': case '(': case ')': case '<': case '>':
@@ -89,7 +88,7 @@ void TextScanner::Next() {
     kind_ = TokenKind::kEndOfText;
   } else if (IsIdentifierStart(c)) {
     ScanIdentifier();
-  } else if (IsDigit(c) || c == '-' || c == '$') {
+  } else if (IsAsciiDigit(c) || c == '-' || c == '$') {
     ScanNumber();
   } else if (c == '\'' || c == '#') {
     ScanString();
@@ -118,11 +117,11 @@ void TextScanner::ScanNumber() {
     text_.push_back(static_cast<char>(Take()));
     take_while([](int c) { return HexDigitValue(c) >= 0; });
   } else {
-    take_while([](int c) { return IsDigit(c) || c == '.'; });
+    take_while([](int c) { return IsAsciiDigit(c) || c == '.'; });
     if (Peek() == 'E' || Peek() == 'e') {
       text_.push_back(static_cast<char>(Take()));
       if (Peek() == '-' || Peek() == '+') text_.push_back(static_cast<char>(Take()));
-      take_while(IsDigit);
+      take_while(IsAsciiDigit);
     }
     if (IsKindLetter(Peek())) text_.push_back(static_cast<char>(Take()));
   }
