@@ -14,7 +14,7 @@ namespace {
 std::string Header(const std::string& name) { return FormBytes().ResourceHeader(name).Str(); }
 
 // The three bytes that open every resource header: type 10 as a number.
-std::string TypeOnly() { return FormBytes().Tag(0xFF).Fixed16(10).Str(); }
+std::string TypeOnly() { return Header("").substr(0, 3); }
 
 TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
   const std::string form = FormBytes::Box(FormBytes());
