@@ -58,7 +58,8 @@ constexpr std::size_t kStringLineUnits = 64;
 // The most data bytes on one line of a binary value.
 constexpr std::int32_t kBinaryLineBytes = 32;
 
-// Indentations up to this width are copied as one fixed-size block of blanks.
+// Indentations up to this width are copied as one fixed-size block of blanks (copying the
+// exact width, a library call, made the property-dense shape convert in 5 % more time).
 constexpr std::int32_t kShortIndent = 32;
 constexpr char kBlanks[] =
     "                                                                "
@@ -148,7 +149,9 @@ class ConversionState {
   void WriteCollectionItem(std::int32_t level);
   void WriteBinaryBlock();
   // Writes as many whole lines of a binary value as the reader's buffer holds, each in one
-  // piece, and returns the data bytes left; the indentation must be short.
+  // piece, and returns the data bytes left; the indentation must be short. (A line at a time,
+  // each taking its room and reading its bytes, the image shape converted in 23 ms instead of
+  // 13 ms in memory.)
   std::int32_t WriteBufferedLines(std::int32_t remaining);
   template <class Unit>
   void WriteStringUnits(std::basic_string_view<Unit> units);
@@ -395,9 +398,12 @@ void ConversionState::WriteBinaryBlock() {
   ++indent_level_;
   std::int32_t remaining = reader_.ReadCount();
   const bool in_lines = remaining >= kBinaryLineBytes;
-  if (in_lines && 2 * indent_level_ <= kShortIndent) remaining = WriteBufferedLines(remaining);
   unsigned char line[kBinaryLineBytes];
   while (remaining > 0) {
+    if (remaining >= kBinaryLineBytes && 2 * indent_level_ <= kShortIndent) {
+      remaining = WriteBufferedLines(remaining);
+      if (remaining == 0) break;
+    }
     if (in_lines) EmitNewLine();
     const std::int32_t k = std::min(remaining, kBinaryLineBytes);
     const unsigned char* data = reader_.ReadInPlace(k);
@@ -407,9 +413,6 @@ void ConversionState::WriteBinaryBlock() {
     }
     writer_.Commit(WriteHexDigits(data, k, writer_.Room()));
     remaining -= k;
-    if (remaining >= kBinaryLineBytes && 2 * indent_level_ <= kShortIndent) {
-      remaining = WriteBufferedLines(remaining);
-    }
   }
   --indent_level_;
   EmitText("}");
