@@ -63,7 +63,8 @@ void BinaryFormWriter::WriteObjectStart(std::uint8_t flags,
 
 void BinaryFormWriter::WriteShortText(std::string_view text) {
   WriteByte(static_cast<std::uint8_t>(text.size()));
-  writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
+  // An empty view may have no data at all, which even a copy of nothing must not be given.
+  if (!text.empty()) writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 void BinaryFormWriter::WriteTag(ValueTag tag) { WriteByte(tag); }
@@ -163,7 +164,7 @@ void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
 void BinaryFormWriter::WriteBinary(std::string_view bytes) {
   WriteTag(tagBinary);
   WriteCount(bytes.size());
-  writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (!bytes.empty()) writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
 }  // namespace lintark

@@ -13,6 +13,7 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include "platform/posix/held_files.h"
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
@@ -164,7 +165,10 @@ bool PosixPlatform::IsExistingFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void PosixPlatform::DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
+void PosixPlatform::DeleteFile(const std::string& path) {
+  ::unlink(path.c_str());
+  ReleaseTextFile(path);
+}
 
 std::optional<ModuleInfo> PosixPlatform::ModuleAt(const void* address) {
   Dl_info info;
