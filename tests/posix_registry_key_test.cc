@@ -89,11 +89,12 @@ TEST(PosixRegistryKeyTest, AFileUpToTheLimitIsRead) {
 }
 
 TEST(PosixRegistryKeyTest, RegistryFilePathComesFromTheEnvironmentElseTheDefault) {
-  ::setenv(kRegistryFileVariable, "/some/where.reg", 1);
+  const std::string variable(kRegistryFileVariable);
+  ::setenv(variable.c_str(), "/some/where.reg", 1);
   EXPECT_EQ(RegistryFilePath(), "/some/where.reg");
-  ::setenv(kRegistryFileVariable, "", 1);
+  ::setenv(variable.c_str(), "", 1);
   EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
-  ::unsetenv(kRegistryFileVariable);
+  ::unsetenv(variable.c_str());
   EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
 }
 

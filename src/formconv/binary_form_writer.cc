@@ -8,7 +8,6 @@ namespace lintark {
 namespace {
 
 constexpr std::uint8_t kPrefixMark = 0xF0;
-constexpr std::size_t kLongestShortString = 255;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -135,7 +134,7 @@ void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
   if (!wide) {
     std::string bytes(units.size(), '\0');
     for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
-    if (bytes.size() <= kLongestShortString) {
+    if (bytes.size() <= kLongestShortText) {
       WriteTag(tagShortString);
       WriteShortText(bytes);
     } else {

@@ -4,6 +4,7 @@
 #ifndef LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
 #define LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "formconv/text_writer.h"
 
 namespace lintark {
+
+/// The most bytes a one-byte length counts: the longest name or short string.
+inline constexpr std::size_t kLongestShortText = 255;
 
 class BinaryFormWriter {
  public:

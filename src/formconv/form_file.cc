@@ -34,11 +34,10 @@ class HeadingDetector {
   enum class Verdict { kUndecided, kText, kNotText };
 
   Verdict Take(unsigned char c) {
-    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
     static constexpr std::size_t kLongestHeadingWord = 9;  // "inherited"
-    if (mark_bytes_ < sizeof kByteOrderMark && (mark_bytes_ > 0 || at_start_)) {
+    if (mark_bytes_ < kUtf8ByteOrderMark.size() && (mark_bytes_ > 0 || at_start_)) {
       at_start_ = false;
-      if (c == kByteOrderMark[mark_bytes_]) {
+      if (c == static_cast<unsigned char>(kUtf8ByteOrderMark[mark_bytes_])) {
         ++mark_bytes_;
         return Verdict::kUndecided;
       }

@@ -37,6 +37,9 @@ class TWriter : public TFiler {
     if (buffer_pos_ >= buffer_size_) HandOverBlock();
     return reinterpret_cast<char*>(buffer_.get()) + buffer_pos_;
   }
+  /// How many bytes go in before the block is full; text written beyond it is moved to the
+  /// front of the buffer when the block is handed over.
+  std::int32_t SpaceInBlock() const { return buffer_size_ - buffer_pos_; }
   /// Takes the text written from Room() up to `end` (at most kRoomSize bytes).
   void Commit(const char* end) {
     buffer_pos_ = static_cast<std::int32_t>(end - reinterpret_cast<const char*>(buffer_.get()));

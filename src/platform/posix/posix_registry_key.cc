@@ -57,8 +57,8 @@ std::optional<std::string> ReadRegistryFile(const std::string& path) {
 }  // namespace
 
 std::string RegistryFilePath() {
-  const char* path = std::getenv(kRegistryFileVariable);
-  return (path != nullptr && *path != '\0') ? path : kDefaultRegistryFile;
+  const char* path = std::getenv(std::string(kRegistryFileVariable).c_str());
+  return std::string((path != nullptr && *path != '\0') ? path : kDefaultRegistryFile);
 }
 
 std::unique_ptr<PosixRegistryKey> PosixRegistryKey::OpenLocalMachine(

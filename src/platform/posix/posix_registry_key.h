@@ -18,8 +18,8 @@
 
 namespace lintark {
 
-inline constexpr const char* kRegistryFileVariable = "LINTARK_REGISTRY";
-inline constexpr const char* kDefaultRegistryFile = "/etc/lintark/registry.reg";
+inline constexpr std::string_view kRegistryFileVariable = "LINTARK_REGISTRY";
+inline constexpr std::string_view kDefaultRegistryFile = "/etc/lintark/registry.reg";
 
 /// The largest registry file read; a real export of one product's keys is a few kilobytes.
 inline constexpr std::size_t kRegistryFileLimit = 4 * 1024 * 1024;
