@@ -92,6 +92,28 @@ case_text_at_the_prompt() {
   [ "$count" = 6 ] || fail "only $count corpus forms"
 }
 
+# At the console the text is the form's own bytes, unconverted: a line holding 8-bit bytes shows
+# as the console's code page (437 here) shows those bytes, not as the letters they are in the
+# ANSI code page 1252, which is how the messages on standard error are shown.
+case_text_at_the_console() {
+  local form line shown count=0
+  for form in "$CORPUS"/binary/*; do
+    "$NATIVE" --text "$form" 2>/dev/null | tr -d '\r' > "$WORK/native.txt" || continue
+    LC_ALL=C grep -q $'[\x80-\xff]' "$WORK/native.txt" && break
+  done
+  at_console_prompt lintark --text "$(win "$form")"
+  expect_status 0
+  # Short lines only, without their indentation: the console wraps long lines and moves the
+  # cursor over leading blanks instead of writing them.
+  while IFS= read -r line; do
+    shown=$(printf '%s' "$line" | iconv -f CP437 -t UTF-8) || { fail "iconv: $line"; continue; }
+    grep -qF -- "$shown" "$WORK/screen" || fail "$(basename "$form"): not on the console: $shown"
+    count=$((count + 1))
+  done < <(LC_ALL=C grep -a $'[\x80-\xff]' "$WORK/native.txt" | sed 's/^ *//' |
+           LC_ALL=C grep -ax '.\{1,60\}')
+  [ "$count" -gt 0 ] || fail "no corpus form has a short line of 8-bit bytes"
+}
+
 # "lintark" at the prompt starts the console program, "lintark.exe" the windowed one: the
 # failure box of a comparison run names the module that showed it.
 case_the_prompt_starts_the_console_program() {
