@@ -64,11 +64,11 @@ class HeadingDetector {
 void Rewind(TMemoryStream& stream) { stream.SeekRelative(-stream.Position()); }
 
 // The text form, read into a binary form stream and written again by the text writer.
-void ConvertTextFormToText(TStream& input, TStream& output) {
+void ConvertTextFormToText(TStream& input, TStream& output, const CodePageTable* utf8) {
   TMemoryStream binary;
   ConvertTextForm(input, binary);
   Rewind(binary);
-  ConvertBinaryForm(binary, output);
+  ConvertBinaryForm(binary, output, utf8);
 }
 
 // The root object's class name, upper-cased, as the resource is named.
@@ -133,13 +133,13 @@ void SkipResourceHeader(TStream& input) {
   input.SeekRelative(name_length + kHeaderFixedBytes - delivered);
 }
 
-void ConvertFormFile(TStream& input, TStream& output) {
+void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8) {
   if (IsTextForm(input)) {
-    ConvertTextFormToText(input, output);
+    ConvertTextFormToText(input, output, utf8);
     return;
   }
   SkipResourceHeader(input);
-  ConvertBinaryForm(input, output);
+  ConvertBinaryForm(input, output, utf8);
 }
 
 void ConvertFormFileToBinary(TStream& input, TStream& output) {

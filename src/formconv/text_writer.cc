@@ -113,7 +113,8 @@ inline char* WriteHexDigits(const unsigned char* data, std::int32_t count, char*
 // is read in place or into the reader's own storage, so no value but a long string allocates.
 class ConversionState {
  public:
-  ConversionState(TReader& reader, TWriter& writer) : reader_(reader), writer_(writer) {}
+  ConversionState(TReader& reader, TWriter& writer, const CodePageTable* utf8)
+      : reader_(reader), writer_(writer), utf8_(utf8) {}
 
   void WriteObjectBlock();
 
@@ -197,6 +198,7 @@ class ConversionState {
 
   TReader& reader_;
   TWriter& writer_;
+  const CodePageTable* utf8_;  // null: 8-bit text is written as its own bytes
   // The indentation of the next line, in steps of two blanks.
   std::int32_t indent_level_ = 0;
   // How many objects, lists and collections enclose the current value (the recursion guard's).
@@ -507,8 +509,38 @@ void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
   indent_level_ = level;
 }
 
+// The 8-bit text of a quoted run in UTF-8, quoted; a byte the code page does not map stands
+// outside the quotes as a #-code. The run is at most one line of units, so even a #-code for
+// each byte fits the room.
+char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& table) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const CodePageTable::Character character = table.Decode(bytes.substr(i));
+    if (quoted != (character.length != 0)) {
+      *out++ = '\'';
+      quoted = !quoted;
+    }
+    if (character.length == 0) {
+      *out++ = '#';
+      out += IntegerText(static_cast<std::uint8_t>(bytes[i]), out);
+      ++i;
+    } else {
+      out = CopyText(out, character.utf8);
+      i += character.length;
+    }
+  }
+  if (quoted) *out++ = '\'';
+  return out;
+}
+
 template <class Unit>
 void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
+  if constexpr (sizeof(Unit) == 1) {
+    if (utf8_ != nullptr) {
+      writer_.Commit(PutDecodedRun(writer_.Room(), std::string_view(units, count), *utf8_));
+      return;
+    }
+  }
   // A run is at most one line of units, so it fits the room with its quotes.
   char* out = writer_.Room();
   *out++ = '\'';
@@ -530,13 +562,13 @@ void ConversionState::WriteCharacterCode(std::uint32_t code) {
 
 }  // namespace
 
-void ConvertBinaryForm(TStream& input, TStream& output) {
+void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf8) {
   TReader reader(input, kFilerBufferSize);
   ScopedDecimalSeparator separator('.');
   TWriter writer(output, kFilerBufferSize);
   try {
     reader.CheckSignature();
-    ConversionState(reader, writer).WriteObjectBlock();
+    ConversionState(reader, writer, utf8).WriteObjectBlock();
   } catch (...) {
     // The text produced so far still reaches the output; a failing hand-over raises its own
     // EWriteError in place of the first failure.

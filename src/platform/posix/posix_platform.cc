@@ -14,6 +14,7 @@
 #endif
 
 #include "platform/posix/held_files.h"
+#include "platform/posix/iconv_code_page.h"
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
@@ -66,6 +67,10 @@ char PosixPlatform::LocaleDecimalSeparator() {
 LeadByteSet PosixPlatform::SystemLeadByteSet() { return LeadByteSet(); }
 
 std::string PosixPlatform::FixedText(std::string_view utf8) { return std::string(utf8); }
+
+std::unique_ptr<CodePageTable> PosixPlatform::CodePageCharacters(std::uint32_t code_page) {
+  return IconvCodePageTable(code_page);
+}
 
 char PosixPlatform::FolderDelimiter() { return '/'; }
 

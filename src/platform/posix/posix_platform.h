@@ -25,6 +25,10 @@ class PosixPlatform : public Platform {
   LeadByteSet SystemLeadByteSet() override;
   /// The UTF-8 text unchanged.
   std::string FixedText(std::string_view utf8) override;
+  /// 1252, the code page of most forms.
+  std::uint32_t AnsiCodePage() override { return 1252; }
+  /// From glibc's iconv.
+  std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override;
   std::string_view PathDelimiters() override;
