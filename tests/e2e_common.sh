@@ -26,6 +26,16 @@ reg_text() {
 # The Windows path of a Unix path under Wine, whose drive Z: is /.
 win() { printf 'Z:%s' "${1//\//\\}"; }
 
+# Waits up to 10 s for a file to appear; false when it does not.
+await_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -e "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 e2e_main() {

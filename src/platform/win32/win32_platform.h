@@ -30,7 +30,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override { return '\\'; }
-  std::string_view PathDelimiters() override { return "\\:"; }
+  /// Windows takes "/" for "\\" too, and programs started from a Unix-like shell, git among
+  /// them, write their paths with it.
+  std::string_view PathDelimiters() override { return "\\:/"; }
   /// Compared as the file system compares names: each character of the ANSI code page
   /// upper-cased by the system's own table; byte for byte when a path is no valid ANSI text.
   bool IsSamePath(const std::string& first, const std::string& second) override;
@@ -39,6 +41,8 @@ class Win32Platform : public Platform {
   ProgramArguments Arguments() override;
   /// The folder GetTempPathA reports, however long; empty if it reports none.
   std::string TemporaryFolder() override;
+  /// "nul" in any letter case, or "/dev/null".
+  bool IsNullDevice(const std::string& path) override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// The system's message for the failure's GetLastError code.
