@@ -59,10 +59,6 @@ run_lintark() {
   status=$?
 }
 
-expect_status() {
-  [ "$status" = "$1" ] || fail "exit code $status, expected $1; stderr: $(cat "$WORK/stderr")"
-}
-
 # The error box on standard error: its title, then the class, module and offset, then the
 # message with its period.
 expect_box() {

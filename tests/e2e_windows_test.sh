@@ -21,14 +21,7 @@ WINE_LOCALE=C.UTF-8
 
 # The prefix, its temporary folder and the folders of one case, each with a blank in its name.
 prepare_case() {
-  export LC_ALL=C.UTF-8
-  local scripts
-  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
-  # shellcheck source=../scripts/wine-env
-  . "$scripts/wine-env"
-  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
-  lintark_wine_env "$PREFIX"
-  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
+  prepare_wine "$PREFIX" "$NATIVE"
 
   # The temporary folder the prefix gives every program.
   TEMP_DIR="$PREFIX/drive_c/Lintark Temp"
@@ -107,10 +100,6 @@ launch_lintark() {
   status=$?
 }
 
-expect_status() {
-  [ "$status" = "$1" ] || fail "exit code $status, expected $1"
-}
-
 # The texts of every error box shown, one line each, as the relay log writes them (C-escaped).
 box_calls() {
   sed -n 's/^.*Call user32\.MessageBoxA(00000000,[0-9a-f]* "\(.*\)",[0-9a-f]* "Anwendungsfehler",00002010) ret=.*$/\1/p' \
@@ -151,10 +140,6 @@ expect_text_files() {
   actual=$(cd "$TEMP_DIR" && find . -maxdepth 1 -name '*.~fm' -printf '%f\n' | LC_ALL=C sort)
   [ "$actual" = "$expected" ] ||
     fail "text files left: [$(echo $actual)], expected [$(echo $expected)]"
-}
-
-expect_same_file() {
-  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
 }
 
 # The comparison tool's command line as it recorded it.

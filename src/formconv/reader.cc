@@ -15,8 +15,6 @@ constexpr std::int32_t kSkipBlockSize = 256;
 // stored length in a short file costs no more memory than the data actually present.
 constexpr std::uint32_t kTextGrowthChunk = 64 * 1024;
 
-[[noreturn]] void RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
-
 // A strict UTF-8 decoder into UTF-16 code units that takes its input in pieces: it rejects
 // stray or missing continuation bytes, overlong forms, surrogate code points and values beyond
 // U+10FFFF.
@@ -97,6 +95,8 @@ TFiler::TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare)
       buffer_(new unsigned char[static_cast<std::size_t>(buffer_size) + static_cast<std::size_t>(spare)]),
       buffer_size_(buffer_size) {}
 
+void TReader::RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
+
 TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
 
 void TReader::RefillBuffer() {
@@ -130,23 +130,6 @@ void TReader::ExpectTag(std::uint8_t tag) {
   --buffer_pos_;
   SkipTaggedValue();
   RaiseBadValue();
-}
-
-std::int32_t TReader::ReadIntValue() {
-  unsigned char bytes[4];
-  switch (ReadTag()) {
-    case tagInt8:
-      ReadBytes(bytes, 1);
-      return static_cast<std::int8_t>(bytes[0]);
-    case tagInt16:
-      ReadBytes(bytes, 2);
-      return static_cast<std::int16_t>(DecodeFixed16(bytes));
-    case tagInt32:
-      ReadBytes(bytes, 4);
-      return static_cast<std::int32_t>(DecodeFixed32(bytes));
-    default:
-      RaiseBadValue();
-  }
 }
 
 std::int64_t TReader::ReadInt64Value() {
@@ -275,21 +258,6 @@ std::string TReader::ReadStringValue() {
 }
 
 void TReader::ReadIdentValue(std::string& text) { text.assign(ReadIdentValueView()); }
-
-std::string_view TReader::ReadIdentValueView() {
-  switch (ReadTag()) {
-    case tagIdent:
-      return ReadShortTextView();
-    case tagFalse:
-      return "False";
-    case tagTrue:
-      return "True";
-    case tagNil:
-      return "nil";
-    default:
-      RaiseBadValue();
-  }
-}
 
 std::string TReader::ReadIdentValue() {
   std::string text;

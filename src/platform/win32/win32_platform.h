@@ -45,13 +45,13 @@ class Win32Platform : public Platform {
   bool IsNullDevice(const std::string& path) override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
-  /// The system's message for the failure's GetLastError code.
   /// GetTempFileNameA in the folder of `path` (the current folder when it names none), then
   /// that file created afresh.
   std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
                                             std::string& created_path) override;
   /// MoveFileExA, replacing an existing file and writing through.
   bool RenameReplacing(const std::string& from, const std::string& to) override;
+  /// The system's message for the failure's GetLastError code.
   std::string LastErrorText() override;
   /// Opened as a form file is; a folder cannot be opened that way.
   InputStream OpenInputFile(const std::string& path) override;
