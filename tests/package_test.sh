@@ -81,7 +81,8 @@ case_debian_package() {
   [[ $(basename "$package") == lintark_${VERSION}_*.deb ]] || fail "package name $(basename "$package")"
   [ "$(dpkg-deb -f "$package" Package)" = lintark ] || fail "package field $(dpkg-deb -f "$package" Package)"
   [ "$(dpkg-deb -f "$package" Version)" = "$VERSION" ] || fail "version field $(dpkg-deb -f "$package" Version)"
-  dpkg-deb -f "$package" Depends | grep -q libc6 || fail "no dependency on the C library"
+  [ "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)" ] ||
+    fail "architecture field $(dpkg-deb -f "$package" Architecture)"
   dpkg-deb -c "$package" | awk '{print $NF}' > "$WORK/contents"
   printf '%s\n' ./usr/bin/lintark ./usr/bin/lintark-svn-diff ./usr/share/man/man1/lintark.1 \
     ./usr/share/doc/lintark/README.md ./usr/share/doc/lintark/copyright > "$WORK/expected"
