@@ -9,7 +9,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::uint32_t kSignature = 0x30465054;  // "TPF0"
 constexpr std::int32_t kSkipBlockSize = 256;
 // A text is grown by at most this much ahead of the bytes that have arrived, so that a huge
 // stored length in a short file costs no more memory than the data actually present.
@@ -279,15 +278,17 @@ std::string TReader::ReadShortText() {
 
 void TReader::ReadObjectPrefix(std::uint8_t& flags, std::int32_t& child_position) {
   flags = 0;
-  if ((PeekTag() & 0xF0) != 0xF0) return;
-  flags = ReadTag() & 0x0F;
+  if ((PeekTag() & kObjectPrefixMark) != kObjectPrefixMark) return;
+  flags = ReadTag() & static_cast<std::uint8_t>(~kObjectPrefixMark);
   if ((flags & ChildPositionFlag) != 0) child_position = ReadIntValue();
 }
 
 void TReader::CheckSignature() {
-  unsigned char bytes[4];
-  ReadBytes(bytes, 4);
-  if (DecodeFixed32(bytes) != kSignature) Raise<EReadError>(kInvalidStreamFormat);
+  char bytes[kFormSignature.size()];
+  ReadBytes(bytes, sizeof bytes);
+  if (std::string_view(bytes, sizeof bytes) != kFormSignature) {
+    Raise<EReadError>(kInvalidStreamFormat);
+  }
 }
 
 void TReader::SkipBytes(std::int64_t count) {

@@ -47,6 +47,12 @@ enum ValueTag : std::uint8_t {
   tagUTF8String = 20,
 };
 
+/// The four bytes that open every binary form stream.
+inline constexpr std::string_view kFormSignature = "TPF0";
+
+/// An object prefix byte (0xF0 to 0xFF) has this high nibble; its low nibble holds the flags.
+inline constexpr std::uint8_t kObjectPrefixMark = 0xF0;
+
 /// The flags of an object prefix byte.
 enum ObjectPrefixFlag : std::uint8_t {
   InheritedFlag = 1,
