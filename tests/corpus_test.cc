@@ -2,16 +2,23 @@
 // read, and both round trips through the binary writer keep the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "formconv/reader.h"
 
 namespace lintark {
 namespace {
@@ -52,6 +59,12 @@ std::string FormStream(const std::string& file) {
   return signature == std::string::npos ? std::string() : file.substr(signature);
 }
 
+// The resource header of a binary form file without the stream size it ends with.
+std::string HeaderWithoutSize(const std::string& file) {
+  const std::size_t signature = file.find("TPF0");
+  return signature == std::string::npos || signature < 4 ? file : file.substr(0, signature - 4);
+}
+
 // Line ends as LF, and one at the end.
 std::string WithLfLineEnds(const std::string& text) {
   std::string lf;
@@ -63,26 +76,176 @@ std::string WithLfLineEnds(const std::string& text) {
   return lf;
 }
 
-// Whether two texts differ only in lines that hold a number (a float's notation).
-bool DifferOnlyInNumbers(const std::string& a, const std::string& b) {
+// Whether two lines are one property whose number is written in two notations, such as a
+// later designer's "20.000000000000000000" and "20": the same name, and the same value to the
+// 15 significant digits that the text writer writes.
+bool SameNumberInOtherNotation(const std::string& a, const std::string& b) {
+  const std::size_t equals = a.find(" = ");
+  if (equals == std::string::npos || a.compare(0, equals + 3, b, 0, equals + 3) != 0) return false;
+  const auto number = [equals](const std::string& line, long double& value) {
+    const std::string text = line.substr(equals + 3);
+    if (text.empty() || text.find_first_not_of("-0123456789.E") != std::string::npos) return false;
+    char* end = nullptr;
+    value = std::strtold(text.c_str(), &end);
+    return *end == '\0';
+  };
+  long double x = 0, y = 0;
+  if (!number(a, x) || !number(b, y)) return false;
+  return std::fabs(x - y) <= 1e-14L * std::max(std::fabs(x), std::fabs(y));
+}
+
+// Whether two texts differ only in the notation of numbers.
+bool DifferOnlyInNumberNotation(const std::string& a, const std::string& b) {
   std::istringstream first(a), second(b);
   std::string line_a, line_b;
-  const auto number_line = [](const std::string& line) {
-    const std::size_t equals = line.find(" = ");
-    return equals != std::string::npos &&
-           line.find_first_not_of("-0123456789.E", equals + 3) == std::string::npos;
-  };
   while (true) {
     const bool more_a = static_cast<bool>(std::getline(first, line_a));
     const bool more_b = static_cast<bool>(std::getline(second, line_b));
     if (more_a != more_b) return false;
     if (!more_a) return true;
-    if (line_a != line_b && !(number_line(line_a) && number_line(line_b))) return false;
+    if (line_a != line_b && !SameNumberInOtherNotation(line_a, line_b)) return false;
   }
+}
+
+// One piece of a binary form stream: a value's tag and its data, or a name or object heading
+// (kNamePiece), in the order of the stream.
+constexpr std::uint8_t kNamePiece = 0xFF;
+struct Piece {
+  std::uint8_t tag;
+  std::string data;
+  bool operator==(const Piece&) const = default;
+};
+
+// Splits a form stream into its pieces, so that two streams can be compared value by value.
+class PieceReader {
+ public:
+  explicit PieceReader(const std::string& form_stream)
+      : stream_(form_stream), reader_(stream_, kFilerBufferSize) {}
+
+  std::vector<Piece> Read() {
+    reader_.CheckSignature();
+    Object();
+    return std::move(pieces_);
+  }
+
+ private:
+  void Object() {
+    std::uint8_t flags = 0;
+    std::int32_t position = 0;
+    reader_.ReadObjectPrefix(flags, position);
+    const std::string class_name = reader_.ReadShortText();
+    pieces_.push_back({kNamePiece, std::to_string(flags) + " " + std::to_string(position) + " " +
+                                       class_name + " " + reader_.ReadShortText()});
+    Properties();
+    while (!reader_.AtEndOfList()) Object();
+    reader_.ReadEndOfList();
+  }
+  void Properties() {
+    while (!reader_.AtEndOfList()) {
+      pieces_.push_back({kNamePiece, reader_.ReadShortText()});
+      Value();
+    }
+    reader_.ReadEndOfList();
+  }
+  void Bytes(std::uint8_t tag, std::int64_t count) {
+    std::string data(static_cast<std::size_t>(count), '\0');
+    reader_.ReadBytes(data.data(), static_cast<std::int32_t>(count));
+    pieces_.push_back({tag, data});
+  }
+  void Value() {
+    const std::uint8_t tag = reader_.ReadTag();
+    switch (tag) {
+      case tagInt8: return Bytes(tag, 1);
+      case tagInt16: return Bytes(tag, 2);
+      case tagInt32: case tagSingle: return Bytes(tag, 4);
+      case tagInt64: case tagCurrency: case tagDate: return Bytes(tag, 8);
+      case tagFloat80: return Bytes(tag, 10);
+      case tagShortString: case tagIdent: return pieces_.push_back({tag, reader_.ReadShortText()});
+      case tagLongString: case tagBinary: case tagUTF8String: return Bytes(tag, reader_.ReadCount());
+      case tagWString: return Bytes(tag, 2 * std::int64_t{reader_.ReadCount()});
+      case tagSet:
+        pieces_.push_back({tag, {}});
+        for (std::string member; !(member = reader_.ReadShortText()).empty();) {
+          pieces_.push_back({kNamePiece, member});
+        }
+        return;
+      case tagList:
+        pieces_.push_back({tag, {}});
+        while (!reader_.AtEndOfList()) Value();
+        reader_.ReadEndOfList();
+        return;
+      case tagCollection:
+        pieces_.push_back({tag, {}});
+        while (!reader_.AtEndOfList()) {
+          if (reader_.PeekTag() != tagList) Value();
+          reader_.ExpectTag(tagList);
+          Properties();
+        }
+        reader_.ReadEndOfList();
+        return;
+      default:
+        return pieces_.push_back({tag, {}});
+    }
+  }
+
+  TMemoryStream stream_;
+  TReader reader_;
+  std::vector<Piece> pieces_;
+};
+
+std::int64_t LittleEndian(const std::string& data) {
+  std::uint64_t value = 0;
+  for (std::size_t i = data.size(); i-- > 0;) value = value << 8 | static_cast<std::uint8_t>(data[i]);
+  const unsigned unused = 64 - 8 * static_cast<unsigned>(data.size());
+  return static_cast<std::int64_t>(value << unused) >> unused;  // sign-extended
+}
+
+// Whether an 80-bit float holds exactly the integer `value`.
+bool FloatHoldsInteger(const std::string& float80, std::int64_t value) {
+  const auto significand = static_cast<std::uint64_t>(LittleEndian(float80.substr(0, 8)));
+  const auto sign_exponent = static_cast<std::uint16_t>(LittleEndian(float80.substr(8, 2)));
+  const int shift = (sign_exponent & 0x7FFF) - 16383 - 63;
+  std::uint64_t magnitude = 0;
+  if (significand == 0 || shift <= -64) {
+    if (significand != 0) return false;
+  } else if (shift < 0) {
+    if ((significand & ((std::uint64_t{1} << -shift) - 1)) != 0) return false;
+    magnitude = significand >> -shift;
+  } else {
+    return false;
+  }
+  const bool negative = (sign_exponent & 0x8000) != 0;
+  return value == (negative ? -static_cast<std::int64_t>(magnitude)
+                            : static_cast<std::int64_t>(magnitude));
+}
+
+// Why the designer's piece and the piece read back from the text differ, where the text form
+// does not hold what tells them apart; empty when nothing explains the difference.
+std::string DifferenceTheTextCannotHold(const Piece& designer, const Piece& read_back) {
+  const bool integer = read_back.tag == tagInt8 || read_back.tag == tagInt16 ||
+                       read_back.tag == tagInt32 || read_back.tag == tagInt64;
+  // Where the values are not equal, the text writer's round trip, checked by the caller,
+  // shows that both give the same text.
+  if (designer.tag == tagFloat80 && integer) {
+    return FloatHoldsInteger(designer.data, LittleEndian(read_back.data))
+               ? "a float of integral value is written as an integer"
+               : "a float whose written digits round to an integer";
+  }
+  if (designer.tag == tagFloat80 && read_back.tag == tagFloat80) {
+    return "a float has more bits than the written digits hold";
+  }
+  if (designer.tag == tagWString && designer.data.empty() && read_back == Piece{tagShortString, {}}) {
+    return "an empty string stored as a wide string";
+  }
+  if (designer.tag == tagLongString && read_back == Piece{tagShortString, designer.data}) {
+    return "a string of up to 255 bytes stored as a long string";
+  }
+  return {};
 }
 
 TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
   int files = 0, same_stream = 0, same_file = 0;
+  std::map<std::string, int> explained;  // files with a difference of each kind
   for (const auto& entry : std::filesystem::directory_iterator(kCorpus / "binary")) {
     const std::string name = entry.path().filename().string();
     const std::string file = ReadFile(entry.path());
@@ -91,13 +254,32 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
     const std::string binary = BinaryOf(text);
     EXPECT_EQ(TextOf(binary), text) << name;
     EXPECT_EQ(BinaryOf(file), binary) << name;
-    same_stream += FormStream(binary) == FormStream(file);
-    same_file += binary == file;
+    EXPECT_EQ(HeaderWithoutSize(binary), HeaderWithoutSize(file)) << name;
     ++files;
+    same_file += binary == file;
+    if (FormStream(binary) == FormStream(file)) {
+      ++same_stream;
+      continue;
+    }
+    // Every other difference from the designer's stream is one the text form cannot tell.
+    const std::vector<Piece> designer = PieceReader(FormStream(file)).Read();
+    const std::vector<Piece> read_back = PieceReader(FormStream(binary)).Read();
+    ASSERT_EQ(designer.size(), read_back.size()) << name;
+    std::map<std::string, bool> reasons;
+    for (std::size_t i = 0; i < designer.size(); ++i) {
+      if (designer[i] == read_back[i]) continue;
+      const std::string reason = DifferenceTheTextCannotHold(designer[i], read_back[i]);
+      EXPECT_FALSE(reason.empty()) << name << ": piece " << i << " of tag "
+                                   << int{designer[i].tag} << " read back with tag "
+                                   << int{read_back[i].tag};
+      reasons[reason] = true;
+    }
+    for (const auto& [reason, _] : reasons) ++explained[reason];
   }
   EXPECT_EQ(files, 139);
   std::cout << "binary forms: " << files << ", form stream identical: " << same_stream
             << ", whole file identical: " << same_file << "\n";
+  for (const auto& [reason, count] : explained) std::cout << "  " << count << " files: " << reason << "\n";
 }
 
 TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
@@ -112,7 +294,7 @@ TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
     if (original == written) {
       ++identical;
     } else {
-      EXPECT_TRUE(DifferOnlyInNumbers(original, written)) << name;
+      EXPECT_TRUE(DifferOnlyInNumberNotation(original, written)) << name;
       ++numbers_only;
     }
     // Written once, the text is the fixed point of the conversion.
