@@ -18,6 +18,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "form_pieces.h"
 #include "formconv/reader.h"
 
 namespace lintark {
@@ -107,92 +108,6 @@ bool DifferOnlyInNumberNotation(const std::string& a, const std::string& b) {
   }
 }
 
-// One piece of a binary form stream: a value's tag and its data, or a name or object heading
-// (kNamePiece), in the order of the stream.
-constexpr std::uint8_t kNamePiece = 0xFF;
-struct Piece {
-  std::uint8_t tag;
-  std::string data;
-  bool operator==(const Piece&) const = default;
-};
-
-// Splits a form stream into its pieces, so that two streams can be compared value by value.
-class PieceReader {
- public:
-  explicit PieceReader(const std::string& form_stream)
-      : stream_(form_stream), reader_(stream_, kFilerBufferSize) {}
-
-  std::vector<Piece> Read() {
-    reader_.CheckSignature();
-    Object();
-    return std::move(pieces_);
-  }
-
- private:
-  void Object() {
-    std::uint8_t flags = 0;
-    std::int32_t position = 0;
-    reader_.ReadObjectPrefix(flags, position);
-    const std::string class_name = reader_.ReadShortText();
-    pieces_.push_back({kNamePiece, std::to_string(flags) + " " + std::to_string(position) + " " +
-                                       class_name + " " + reader_.ReadShortText()});
-    Properties();
-    while (!reader_.AtEndOfList()) Object();
-    reader_.ReadEndOfList();
-  }
-  void Properties() {
-    while (!reader_.AtEndOfList()) {
-      pieces_.push_back({kNamePiece, reader_.ReadShortText()});
-      Value();
-    }
-    reader_.ReadEndOfList();
-  }
-  void Bytes(std::uint8_t tag, std::int64_t count) {
-    std::string data(static_cast<std::size_t>(count), '\0');
-    reader_.ReadBytes(data.data(), static_cast<std::int32_t>(count));
-    pieces_.push_back({tag, data});
-  }
-  void Value() {
-    const std::uint8_t tag = reader_.ReadTag();
-    switch (tag) {
-      case tagInt8: return Bytes(tag, 1);
-      case tagInt16: return Bytes(tag, 2);
-      case tagInt32: case tagSingle: return Bytes(tag, 4);
-      case tagInt64: case tagCurrency: case tagDate: return Bytes(tag, 8);
-      case tagFloat80: return Bytes(tag, 10);
-      case tagShortString: case tagIdent: return pieces_.push_back({tag, reader_.ReadShortText()});
-      case tagLongString: case tagBinary: case tagUTF8String: return Bytes(tag, reader_.ReadCount());
-      case tagWString: return Bytes(tag, 2 * std::int64_t{reader_.ReadCount()});
-      case tagSet:
-        pieces_.push_back({tag, {}});
-        for (std::string member; !(member = reader_.ReadShortText()).empty();) {
-          pieces_.push_back({kNamePiece, member});
-        }
-        return;
-      case tagList:
-        pieces_.push_back({tag, {}});
-        while (!reader_.AtEndOfList()) Value();
-        reader_.ReadEndOfList();
-        return;
-      case tagCollection:
-        pieces_.push_back({tag, {}});
-        while (!reader_.AtEndOfList()) {
-          if (reader_.PeekTag() != tagList) Value();
-          reader_.ExpectTag(tagList);
-          Properties();
-        }
-        reader_.ReadEndOfList();
-        return;
-      default:
-        return pieces_.push_back({tag, {}});
-    }
-  }
-
-  TMemoryStream stream_;
-  TReader reader_;
-  std::vector<Piece> pieces_;
-};
-
 std::int64_t LittleEndian(const std::string& data) {
   std::uint64_t value = 0;
   for (std::size_t i = data.size(); i-- > 0;) value = value << 8 | static_cast<std::uint8_t>(data[i]);
@@ -222,22 +137,22 @@ bool FloatHoldsInteger(const std::string& float80, std::int64_t value) {
 // Why the designer's piece and the piece read back from the text differ, where the text form
 // does not hold what tells them apart; empty when nothing explains the difference.
 std::string DifferenceTheTextCannotHold(const Piece& designer, const Piece& read_back) {
-  const bool integer = read_back.tag == tagInt8 || read_back.tag == tagInt16 ||
-                       read_back.tag == tagInt32 || read_back.tag == tagInt64;
+  const bool integer = read_back.kind == tagInt8 || read_back.kind == tagInt16 ||
+                       read_back.kind == tagInt32 || read_back.kind == tagInt64;
   // Where the values are not equal, the text writer's round trip, checked by the caller,
   // shows that both give the same text.
-  if (designer.tag == tagFloat80 && integer) {
+  if (designer.kind == tagFloat80 && integer) {
     return FloatHoldsInteger(designer.data, LittleEndian(read_back.data))
                ? "a float of integral value is written as an integer"
                : "a float whose written digits round to an integer";
   }
-  if (designer.tag == tagFloat80 && read_back.tag == tagFloat80) {
+  if (designer.kind == tagFloat80 && read_back.kind == tagFloat80) {
     return "a float has more bits than the written digits hold";
   }
-  if (designer.tag == tagWString && designer.data.empty() && read_back == Piece{tagShortString, {}}) {
+  if (designer.kind == tagWString && designer.data.empty() && read_back == Piece{tagShortString, {}}) {
     return "an empty string stored as a wide string";
   }
-  if (designer.tag == tagLongString && read_back == Piece{tagShortString, designer.data}) {
+  if (designer.kind == tagLongString && read_back == Piece{tagShortString, designer.data}) {
     return "a string of up to 255 bytes stored as a long string";
   }
   return {};
@@ -262,16 +177,16 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
       continue;
     }
     // Every other difference from the designer's stream is one the text form cannot tell.
-    const std::vector<Piece> designer = PieceReader(FormStream(file)).Read();
-    const std::vector<Piece> read_back = PieceReader(FormStream(binary)).Read();
+    const std::vector<Piece> designer = FormPieces(FormStream(file));
+    const std::vector<Piece> read_back = FormPieces(FormStream(binary));
     ASSERT_EQ(designer.size(), read_back.size()) << name;
     std::map<std::string, bool> reasons;
     for (std::size_t i = 0; i < designer.size(); ++i) {
       if (designer[i] == read_back[i]) continue;
       const std::string reason = DifferenceTheTextCannotHold(designer[i], read_back[i]);
-      EXPECT_FALSE(reason.empty()) << name << ": piece " << i << " of tag "
-                                   << int{designer[i].tag} << " read back with tag "
-                                   << int{read_back[i].tag};
+      EXPECT_FALSE(reason.empty()) << name << ": piece " << i << " of kind "
+                                   << int{designer[i].kind} << " read back as kind "
+                                   << int{read_back[i].kind};
       reasons[reason] = true;
     }
     for (const auto& [reason, _] : reasons) ++explained[reason];
