@@ -63,7 +63,8 @@ void BinaryFormWriter::WriteObjectStart(std::uint8_t flags,
 
 void BinaryFormWriter::WriteShortText(std::string_view text) {
   WriteByte(static_cast<std::uint8_t>(text.size()));
-  writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
+  // An empty view may have no data pointer at all, which no copy may be given.
+  if (!text.empty()) writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 void BinaryFormWriter::WriteTag(ValueTag tag) { WriteByte(tag); }

@@ -48,7 +48,7 @@ class BinaryFormWriter {
   void WriteListString(std::u16string_view units, bool wide);
   /// A set of member names (each at most 255 bytes), ended by the empty name.
   void WriteSetStart() { WriteTag(tagSet); }
-  void WriteSetEnd() { WriteShortText({}); }
+  void WriteSetEnd() { WriteByte(0); }
   /// A tagBinary value.
   void WriteBinary(std::string_view bytes);
 
