@@ -1,10 +1,10 @@
 // Converts arbitrary bytes under a double-byte lead-byte set, twice: once from memory into
-// memory, and once from a stream that delivers its reads in small pieces into one that takes
-// only a limited number of bytes (after the first read, which a file serves whole). The first four input bytes are the settings:
+// memory, and once from a stream that serves the reader's refills in small pieces into one
+// that takes only a limited number of bytes. The first four input bytes are the settings:
 //
 //   byte 0   bits 0-2 the lead-byte set (see kLeadByteRanges), bit 3 a bare binary form stream
 //            instead of a form file
-//   byte 1   the piece size of the second conversion's reads, 1 to 256
+//   byte 1   the piece size of the second conversion's refills, 1 to 256
 //   byte 2-3 how many bytes the second conversion's output takes (little-endian), 0xFFFF for
 //            no limit
 //
@@ -25,6 +25,7 @@
 #include "base/lead_bytes.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "formconv/reader.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {
@@ -47,21 +48,18 @@ constexpr LeadByteRange kLeadByteRanges[8][2] = {
 constexpr std::size_t kSettingsSize = 4;
 constexpr std::uint32_t kNoLimit = 0xFFFF;
 
-/// Delivers its first read whole, as a file does, and every later one in pieces of at most
-/// `piece` bytes. (The resource header is read with one request, which a file stream serves
-/// whole; the reader's refills take what they get.)
+/// Serves the reader's refills, requests of its whole buffer, in pieces of at most `piece`
+/// bytes, and every other read whole, as a file does. (The resource header and the text form
+/// check each read with one request, which a file serves whole; a refill takes what it gets.)
 class PiecewiseStream : public TMemoryStream {
  public:
   PiecewiseStream(std::string_view data, std::int32_t piece) : TMemoryStream(data), piece_(piece) {}
   std::int32_t Read(void* destination, std::int32_t count) override {
-    const std::int32_t asked = first_read_ ? count : std::min(count, piece_);
-    first_read_ = false;
-    return TMemoryStream::Read(destination, asked);
+    return TMemoryStream::Read(destination, count == kFilerBufferSize ? std::min(count, piece_) : count);
   }
 
  private:
   std::int32_t piece_;
-  bool first_read_ = true;
 };
 
 /// Takes the first `limit` bytes written to it and refuses the rest.

@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "test_code_page.h"
+
 namespace lintark {
 namespace {
 
@@ -113,6 +115,11 @@ LeadByteSet FakePlatform::SystemLeadByteSet() { return lead_bytes; }
 
 std::string FakePlatform::FixedText(std::string_view utf8) {
   return fixed_texts_as_latin1 ? Latin1FromUtf8(utf8) : std::string(utf8);
+}
+
+std::unique_ptr<CodePageTable> FakePlatform::CodePageCharacters(std::uint32_t code_page) {
+  calls.push_back("CodePageCharacters " + std::to_string(code_page));
+  return code_page == 1252 ? TestCodePageTable() : nullptr;
 }
 
 ProgramArguments FakePlatform::Arguments() {

@@ -56,6 +56,7 @@ class FakePlatform : public Platform {
   // What the fake holds; tests set it up and read it back.
   char decimal_separator = ',';
   LeadByteSet lead_bytes;
+  std::uint32_t ansi_code_page = 1252;
   bool fixed_texts_as_latin1 = false;   // FixedText re-encodes UTF-8 to one byte per character
   ProgramArguments arguments;
   std::string temporary_folder = "C:\\Temp\\";
@@ -82,6 +83,9 @@ class FakePlatform : public Platform {
   char LocaleDecimalSeparator() override;
   LeadByteSet SystemLeadByteSet() override;
   std::string FixedText(std::string_view utf8) override;
+  std::uint32_t AnsiCodePage() override { return ansi_code_page; }
+  /// The tests' code page (test_code_page.h) as 1252; null for any other.
+  std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
   /// As on Windows: a to z and A to Z count as the same letter.

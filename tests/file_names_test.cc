@@ -76,7 +76,7 @@ TEST(FileNamesTest, TrailByteEqualToBackslashDoesNotSplitTheName) {
   EXPECT_EQ(FileNamePart("C:\\Forms\\\x95\\", kWindowsDelimiters), "\x95\\");
   EXPECT_EQ(TextFilePath("C:\\Temp\\", form_file, kWindowsDelimiters),
             "C:\\Temp\\\x95\\Main.~fm");
-  EXPECT_EQ(LastDelimiter("ab\x95\\", "\\"), 0u);
+  EXPECT_EQ(FindLastDelimiter("ab\x95\\", "\\"), std::string_view::npos);
 }
 
 TEST(FileNamesTest, TrailByteEqualToDotIsNoExtension) {

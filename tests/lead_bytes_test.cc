@@ -29,27 +29,27 @@ TEST(LeadByteSetTest, SixPairsAreRead) {
 
 TEST(IsTrailByteTest, EmptySetNeverHasTrailBytes) {
   ScopedLeadByteSet scope{LeadByteSet{}};
-  EXPECT_FALSE(IsTrailByte("\x82\xA0", 2));
+  EXPECT_FALSE(IsTrailByte("\x82\xA0", 1));
 }
 
-TEST(IsTrailByteTest, CountsTheRunOfLeadBytesBeforeThePosition) {
+TEST(IsTrailByteTest, CountsTheRunOfLeadBytesBeforeTheIndex) {
   ScopedLeadByteSet scope{ShiftJisLeadBytes()};
   struct Case {
     std::string text;
-    std::size_t position;
+    std::size_t index;
     bool trail;
   };
   const Case cases[] = {
-      {"\x82\xA0", 1, false},            // the first byte never is
-      {"\x82\xA0", 2, true},             // second byte of the pair
-      {"\x82\xA0z", 3, false},           // after a complete pair
-      {"\x88\x9F\x88\x9F", 3, false},    // both bytes in the set: pairs still pair up
-      {"\x88\x9F\x88\x9F", 4, true},
-      {"a\x82", 3, true},                // position one past the end
-      {"a\x82\x82\x82", 5, true},        // three lead-set bytes before: odd
+      {"\x82\xA0", 0, false},            // the first byte never is
+      {"\x82\xA0", 1, true},             // second byte of the pair
+      {"\x82\xA0z", 2, false},           // after a complete pair
+      {"\x88\x9F\x88\x9F", 2, false},    // both bytes in the set: pairs still pair up
+      {"\x88\x9F\x88\x9F", 3, true},
+      {"a\x82", 2, true},                // one past the end
+      {"a\x82\x82\x82", 4, true},        // three lead-set bytes before: odd
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsTrailByte(c.text, c.position), c.trail) << c.text << " @" << c.position;
+    EXPECT_EQ(IsTrailByte(c.text, c.index), c.trail) << c.text << " @" << c.index;
   }
 }
 

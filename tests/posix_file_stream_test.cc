@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +117,134 @@ TEST(PosixFileStreamTest, CreateRefusesASymbolicLinkAndLeavesItsTargetAlone) {
 TEST(PosixFileStreamTest, CreateInAMissingFolderGivesNull) {
   TestFolder folder;
   EXPECT_FALSE(PosixFileStream::Create(folder / "no such folder/Main.~fm"));
+}
+
+// Another run's hold on a file: a descriptor of its own with a flock() lock.
+class OtherRunsLock {
+ public:
+  OtherRunsLock(const std::string& path, int operation) : fd_(::open(path.c_str(), O_RDONLY)) {
+    EXPECT_EQ(::flock(fd_, operation | LOCK_NB), 0);
+  }
+  ~OtherRunsLock() { ::close(fd_); }
+  OtherRunsLock(const OtherRunsLock&) = delete;
+  OtherRunsLock& operator=(const OtherRunsLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+/// True when a process other than this one could lock the file exclusively right now.
+bool OthersCouldLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return locked;
+}
+
+TEST(PosixFileStreamTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+  TestFolder folder;
+  const std::string fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Without a writer a blocking open for reading would wait forever.
+  errno = 0;
+  EXPECT_FALSE(PosixFileStream::OpenForReading(fifo));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_FALSE(PosixFileStream::OpenForReading("/dev/null"));
+  EXPECT_EQ(errno, EINVAL);
+  // Without a reader a blocking open for writing would wait; with one it would write into it.
+  EXPECT_FALSE(PosixFileStream::Create(fifo));
+  EXPECT_EQ(errno, ENXIO);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_FALSE(PosixFileStream::Create(fifo));
+  EXPECT_EQ(errno, EINVAL);
+  ::close(reader);
+}
+
+TEST(PosixFileStreamTest, CreateRefusesFilesItMustNotEmptyAndLeavesThemAsTheyWere) {
+  TestFolder folder;
+  const std::string linked = folder.Write("Linked.~fm", "the user's file");
+  ASSERT_EQ(::link(linked.c_str(), (folder / "other name").c_str()), 0);
+  const std::string being_read = folder.Write("Keep.~fm", "a form being read");
+  const std::unique_ptr<TStream> form = PosixFileStream::OpenForReading(being_read);
+  const std::string locked = folder.Write("Locked.~fm", "another run's text");
+  const OtherRunsLock writing(locked, LOCK_EX);
+  const std::string read_elsewhere = folder.Write("Read.~fm", "another run's form");
+  const OtherRunsLock reading(read_elsewhere, LOCK_SH);
+  const struct {
+    std::string path;
+    int reason;
+    std::string content;
+  } cases[] = {
+      {linked, EPERM, "the user's file"},
+      {being_read, EBUSY, "a form being read"},
+      {locked, EWOULDBLOCK, "another run's text"},
+      {read_elsewhere, EWOULDBLOCK, "another run's form"},
+  };
+  for (const auto& c : cases) {
+    errno = 0;
+    EXPECT_FALSE(PosixFileStream::Create(c.path)) << c.path;
+    EXPECT_EQ(errno, c.reason) << c.path;
+    EXPECT_EQ(ReadFile(c.path), c.content) << c.path;
+  }
+}
+
+TEST(PosixFileStreamTest, CreateRefusesAnotherUsersFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  TestFolder folder;
+  const std::string planted = folder.Write("Main.~fm", "planted");
+  ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+  errno = 0;
+  EXPECT_FALSE(PosixFileStream::Create(planted));
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_EQ(ReadFile(planted), "planted");
+}
+
+TEST(PosixFileStreamTest, AFormFileAnotherRunWritesCannotBeOpened) {
+  TestFolder folder;
+  const std::string path = folder.Write("Main.dfm", "form");
+  {
+    const OtherRunsLock writing(path, LOCK_EX);
+    errno = 0;
+    EXPECT_FALSE(PosixFileStream::OpenForReading(path));
+    EXPECT_EQ(errno, EWOULDBLOCK);
+  }
+  {
+    const OtherRunsLock reading(path, LOCK_SH);
+    const std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
+    EXPECT_TRUE(stream) << "readers share the file";
+    EXPECT_FALSE(OthersCouldLock(path)) << "held while it is read";
+  }
+  EXPECT_TRUE(OthersCouldLock(path)) << "given up when the stream ends";
+}
+
+TEST(PosixFileStreamTest, ATextFileStaysLockedUntilReleasedAndThisProcessMayReuseIt) {
+  TestFolder folder;
+  const std::string path = folder / "Main.~fm";
+  PosixFileStream::Create(path)->Write("first", 5);
+  EXPECT_FALSE(OthersCouldLock(path)) << "the tool may still be showing it";
+  // The same name part twice in one run, and the run's own text read as a form file.
+  std::unique_ptr<TStream> again = PosixFileStream::Create(path);
+  ASSERT_TRUE(again);
+  again->Write("second", 6);
+  again.reset();
+  EXPECT_EQ(ReadFile(path), "second");
+  EXPECT_TRUE(PosixFileStream::OpenForReading(path));
+  ::unlink(path.c_str());
+  ReleaseTextFile(path);
+  EXPECT_TRUE(PosixFileStream::Create(path)) << "a new file at the path";
+  ReleaseTextFile(path);
+}
+
+TEST(PosixFileStreamTest, AnOwnFileOthersMayReadBecomesPrivate) {
+  TestFolder folder;
+  const std::string path = folder.Write("Main.~fm", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  EXPECT_TRUE(PosixFileStream::Create(path));
+  struct stat status;
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  ReleaseTextFile(path);
 }
 
 }  // namespace

@@ -164,6 +164,24 @@ TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   EXPECT_EQ(std::string(bytes), "form");
 }
 
+TEST(PosixPlatformTest, CodePagesConvertThroughIconv) {
+  PosixPlatform platform = MakePlatform();
+  EXPECT_EQ(platform.AnsiCodePage(), 1252u);
+  const std::unique_ptr<CodePageTable> western = platform.CodePageCharacters(1252);
+  ASSERT_NE(western, nullptr);
+  EXPECT_EQ(western->Decode("\xF6").utf8, "\xC3\xB6");
+  EXPECT_EQ(western->Decode("\x80").utf8, "\xE2\x82\xAC");
+  EXPECT_EQ(western->Decode("\x81").length, 0u) << "1252 does not use 0x81";
+  const std::unique_ptr<CodePageTable> central = platform.CodePageCharacters(28592);
+  ASSERT_NE(central, nullptr);
+  EXPECT_EQ(central->Decode("\xB1").utf8, "\xC4\x85");
+  const std::unique_ptr<CodePageTable> japanese = platform.CodePageCharacters(932);
+  ASSERT_NE(japanese, nullptr);
+  EXPECT_EQ(japanese->Decode("\x82\xA0").utf8, "\xE3\x81\x82");
+  EXPECT_EQ(japanese->Decode("\x82\xA0").length, 2u);
+  EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
+}
+
 TEST(PosixPlatformTest, ErrorBoxGoesToStandardErrorTitleFirst) {
   PosixPlatform platform = MakePlatform();
   testing::internal::CaptureStderr();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include "base/exceptions.h"
 #include "posix_test_folder.h"
@@ -52,12 +53,48 @@ TEST(PosixRegistryKeyTest, BadSyntaxFailsNamingTheFile) {
   }
 }
 
+// Only a regular file of a bounded size is read, and nothing waits: a pipe without a writer,
+// an endless device and a folder each fail at once with a message that names them.
+TEST(PosixRegistryKeyTest, NoFileToReadFailsAtOnceNamingIt) {
+  TestFolder folder;
+  const std::string fifo = folder / "registry.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = folder.Write("large.reg", std::string(kRegistryFileLimit + 1, ';'));
+  const struct {
+    std::string path;
+    std::string_view message;
+  } cases[] = {
+      {fifo, kRegistryNotRegular},
+      {"/dev/zero", kRegistryNotRegular},
+      {folder / "", kRegistryIsFolder},
+      {large, kRegistryTooLarge},
+  };
+  for (const auto& c : cases) {
+    try {
+      PosixRegistryKey::OpenLocalMachine(c.path, "Software\\Quorvane\\Veldrake", KeyAccess::kRead);
+      ADD_FAILURE() << c.path;
+    } catch (const Exception& failure) {
+      EXPECT_EQ(failure.Format(), c.message);
+      EXPECT_EQ(failure.Argument(), c.path);
+    }
+  }
+}
+
+TEST(PosixRegistryKeyTest, AFileUpToTheLimitIsRead) {
+  TestFolder folder;
+  std::string content = std::string(kRegistry) + ";";
+  content.resize(kRegistryFileLimit, '-');
+  const std::string file = folder.Write("registry.reg", content);
+  EXPECT_TRUE(PosixRegistryKey::OpenLocalMachine(file, "Software\\Quorvane\\Veldrake", KeyAccess::kRead));
+}
+
 TEST(PosixRegistryKeyTest, RegistryFilePathComesFromTheEnvironmentElseTheDefault) {
-  ::setenv(kRegistryFileVariable, "/some/where.reg", 1);
+  const std::string variable(kRegistryFileVariable);
+  ::setenv(variable.c_str(), "/some/where.reg", 1);
   EXPECT_EQ(RegistryFilePath(), "/some/where.reg");
-  ::setenv(kRegistryFileVariable, "", 1);
+  ::setenv(variable.c_str(), "", 1);
   EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
-  ::unsetenv(kRegistryFileVariable);
+  ::unsetenv(variable.c_str());
   EXPECT_EQ(RegistryFilePath(), kDefaultRegistryFile);
 }
 

@@ -196,6 +196,46 @@ TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
   }
 }
 
+TEST_F(ProgramTest, Utf8WritesEightBitTextInUtf8FromTheCodePageGiven) {
+  std::string form = TinyFormFile();
+  form.replace(form.find("Hi"), 2, "H\xE9");
+  std::string plain_text = kTinyFormText;
+  plain_text.replace(plain_text.find("Hi"), 2, "H\xE9");
+  std::string utf8_text = kTinyFormText;
+  utf8_text.replace(utf8_text.find("Hi"), 2, "H\xC3\xA9");
+  const struct {
+    std::vector<std::string> arguments;
+    std::uint32_t ansi_code_page;
+    std::string standard_output;
+    std::string standard_error;
+    int exit_code;
+  } cases[] = {
+      {{"--text", "--utf8", "Main.dfm"}, 1252, utf8_text, "", 0},
+      {{"--text", "--utf8=1252", "Main.dfm"}, 932, utf8_text, "", 0},
+      {{"--text", "Main.dfm"}, 1252, plain_text, "", 0},  // every byte as it was
+      {{"--text", "--utf8", "Main.dfm"}, 932, "",
+       "lintark: code page 932 cannot be converted to UTF-8 here\n", 2},
+      {{"--text", "--utf8=850", "Main.dfm"}, 1252, "",
+       "lintark: code page 850 cannot be converted to UTF-8 here\n", 2},
+      {{"--text", "--utf8=cp1252", "Main.dfm"}, 1252, "",
+       "lintark: code page cp1252 cannot be converted to UTF-8 here\n", 2},
+      {{"--text", "--utf8=", "Main.dfm"}, 1252, "",
+       "lintark: code page  cannot be converted to UTF-8 here\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    FakePlatform platform;
+    platform.files["Main.dfm"] = form;
+    platform.ansi_code_page = c.ansi_code_page;
+    platform.arguments = ProgramArguments{true, "", {"lintark"}};
+    platform.arguments.argv.insert(platform.arguments.argv.end(), c.arguments.begin(),
+                                   c.arguments.end());
+    EXPECT_EQ(RunProgram(platform), c.exit_code);
+    EXPECT_EQ(platform.standard_error, c.standard_error);
+    EXPECT_EQ(platform.standard_output.Data(), c.standard_output);
+  }
+}
+
 TEST_F(ProgramTest, OptionsAreReadFromTheWindowsCommandLineToo) {
   platform_.SetCommandLine("\"--version\"");
   EXPECT_EQ(RunProgram(platform_), 0);
@@ -204,7 +244,7 @@ TEST_F(ProgramTest, OptionsAreReadFromTheWindowsCommandLineToo) {
 
 TEST_F(ProgramTest, TheHelpNamesEveryOptionAndTheExitCodes) {
   const std::string help = HelpText(ProgramOptions());
-  for (const char* text : {"lintark FORMFILE1 FORMFILE2\n", "--text [--stream] FILE",
+  for (const char* text : {"lintark FORMFILE1 FORMFILE2\n", "--text [--stream] [--utf8[=CODEPAGE]] FILE",
                            "--help, -h", "--version, -V", "Exit codes: 0"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }

@@ -9,6 +9,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "scoped_lead_bytes.h"
+#include "test_code_page.h"
 #include "test_streams.h"
 
 namespace lintark {
@@ -153,6 +154,36 @@ TEST(TextWriterTest, EachClassicKindOfValueHasItsText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ValueLine(c.value), BoxText(std::string("  Value = ") + c.text + "\r\n"));
+  }
+}
+
+TEST(TextWriterTest, EightBitTextInUtf8) {
+  const std::unique_ptr<CodePageTable> table = TestCodePageTable();
+  const auto utf8_value_line = [&](const FormBytes& value) {
+    TMemoryStream input(FormBytes::Box(FormBytes().Name("Value").Raw(value.Str())));
+    TMemoryStream output;
+    ConvertBinaryForm(input, output, table.get());
+    return output.Data();
+  };
+  const struct {
+    FormBytes value;
+    std::string text;
+  } cases[] = {
+      {FormBytes().ShortString("H\xF6he"), "'H\xC3\xB6he'"},
+      {FormBytes().LongString("\xD6" "ffnen"), "'\xC3\x96" "ffnen'"},
+      {FormBytes().ShortString("a\x81" "b"), "'a'#129'b'"},         // not mapped
+      {FormBytes().ShortString("\x81\x81"), "#129#129"},
+      {FormBytes().ShortString("It's\r\xE9"), "'It'#39's'#13'\xC3\xA9'"},
+      {FormBytes().ShortString("\x82\xA0!"), "'\xE3\x81\x82!'"},  // a double-byte character
+      {FormBytes().ShortString("!\x82"), "'!'#130"},                // a lead byte at the end
+      {FormBytes().ShortString("\x82" "b"), "#130'b'"},             // a pair not mapped
+      {FormBytes().Ident("N\xE4me"), "N\xE4me"},                   // only strings are text
+      {FormBytes().ShortString(std::string(64, '\xE9') + "x"),
+       "\r\n    '" + [] { std::string s; for (int i = 0; i < 64; ++i) s += "\xC3\xA9"; return s; }() +
+           "' +\r\n    'x'"},                                        // cut as without UTF-8
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_value_line(c.value), BoxText("  Value = " + c.text + "\r\n"));
   }
 }
 

@@ -218,6 +218,20 @@ TEST(Win32PlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   CloseHandle(read_end);
 }
 
+TEST(Win32PlatformTest, CodePagesConvertThroughTheWindowsFunctions) {
+  Win32Platform platform;
+  EXPECT_EQ(platform.AnsiCodePage(), GetACP());
+  const std::unique_ptr<CodePageTable> western = platform.CodePageCharacters(1252);
+  ASSERT_NE(western, nullptr);
+  EXPECT_EQ(western->Decode("\xF6").utf8, "\xC3\xB6");
+  EXPECT_EQ(western->Decode("\x80").utf8, "\xE2\x82\xAC");
+  const std::unique_ptr<CodePageTable> japanese = platform.CodePageCharacters(932);
+  ASSERT_NE(japanese, nullptr);
+  EXPECT_EQ(japanese->Decode("\x82\xA0").utf8, "\xE3\x81\x82");
+  EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
+  EXPECT_EQ(platform.CodePageCharacters(CP_UTF8), nullptr);
+}
+
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {
   // Standard error goes to a file here, so its content can be checked.
   Win32TestFolder folder;

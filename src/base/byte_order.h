@@ -1,12 +1,17 @@
 // Little-endian encoding and decoding of the multi-byte numbers of a form file and of registry
-// data, by explicit shifts so that it is independent of the host's byte order.
+// data, by explicit shifts so that it is independent of the host's byte order; and the byte
+// order marks that may open a text.
 #ifndef LINTARK_BASE_BYTE_ORDER_H_
 #define LINTARK_BASE_BYTE_ORDER_H_
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lintark {
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
 
 inline std::uint16_t DecodeFixed16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

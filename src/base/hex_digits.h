@@ -2,9 +2,11 @@
 #ifndef LINTARK_BASE_HEX_DIGITS_H_
 #define LINTARK_BASE_HEX_DIGITS_H_
 
+#include <string_view>
+
 namespace lintark {
 
-inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 }  // namespace lintark
 

@@ -29,14 +29,14 @@ const LeadByteSet& ProcessLeadByteSet() { return MutableProcessLeadByteSet(); }
 
 void SetProcessLeadByteSet(const LeadByteSet& set) { MutableProcessLeadByteSet() = set; }
 
-bool IsTrailByte(std::string_view text, std::size_t position) {
+bool IsTrailByte(std::string_view text, std::size_t index) {
   const LeadByteSet& lead_bytes = ProcessLeadByteSet();
   if (lead_bytes.Empty()) return false;
-  // Only the run of lead-set bytes right before the position decides: an odd count means the
-  // byte before the position opened a character that the position completes.
+  // Only the run of lead-set bytes right before the index decides: an odd count means the
+  // byte before the index opened a character that the byte at the index completes.
   std::size_t count = 0;
-  for (std::size_t q = position - 1; q >= 1; --q) {
-    if (!lead_bytes.Contains(static_cast<std::uint8_t>(text[q - 1]))) break;
+  for (std::size_t before = index; before > 0; --before) {
+    if (!lead_bytes.Contains(static_cast<std::uint8_t>(text[before - 1]))) break;
     ++count;
   }
   return count % 2 == 1;

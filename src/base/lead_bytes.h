@@ -30,9 +30,10 @@ class LeadByteSet {
 const LeadByteSet& ProcessLeadByteSet();
 void SetProcessLeadByteSet(const LeadByteSet& set);
 
-/// True when the 1-based `position` (1 to text.size() + 1) of `text` holds the second byte of a
-/// double-byte character under the process-wide set. Only the bytes before `position` are read.
-bool IsTrailByte(std::string_view text, std::size_t position);
+/// True when the byte at `index` (0 to text.size()) of `text` is, or would be, the second byte
+/// of a double-byte character under the process-wide set. Only the bytes before `index` are
+/// read.
+bool IsTrailByte(std::string_view text, std::size_t index);
 
 }  // namespace lintark
 

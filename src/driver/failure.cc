@@ -28,8 +28,9 @@ FailurePlace PlaceOf(const void* location, Platform& platform) {
 
 std::string ModuleName(std::string_view module_path, Platform& platform) {
   const std::string delimiter(1, platform.FolderDelimiter());
-  std::string_view name = module_path.substr(LastDelimiter(module_path, delimiter));
-  return std::string(name.substr(0, kModuleNameLimit));
+  std::string name = FileNamePart(module_path, delimiter);
+  if (name.size() > kModuleNameLimit) name.resize(kModuleNameLimit);
+  return name;
 }
 
 std::string HexOffset(std::uint32_t offset) {

@@ -7,45 +7,45 @@
 namespace lintark {
 namespace {
 
-// The 1-based position of the dot that opens the extension part; 0 when there is none.
+// The index of the dot that opens the extension part; npos when there is none.
 std::size_t ExtensionDot(std::string_view path, std::string_view path_delimiters) {
   std::string delimiters(path_delimiters);
   delimiters.push_back('.');
-  const std::size_t position = LastDelimiter(path, delimiters);
-  return position != 0 && path[position - 1] == '.' ? position : 0;
+  const std::size_t index = FindLastDelimiter(path, delimiters);
+  return index != std::string_view::npos && path[index] == '.' ? index : std::string_view::npos;
 }
 
 char UpperCaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
-std::size_t LastDelimiter(std::string_view text, std::string_view delimiters) {
-  std::size_t position = text.size();
-  while (position > 0) {
-    if (delimiters.find(text[position - 1]) != std::string_view::npos) {
-      if (!IsTrailByte(text, position)) return position;
-      --position;  // the delimiter-like byte ends a double-byte character: skip its lead byte too
-    }
-    --position;
+std::size_t FindLastDelimiter(std::string_view text, std::string_view delimiters) {
+  std::size_t index = text.size();
+  while (index > 0) {
+    --index;
+    if (delimiters.find(text[index]) == std::string_view::npos) continue;
+    if (!IsTrailByte(text, index)) return index;
+    // The delimiter-like byte ends a double-byte character: its lead byte is passed over too.
+    if (index > 0) --index;
   }
-  return 0;
+  return std::string_view::npos;
 }
 
 std::string ExtensionPart(std::string_view path, std::string_view path_delimiters) {
   const std::size_t dot = ExtensionDot(path, path_delimiters);
-  return dot == 0 ? std::string() : std::string(path.substr(dot - 1));
+  return dot == std::string_view::npos ? std::string() : std::string(path.substr(dot));
 }
 
 std::string ReplaceExtension(std::string_view path, std::string_view extension,
                              std::string_view path_delimiters) {
-  const std::size_t dot = ExtensionDot(path, path_delimiters);
-  std::string result(dot == 0 ? path : path.substr(0, dot - 1));
+  std::string result(path.substr(0, ExtensionDot(path, path_delimiters)));
   result.append(extension);
   return result;
 }
 
 std::string FileNamePart(std::string_view path, std::string_view path_delimiters) {
-  return std::string(path.substr(LastDelimiter(path, path_delimiters)));
+  const std::size_t delimiter = FindLastDelimiter(path, path_delimiters);
+  return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
 }
 
 std::string TextFilePath(std::string_view temporary_folder, std::string_view form_file,

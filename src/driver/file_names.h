@@ -16,9 +16,9 @@ inline constexpr std::string_view kFormFileExtension = ".DFM";
 /// The extension of the text file written for a form file.
 inline constexpr std::string_view kTextFileExtension = ".~fm";
 
-/// The 1-based position of the last byte of `text` that is one of `delimiters` and not the
-/// second byte of a double-byte character; 0 when there is none.
-std::size_t LastDelimiter(std::string_view text, std::string_view delimiters);
+/// The index of the last byte of `text` that is one of `delimiters` and not the second byte of
+/// a double-byte character; npos when there is none.
+std::size_t FindLastDelimiter(std::string_view text, std::string_view delimiters);
 
 /// The text from the last dot to the end, dot included, when a dot comes after the last of
 /// `path_delimiters`; otherwise empty.

@@ -9,6 +9,32 @@ namespace {
 constexpr std::string_view kProgramName = "lintark";
 constexpr std::string_view kComparisonOperands = "FORMFILE1 FORMFILE2";
 constexpr std::string_view kLongPrefix = "--";
+constexpr std::size_t kHelpWidth = 80;
+
+// Appends `words` from column `column` on and ends the line; a word that would pass
+// kHelpWidth starts a new line at the same column.
+void AppendWrapped(std::string& text, std::string_view words, std::size_t column) {
+  std::size_t used = column;
+  bool first = true;
+  while (!words.empty()) {
+    const std::size_t end = std::min(words.find(' '), words.size());
+    const std::string_view word = words.substr(0, end);
+    words.remove_prefix(std::min(end + 1, words.size()));
+    if (!first && used + 1 + word.size() > kHelpWidth) {
+      text.append("\n").append(column, ' ');
+      used = column;
+      first = true;
+    }
+    if (!first) {
+      text.push_back(' ');
+      ++used;
+    }
+    text.append(word);
+    used += word.size();
+    first = false;
+  }
+  text.push_back('\n');
+}
 
 bool IsOptionWord(std::string_view argument, std::span<const Option> table) {
   if (argument.starts_with(kLongPrefix)) return true;
@@ -75,7 +101,8 @@ std::string OptionHeading(const Option& option) {
   return text;
 }
 
-// Lines of two columns, the second starting where the longest first one ends, plus two.
+// Lines of two columns, the second starting where the longest first one ends, plus two, and
+// wrapped between words so that no line is longer than kHelpWidth.
 class TwoColumns {
  public:
   void Add(std::string left, std::string_view right) { rows_.emplace_back(std::move(left), right); }
@@ -83,9 +110,11 @@ class TwoColumns {
   std::string Text() const {
     std::size_t width = 0;
     for (const auto& row : rows_) width = std::max(width, row.first.size());
+    const std::size_t column = width + 2;
     std::string text;
     for (const auto& [left, right] : rows_) {
-      text.append(left).append(width + 2 - left.size(), ' ').append(right).append("\n");
+      text.append(left).append(column - left.size(), ' ');
+      AppendWrapped(text, right, column);
     }
     return text;
   }
@@ -141,13 +170,13 @@ std::string HelpText(std::span<const Option> table) {
     text.append(indent).append(kProgramName).append(" ").append(OptionUsage(option));
     text.append("\n");
   }
-  text.append(
-      "\n"
-      "Without an option, converts the two form files into their text form in the temporary\n"
-      "folder, starts the comparison tool on the two texts and deletes them when it has ended;\n"
-      "a failure is shown in an error box.\n"
-      "\n"
-      "Options:\n");
+  text.append("\n");
+  AppendWrapped(text,
+                "Without an option, converts the two form files into their text form in the "
+                "temporary folder, starts the comparison tool on the two texts and deletes "
+                "them when it has ended; a failure is shown in an error box.",
+                0);
+  text.append("\nOptions:\n");
   TwoColumns columns;
   for (const Option& option : table) {
     columns.Add("  " + OptionHeading(option), option.summary);
@@ -156,10 +185,11 @@ std::string HelpText(std::span<const Option> table) {
     }
   }
   text.append(columns.Text());
-  text.append(
-      "\n"
-      "Exit codes: 0 done; 1 failed; 2 wrong use of the options. With an option, a failure is\n"
-      "written to standard error, never shown in a box.\n");
+  text.append("\n");
+  AppendWrapped(text,
+                "Exit codes: 0 done; 1 failed; 2 wrong use of the options. With an option, a "
+                "failure is written to standard error, never shown in a box.",
+                0);
   return text;
 }
 

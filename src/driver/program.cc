@@ -34,9 +34,12 @@ const std::vector<Option>& OptionTable() {
   static const std::vector<Option> table = {
       {kTextOption,
        "",
-       {{kStreamModifier, "", "FILE is a bare binary form stream, without the resource header"}},
+       {{kStreamModifier, "", "FILE is a bare binary form stream, without the resource header"},
+        {kUtf8Modifier, "CODEPAGE",
+         "8-bit text in UTF-8, read in code page CODEPAGE (by default the system's ANSI code "
+         "page; 1252 outside Windows)"}},
        {"FILE"},
-       "writes the text form of the form file FILE to standard output",
+       "writes the text form of the form file FILE (\"-\": standard input) to standard output",
        RunTextMode},
       {kBinaryOption,
        "",

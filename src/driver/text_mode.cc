@@ -40,15 +40,39 @@ class CountingStream : public TStream {
   std::int64_t& position_;
 };
 
+constexpr std::uint32_t kLargestCodePage = 65535;
+
+// The code page number of "--utf8=NUMBER"; the platform's ANSI code page for a bare "--utf8";
+// nullopt for a value that is no number of a code page.
+std::optional<std::uint32_t> CodePageNumber(const std::optional<std::string>& value,
+                                            Platform& platform) {
+  if (!value) return platform.AnsiCodePage();
+  if (value->empty() || value->size() > 5) return std::nullopt;
+  std::uint32_t number = 0;
+  for (char digit : *value) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint32_t>(digit - '0');
+  }
+  if (number == 0 || number > kLargestCodePage) return std::nullopt;
+  return number;
+}
+
+std::string UnknownCodePageLine(const OptionArguments& arguments, Platform& platform) {
+  const std::optional<std::string> value = arguments.Value(kUtf8Modifier);
+  const std::string code_page =
+      value ? *value : std::to_string(platform.AnsiCodePage());
+  return "lintark: code page " + code_page + " cannot be converted to UTF-8 here\n";
+}
+
 void Convert(Platform& platform, const std::string& path, const OptionArguments& arguments,
-             std::optional<std::int64_t>& position) {
+             const CodePageTable* utf8, std::optional<std::int64_t>& position) {
   const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
   position = 0;
   CountingStream counted(*input, *position);
   if (arguments.Has(kStreamModifier)) {
-    ConvertBinaryForm(counted, platform.StandardOutput());
+    ConvertBinaryForm(counted, platform.StandardOutput(), utf8);
   } else {
-    ConvertFormFile(counted, platform.StandardOutput());
+    ConvertFormFile(counted, platform.StandardOutput(), utf8);
   }
 }
 
@@ -59,7 +83,17 @@ int RunTextMode(Platform& platform, const OptionArguments& arguments) {
   InputPlace place{path == kStandardInputName ? std::string(kStandardInputShownAs) : path, {}};
   return RunReportingFailures(
       [&] {
-        Convert(platform, path, arguments, place.position);
+        std::unique_ptr<CodePageTable> utf8;
+        if (arguments.Has(kUtf8Modifier)) {
+          const std::optional<std::uint32_t> code_page =
+              CodePageNumber(arguments.Value(kUtf8Modifier), platform);
+          if (code_page) utf8 = platform.CodePageCharacters(*code_page);
+          if (!utf8) {
+            platform.WriteStandardError(UnknownCodePageLine(arguments, platform));
+            return kUsageExitCode;
+          }
+        }
+        Convert(platform, path, arguments, utf8.get(), place.position);
         return 0;
       },
       [&](const Exception& failure) {

@@ -13,11 +13,14 @@ namespace lintark {
 
 inline constexpr std::string_view kTextOption = "--text";
 inline constexpr std::string_view kStreamModifier = "--stream";
+inline constexpr std::string_view kUtf8Modifier = "--utf8";
 
 /// Writes the text form of the operand's form file (with "--stream": of a bare binary form
-/// stream; "-": read from standard input) to standard output and returns 0. A failure ends
-/// it with its one-line report on standard error and exit code 1; the text written up to the
-/// failure stays on standard output.
+/// stream; "-": read from standard input) to standard output and returns 0. With "--utf8",
+/// 8-bit text is written in UTF-8, decoded from the code page given (by default the
+/// platform's ANSI code page); a code page the platform cannot convert is a wrong use, exit
+/// code 2. A failure ends the text mode with its one-line report on standard error and exit
+/// code 1; the text written up to the failure stays on standard output.
 int RunTextMode(Platform& platform, const OptionArguments& arguments);
 
 }  // namespace lintark

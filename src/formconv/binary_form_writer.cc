@@ -8,7 +8,6 @@ namespace lintark {
 namespace {
 
 constexpr std::uint8_t kPrefixMark = 0xF0;
-constexpr std::size_t kLongestShortString = 255;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -63,7 +62,7 @@ void BinaryFormWriter::WriteObjectStart(std::uint8_t flags,
 
 void BinaryFormWriter::WriteShortText(std::string_view text) {
   WriteByte(static_cast<std::uint8_t>(text.size()));
-  // An empty view may have no data pointer at all, which no copy may be given.
+  // An empty view may have no data at all, which even a copy of nothing must not be given.
   if (!text.empty()) writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
@@ -160,7 +159,7 @@ void BinaryFormWriter::WriteListString(std::u16string_view units, bool wide) {
 void BinaryFormWriter::WriteByteString(std::u16string_view units) {
   std::string bytes(units.size(), '\0');
   for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
-  if (bytes.size() <= kLongestShortString) {
+  if (bytes.size() <= kLongestShortText) {
     WriteTag(tagShortString);
     WriteShortText(bytes);
   } else {
@@ -189,7 +188,7 @@ void BinaryFormWriter::WriteWideString(std::u16string_view units) {
 void BinaryFormWriter::WriteBinary(std::string_view bytes) {
   WriteTag(tagBinary);
   WriteCount(bytes.size());
-  writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  if (!bytes.empty()) writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
 }
 
 }  // namespace lintark

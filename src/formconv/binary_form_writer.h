@@ -4,6 +4,7 @@
 #ifndef LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
 #define LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@
 #include "formconv/text_writer.h"
 
 namespace lintark {
+
+/// The most bytes a one-byte length counts: the longest name or short string.
+inline constexpr std::size_t kLongestShortText = 255;
 
 class BinaryFormWriter {
  public:
@@ -48,7 +52,7 @@ class BinaryFormWriter {
   void WriteListString(std::u16string_view units, bool wide);
   /// A set of member names (each at most 255 bytes), ended by the empty name.
   void WriteSetStart() { WriteTag(tagSet); }
-  void WriteSetEnd() { WriteByte(0); }
+  void WriteSetEnd() { WriteShortText({}); }
   /// A tagBinary value.
   void WriteBinary(std::string_view bytes);
 

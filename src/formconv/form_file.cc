@@ -34,11 +34,10 @@ class HeadingDetector {
   enum class Verdict { kUndecided, kText, kNotText };
 
   Verdict Take(unsigned char c) {
-    static constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
     static constexpr std::size_t kLongestHeadingWord = 9;  // "inherited"
-    if (mark_bytes_ < sizeof kByteOrderMark && (mark_bytes_ > 0 || at_start_)) {
+    if (mark_bytes_ < kUtf8ByteOrderMark.size() && (mark_bytes_ > 0 || at_start_)) {
       at_start_ = false;
-      if (c == kByteOrderMark[mark_bytes_]) {
+      if (c == static_cast<unsigned char>(kUtf8ByteOrderMark[mark_bytes_])) {
         ++mark_bytes_;
         return Verdict::kUndecided;
       }
@@ -65,11 +64,11 @@ class HeadingDetector {
 void Rewind(TMemoryStream& stream) { stream.SeekRelative(-stream.Position()); }
 
 // The text form, read into a binary form stream and written again by the text writer.
-void ConvertTextFormToText(TStream& input, TStream& output) {
+void ConvertTextFormToText(TStream& input, TStream& output, const CodePageTable* utf8) {
   TMemoryStream binary;
   ConvertTextForm(input, binary);
   Rewind(binary);
-  ConvertBinaryForm(binary, output);
+  ConvertBinaryForm(binary, output, utf8);
 }
 
 // The root object's class name, upper-cased, as the resource is named.
@@ -134,13 +133,13 @@ void SkipResourceHeader(TStream& input) {
   input.SeekRelative(name_length + kHeaderFixedBytes - delivered);
 }
 
-void ConvertFormFile(TStream& input, TStream& output) {
+void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8) {
   if (IsTextForm(input)) {
-    ConvertTextFormToText(input, output);
+    ConvertTextFormToText(input, output, utf8);
     return;
   }
   SkipResourceHeader(input);
-  ConvertBinaryForm(input, output);
+  ConvertBinaryForm(input, output, utf8);
 }
 
 void ConvertFormFileToBinary(TStream& input, TStream& output) {

@@ -4,6 +4,7 @@
 #ifndef LINTARK_FORMCONV_FORM_FILE_H_
 #define LINTARK_FORMCONV_FORM_FILE_H_
 
+#include "base/code_page_table.h"
 #include "base/stream.h"
 
 namespace lintark {
@@ -12,7 +13,8 @@ namespace lintark {
 /// (see IsTextForm) is read and written again by the text writer; any other file is a resource
 /// header followed by a binary form stream. Both streams stay the caller's. Raises the
 /// converter's failures; for a binary form the text produced up to a failure is on `output`.
-void ConvertFormFile(TStream& input, TStream& output);
+/// With a `utf8` table, 8-bit strings are written in UTF-8 (see ConvertBinaryForm).
+void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8 = nullptr);
 
 /// Writes the form file at the input's position (text or binary) as a binary form file: a
 /// resource header of type 10 named after the root object's class, upper-cased, and the binary

@@ -162,8 +162,10 @@ class TReader : public TFiler {
   /// value, as a signed number; no tag.
   std::int32_t ReadCount();
 
-  /// The next `count` bytes (1 to 256) in place when the buffer holds them all, consumed;
-  /// nullptr, with nothing consumed, when it does not.
+  /// How many bytes the buffer holds that have not been consumed.
+  std::int32_t BufferedBytes() const { return buffer_end_ - buffer_pos_; }
+  /// The next `count` bytes in place when the buffer holds them all, consumed; nullptr, with
+  /// nothing consumed, when it does not. They stay valid until the next read.
   const unsigned char* ReadInPlace(std::int32_t count) {
     if (buffer_end_ - buffer_pos_ < count) return nullptr;
     const unsigned char* bytes = buffer_.get() + buffer_pos_;

@@ -12,8 +12,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::size_t kLongestName = 255;
-
 // Where a value stands: only a property's own value can be the empty value Null, since a 0
 // byte anywhere else ends a list; and a wide string of a list is stored as UTF-8 however long.
 enum class ValuePlace { kProperty, kListItem };
@@ -105,7 +103,7 @@ void TextFormParser::ParseHeading() {
 
 std::string TextFormParser::TakeName() {
   if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
-  if (scanner_.Text().size() > kLongestName) scanner_.Fail(kExpectedShortName);
+  if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
   std::string name = scanner_.Text();
   scanner_.Next();
   return name;
@@ -165,7 +163,7 @@ void TextFormParser::ParseIdentifierValue(ValuePlace place) {
   } else if (scanner_.IsWord("null") && place == ValuePlace::kProperty) {
     output_.WriteTag(tagEndOfList);
   } else {
-    if (scanner_.Text().size() > kLongestName) scanner_.Fail(kExpectedShortName);
+    if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
     output_.WriteIdent(scanner_.Text());
   }
   scanner_.Next();

@@ -1,5 +1,6 @@
 #include "formconv/text_scanner.h"
 
+#include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "formconv/reader.h"
 
@@ -41,10 +42,9 @@ char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 
 TextScanner::TextScanner(TStream& input)
     : input_(input), buffer_(new unsigned char[static_cast<std::size_t>(kFilerBufferSize)]) {
-  constexpr unsigned char kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
-  if (Peek() == kByteOrderMark[0]) {
-    for (unsigned char mark : kByteOrderMark) {
-      if (Take() != mark) FailHere(kExpectedHeading);
+  if (Peek() == static_cast<unsigned char>(kUtf8ByteOrderMark[0])) {
+    for (char mark : kUtf8ByteOrderMark) {
+      if (Take() != static_cast<unsigned char>(mark)) FailHere(kExpectedHeading);
     }
   }
   Next();

@@ -8,15 +8,18 @@
 #include <cstdint>
 #include <cstring>
 
-#include "formconv/reader.h"
+#include "base/code_page_table.h"
 #include "base/stream.h"
+#include "formconv/reader.h"
 
 namespace lintark {
 
 /// Converts the binary form stream at the input's position (its signature "TPF0" first) into
 /// the text form, written from the output's position on. Both streams stay the caller's. On a
 /// failure the text produced so far reaches the output and the decimal separator is restored.
-void ConvertBinaryForm(TStream& input, TStream& output);
+/// With a `utf8` table, the bytes of 8-bit strings are written as the table's UTF-8 and a byte
+/// it does not map as a #-code; without one, as their own bytes.
+void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf8 = nullptr);
 
 /// The buffered writer of the text form. The stream receives blocks of exactly `buffer_size`
 /// bytes and one last, shorter one. Behind the block lies room of kRoomSize bytes, so that a
@@ -37,6 +40,9 @@ class TWriter : public TFiler {
     if (buffer_pos_ >= buffer_size_) HandOverBlock();
     return reinterpret_cast<char*>(buffer_.get()) + buffer_pos_;
   }
+  /// How many bytes go in before the block is full; text written beyond it is moved to the
+  /// front of the buffer when the block is handed over.
+  std::int32_t SpaceInBlock() const { return buffer_size_ - buffer_pos_; }
   /// Takes the text written from Room() up to `end` (at most kRoomSize bytes).
   void Commit(const char* end) {
     buffer_pos_ = static_cast<std::int32_t>(end - reinterpret_cast<const char*>(buffer_.get()));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/code_page_table.h"
 #include "base/lead_bytes.h"
 #include "base/stream.h"
 
@@ -101,6 +102,12 @@ class Platform {
   virtual LeadByteSet SystemLeadByteSet() = 0;
   /// One of the program's fixed texts (UTF-8 in the source) in the encoding the system shows.
   virtual std::string FixedText(std::string_view utf8) = 0;
+  /// The code page a form's 8-bit text is taken to be in when none is named: the system's
+  /// ANSI code page on Windows, 1252 elsewhere.
+  virtual std::uint32_t AnsiCodePage() = 0;
+  /// The characters of the code page in UTF-8, from the system's own conversion; null when
+  /// the system cannot convert it.
+  virtual std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) = 0;
 
   // Paths.
   /// The folder delimiter that ends a folder and precedes a file name ("\" or "/").

@@ -1,14 +1,63 @@
 #include "platform/posix/posix_file_stream.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace lintark {
+namespace {
+
+/// Why a file of this type cannot be read as a form file; 0 for a regular file. A pipe or
+/// device would make the run wait or read without end.
+int RefusalOfType(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return 0;
+  return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+}
+
+/// Why the file found at a text file's path cannot be emptied and written; 0 when it can. A
+/// file of another user, or one linked elsewhere as well, could be read or be lost through its
+/// other name; the form file being read would be lost itself.
+int RefusalOfExistingTextFile(const struct stat& status) {
+  if (const int refusal = RefusalOfType(status)) return refusal;
+  if (status.st_uid != ::geteuid() || status.st_nlink > 1) return EPERM;
+  if (IsBeingRead(IdentityOf(status))) return EBUSY;
+  return 0;
+}
+
+/// Takes the flock() lock of `operation` without waiting. False only when another open file
+/// holds a conflicting lock: a file system without locks is used unlocked, as before.
+bool Lock(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
+/// Reads and writes on the opened file wait again, as on any file.
+bool EndNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+std::unique_ptr<PosixFileStream> CloseRefusing(int fd, int reason) {
+  ::close(fd);
+  errno = reason;
+  return nullptr;
+}
+
+}  // namespace
+
+PosixFileStream::PosixFileStream(int fd, FileIdentity read_file)
+    : fd_(fd), owns_descriptor_(true), read_file_(read_file) {
+  BeginReading(read_file);
+}
 
 PosixFileStream::~PosixFileStream() {
+  if (read_file_) EndReading(*read_file_);
   if (owns_descriptor_) ::close(fd_);
 }
 
@@ -51,7 +100,16 @@ bool PosixFileStream::IsSeekable() const {
 }
 
 std::unique_ptr<PosixFileStream> PosixFileStream::OpenForReading(const std::string& path) {
-  return OpenForInput(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  const int refusal = ::fstat(fd, &status) != 0 ? errno : RefusalOfType(status);
+  if (refusal != 0) return CloseRefusing(fd, refusal);
+  const FileIdentity file = IdentityOf(status);
+  // The text files this process holds are locked by itself; reading one is no conflict.
+  if (!IsHeldTextFile(file) && !Lock(fd, LOCK_SH)) return CloseRefusing(fd, EWOULDBLOCK);
+  if (!EndNonBlocking(fd)) return CloseRefusing(fd, errno);
+  return std::unique_ptr<PosixFileStream>(new PosixFileStream(fd, file));
 }
 
 std::unique_ptr<PosixFileStream> PosixFileStream::OpenForInput(const std::string& path) {
@@ -60,19 +118,33 @@ std::unique_ptr<PosixFileStream> PosixFileStream::OpenForInput(const std::string
   // A folder opens for reading here but not on Windows, and reading it only fails later.
   struct stat status;
   const bool known = ::fstat(fd, &status) == 0;
-  if (!known || S_ISDIR(status.st_mode)) {
-    const int reason = known ? EISDIR : errno;
-    ::close(fd);
-    errno = reason;
-    return nullptr;
-  }
+  if (!known || S_ISDIR(status.st_mode)) return CloseRefusing(fd, known ? EISDIR : errno);
   return std::make_unique<PosixFileStream>(fd, true);
 }
 
 std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A file this call creates needs no checks; one that is there already is opened as it is.
+  bool created = true;
+  int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::open(path.c_str(), kFlags);
+  }
   if (fd < 0) return nullptr;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return CloseRefusing(fd, errno);
+  if (!created) {
+    if (const int refusal = RefusalOfExistingTextFile(status)) return CloseRefusing(fd, refusal);
+  }
+  const FileIdentity file = IdentityOf(status);
+  if (!IsHeldTextFile(file) && !Lock(fd, LOCK_EX)) return CloseRefusing(fd, EWOULDBLOCK);
+  // Only now, with the file checked and locked, is it emptied.
+  if (::ftruncate(fd, 0) != 0 || !EndNonBlocking(fd)) return CloseRefusing(fd, errno);
+  // A file of the user's own that others may read becomes private, where the file system
+  // keeps modes at all.
+  if (!created && (status.st_mode & 077) != 0) (void)::fchmod(fd, 0600);
+  HoldTextFile(path, fd);
   return std::make_unique<PosixFileStream>(fd, true);
 }
 

@@ -1,5 +1,7 @@
 // PosixFileStream: a TStream over a file descriptor, opened in the two ways the run opens its
-// files.
+// files, with the guarantees the Windows program's share modes give: a form file is read under
+// a shared lock, a text file is written under an exclusive one (see held_files.h), and no open
+// waits: a pipe, socket or device is refused at once instead of blocking the run.
 // Reads and writes go on after an interrupted call and after a short transfer, so a stream
 // delivers fewer bytes than asked only at the end of the data or after an error.
 #ifndef LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
@@ -7,23 +9,31 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/stream.h"
+#include "platform/posix/held_files.h"
 
 namespace lintark {
 
 class PosixFileStream : public TStream {
  public:
-  /// Opens an existing file, not a folder, for reading; null when it cannot be opened, with
-  /// errno telling why.
+  /// Opens an existing regular file for reading and holds it with a shared lock while the
+  /// stream lives. Null, with errno telling why, when it cannot be opened, is a folder
+  /// (EISDIR), is no regular file (EINVAL), or another run holds it locked exclusively, that is
+  /// writes it or shows it as a text file (EWOULDBLOCK).
   static std::unique_ptr<PosixFileStream> OpenForReading(const std::string& path);
-  /// Opens a file, pipe or device, not a folder, for reading; null when it cannot be opened,
-  /// with errno telling why.
+  /// Opens a file, pipe or device, not a folder, for reading, and may wait for a pipe's
+  /// writer as any reader does; null when it cannot be opened, with errno telling why.
   static std::unique_ptr<PosixFileStream> OpenForInput(const std::string& path);
-  /// Creates or empties a file for writing with mode 0600, refusing a symbolic link in its
-  /// place (the folder may be writable by others); null when that fails, with errno telling
-  /// why.
+  /// Creates a text file with mode 0600, or empties and reuses the one at the path, which
+  /// stays locked exclusively until it is deleted (see held_files.h). It is opened without
+  /// truncation and emptied only when it passes every check; a refused file is left as it was,
+  /// and the result is null with errno telling why: a symbolic link (ELOOP), a folder (EISDIR),
+  /// no regular file (EINVAL or ENXIO), another user's file or one with further hard links
+  /// (EPERM), a file this process is reading as a form file (EBUSY), or one another run holds
+  /// locked (EWOULDBLOCK).
   static std::unique_ptr<PosixFileStream> Create(const std::string& path);
 
   /// Wraps `fd`; the stream closes it when destroyed if it `owns_descriptor`.
@@ -38,8 +48,12 @@ class PosixFileStream : public TStream {
   bool IsSeekable() const;
 
  private:
+  /// Owns `fd`, which reads the form file `read_file`, noted as being read while it lives.
+  PosixFileStream(int fd, FileIdentity read_file);
+
   int fd_;
   bool owns_descriptor_;
+  std::optional<FileIdentity> read_file_;  // the form file this stream reads
 };
 
 /// Writes all of `size` bytes to `fd`; returns how many it took before an error stopped it.

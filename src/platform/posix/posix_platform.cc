@@ -13,6 +13,8 @@
 #include <mach-o/dyld.h>
 #endif
 
+#include "platform/posix/held_files.h"
+#include "platform/posix/iconv_code_page.h"
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
@@ -65,6 +67,10 @@ char PosixPlatform::LocaleDecimalSeparator() {
 LeadByteSet PosixPlatform::SystemLeadByteSet() { return LeadByteSet(); }
 
 std::string PosixPlatform::FixedText(std::string_view utf8) { return std::string(utf8); }
+
+std::unique_ptr<CodePageTable> PosixPlatform::CodePageCharacters(std::uint32_t code_page) {
+  return IconvCodePageTable(code_page);
+}
 
 char PosixPlatform::FolderDelimiter() { return '/'; }
 
@@ -164,7 +170,10 @@ bool PosixPlatform::IsExistingFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-void PosixPlatform::DeleteFile(const std::string& path) { ::unlink(path.c_str()); }
+void PosixPlatform::DeleteFile(const std::string& path) {
+  ::unlink(path.c_str());
+  ReleaseTextFile(path);
+}
 
 std::optional<ModuleInfo> PosixPlatform::ModuleAt(const void* address) {
   Dl_info info;

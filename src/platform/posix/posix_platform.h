@@ -25,6 +25,10 @@ class PosixPlatform : public Platform {
   LeadByteSet SystemLeadByteSet() override;
   /// The UTF-8 text unchanged.
   std::string FixedText(std::string_view utf8) override;
+  /// 1252, the code page of most forms.
+  std::uint32_t AnsiCodePage() override { return 1252; }
+  /// From glibc's iconv.
+  std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override;
   std::string_view PathDelimiters() override;
@@ -32,8 +36,10 @@ class PosixPlatform : public Platform {
   ProgramArguments Arguments() override;
   /// $TMPDIR, else /tmp, ending with one "/".
   std::string TemporaryFolder() override;
+  /// A regular file only, held with a shared lock (see PosixFileStream::OpenForReading).
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
-  /// Creates the file with mode 0600; a symbolic link at the path is refused.
+  /// Creates the file with mode 0600, or empties one of the user's own; links, other users'
+  /// files and locked files are refused and left as they are (see PosixFileStream::Create).
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// Creates "<path>.~XXXXXX" (a new name, never an existing file) with the mode a file
   /// created at `path` would get: the mode of the file there, else 0666 less the umask.
@@ -58,6 +64,7 @@ class PosixPlatform : public Platform {
   }
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
+  /// Deletes the file, and ends the lock this process held on it as a text file.
   void DeleteFile(const std::string& path) override;
 
   /// The loaded object (the program or a shared library) whose mapping holds `address`.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::string_view kHeaderVersion4 = "REGEDIT4";
 constexpr std::string_view kHeaderVersion5 = "Windows Registry Editor Version 5.00";
-constexpr std::string_view kUtf16ByteOrderMark = "\xFF\xFE";
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -132,8 +130,8 @@ class RegistryFileParser {
   }
 
   std::string DecodeFileText(std::string_view content) const {
-    if (content.starts_with(kUtf16ByteOrderMark)) {
-      content.remove_prefix(kUtf16ByteOrderMark.size());
+    if (content.starts_with(kUtf16LeByteOrderMark)) {
+      content.remove_prefix(kUtf16LeByteOrderMark.size());
       std::optional<std::string> text = Utf16LeToUtf8(content);
       if (!text) Fail(kRegistryNotUtf16, 1);
       return *std::move(text);

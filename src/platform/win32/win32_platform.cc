@@ -72,6 +72,17 @@ std::string Win32Platform::FixedText(std::string_view utf8) {
   return ConvertCodePage(utf8, CP_UTF8, CP_ACP).value_or(std::string(utf8));
 }
 
+std::uint32_t Win32Platform::AnsiCodePage() { return GetACP(); }
+
+std::unique_ptr<CodePageTable> Win32Platform::CodePageCharacters(std::uint32_t code_page) {
+  // UTF-8 and UTF-16 are no code pages of one- and two-byte characters.
+  if (code_page == CP_UTF8 || !IsValidCodePage(code_page)) return nullptr;
+  return CodePageTable::Build([&](std::string_view bytes, bool& incomplete) {
+    incomplete = bytes.size() == 1 && IsDBCSLeadByteEx(code_page, static_cast<BYTE>(bytes[0]));
+    return incomplete ? std::nullopt : ConvertCodePage(bytes, code_page, CP_UTF8);
+  });
+}
+
 ProgramArguments Win32Platform::Arguments() {
   ProgramArguments arguments;
   arguments.command_line = GetCommandLineA();

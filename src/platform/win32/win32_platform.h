@@ -24,6 +24,10 @@ class Win32Platform : public Platform {
   LeadByteSet SystemLeadByteSet() override;
   /// The UTF-8 text in the ANSI code page; unchanged if it cannot be converted.
   std::string FixedText(std::string_view utf8) override;
+  /// GetACP.
+  std::uint32_t AnsiCodePage() override;
+  /// From MultiByteToWideChar and WideCharToMultiByte.
+  std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override { return '\\'; }
   std::string_view PathDelimiters() override { return "\\:"; }
