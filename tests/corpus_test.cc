@@ -11,6 +11,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,21 +181,23 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
     const std::vector<Piece> designer = FormPieces(FormStream(file));
     const std::vector<Piece> read_back = FormPieces(FormStream(binary));
     ASSERT_EQ(designer.size(), read_back.size()) << name;
-    std::map<std::string, bool> reasons;
+    std::set<std::string> reasons;
     for (std::size_t i = 0; i < designer.size(); ++i) {
       if (designer[i] == read_back[i]) continue;
       const std::string reason = DifferenceTheTextCannotHold(designer[i], read_back[i]);
       EXPECT_FALSE(reason.empty()) << name << ": piece " << i << " of kind "
                                    << int{designer[i].kind} << " read back as kind "
                                    << int{read_back[i].kind};
-      reasons[reason] = true;
+      reasons.insert(reason);
     }
-    for (const auto& [reason, _] : reasons) ++explained[reason];
+    for (const std::string& reason : reasons) ++explained[reason];
   }
   EXPECT_EQ(files, 139);
   std::cout << "binary forms: " << files << ", form stream identical: " << same_stream
             << ", whole file identical: " << same_file << "\n";
-  for (const auto& [reason, count] : explained) std::cout << "  " << count << " files: " << reason << "\n";
+  for (const auto& [reason, count] : explained) {
+    std::cout << "  " << count << " files: " << reason << "\n";
+  }
 }
 
 TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
