@@ -6,6 +6,7 @@
 
 #include "driver/program.h"
 #include "fake_platform.h"
+#include "form_bytes.h"
 #include "tiny_form.h"
 
 namespace lintark {
@@ -17,7 +18,11 @@ constexpr char kTinyFormAsText[] =
 
 // The tiny form as a binary form file named after its class.
 std::string TinyBinaryFormFile() {
-  return std::string("\xFF\x0A\x00" "TBOX\x00\x30\x10\x25\x00\x00\x00", 14) + TinyFormStream();
+  const std::string stream = TinyFormStream();
+  return FormBytes()
+      .ResourceHeader("TBOX", static_cast<std::uint32_t>(stream.size()))
+      .Raw(stream)
+      .Str();
 }
 
 class BinaryModeTest : public ::testing::Test {

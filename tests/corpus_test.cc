@@ -32,27 +32,25 @@ std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// The text form of a form file, or the failure's message after "FAILED: ".
-std::string TextOf(const std::string& file) {
+// What `convert` writes for a form file, or the failure's message after "FAILED: ".
+template <class Convert>
+std::string Converted(const std::string& file, Convert convert) {
   TMemoryStream input(file);
   TMemoryStream output;
   try {
-    ConvertFormFile(input, output);
+    convert(input, output);
   } catch (const Exception& e) {
     return "FAILED: " + e.Message();
   }
   return output.Data();
 }
 
+std::string TextOf(const std::string& file) {
+  return Converted(file, [](TStream& input, TStream& output) { ConvertFormFile(input, output); });
+}
+
 std::string BinaryOf(const std::string& file) {
-  TMemoryStream input(file);
-  TMemoryStream output;
-  try {
-    ConvertFormFileToBinary(input, output);
-  } catch (const Exception& e) {
-    return "FAILED: " + e.Message();
-  }
-  return output.Data();
+  return Converted(file, ConvertFormFileToBinary);
 }
 
 // The form stream of a binary form file: what follows the resource header.

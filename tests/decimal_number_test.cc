@@ -158,7 +158,7 @@ TEST(DecimalNumberTest, CurrencyIsExactInTenThousandths) {
   for (const auto& c : cases) EXPECT_EQ(CurrencyFromDecimal(Parsed(c.text)), c.units) << c.text;
 }
 
-TEST(DecimalNumberTest, IntegersOfTheSixtyFourBitRange) {
+TEST(DecimalNumberTest, AnIntegerIsAWholeNumberOfTheSixtyFourBitRange) {
   EXPECT_EQ(IntegerFromDecimal(Parsed("9223372036854775807")), INT64_MAX);
   EXPECT_EQ(IntegerFromDecimal(Parsed("-9223372036854775808")), INT64_MIN);
   EXPECT_EQ(IntegerFromDecimal(Parsed("-000")), 0);

@@ -26,6 +26,44 @@ reg_text() {
 # The Windows path of a Unix path under Wine, whose drive Z: is /.
 win() { printf 'Z:%s' "${1//\//\\}"; }
 
+# Fails unless the exit code of the last run, in $status, is the one given; the message shows
+# what the run wrote to standard error, when the case keeps it in $WORK/stderr.
+expect_status() {
+  [ "$status" = "$1" ] && return
+  local stderr=
+  if [ -f "${WORK:-}/stderr" ]; then stderr="; stderr: $(cat "$WORK/stderr")"; fi
+  fail "exit code $status, expected $1$stderr"
+}
+
+# Fails with the message given unless the two files hold the same bytes.
+expect_same_file() {
+  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
+}
+
+# Readies the Wine prefix PREFIX and Wine's environment for a case of a Windows script, and
+# checks that the native program NATIVE that the cases compare with is built; the case ends
+# at once when either is missing.
+prepare_wine() {
+  export LC_ALL=C.UTF-8
+  local scripts
+  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
+  # shellcheck source=../scripts/wine-env
+  . "$scripts/wine-env"
+  "$scripts/wine-prefix" "$1" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
+  lintark_wine_env "$1"
+  [ -x "$2" ] || { echo "FAIL [$CASE]: no native program $2 (scripts/build)" >&2; exit 1; }
+}
+
+# Waits up to 10 s for a file to appear; false when it does not.
+await_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -e "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 e2e_main() {

@@ -16,14 +16,7 @@ CORPUS=${5:-}
 
 # The prefix and a folder of both programs for one case.
 prepare_case() {
-  export LC_ALL=C.UTF-8
-  local scripts
-  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
-  # shellcheck source=../scripts/wine-env
-  . "$scripts/wine-env"
-  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
-  lintark_wine_env "$PREFIX"
-  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
+  prepare_wine "$PREFIX" "$NATIVE"
 
   WORK="$(dirname "$LINTARK_COM")/e2e-console/$CASE"
   rm -rf "$WORK"
@@ -53,14 +46,6 @@ at_console_prompt() {
   (cd "$PROGRAMS" && script -qec "$command" /dev/null) < /dev/null > "$WORK/screen.raw" 2>&1
   status=$?
   sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$WORK/screen.raw" | tr -d '\r' > "$WORK/screen"
-}
-
-expect_status() {
-  [ "$status" = "$1" ] || fail "exit code $status, expected $1"
-}
-
-expect_same_file() {
-  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
 }
 
 # ---- Cases ------------------------------------------------------------------------------

@@ -59,10 +59,6 @@ run_lintark() {
   status=$?
 }
 
-expect_status() {
-  [ "$status" = "$1" ] || fail "exit code $status, expected $1; stderr: $(cat "$WORK/stderr")"
-}
-
 # The error box on standard error: its title, then the class, module and offset, then the
 # message with its period.
 expect_box() {
@@ -89,6 +85,29 @@ expect_tool_not_started() {
 }
 
 text_of() { "$LINTARK" --text "$1"; }
+
+# A tool that keeps copies of both texts, records its arguments as the mark that it has
+# started, and then runs until a file "release" appears in its record folder (at most 30 s);
+# it marks its end with a file "ended".
+install_waiting_tool() {
+  cat > "$BASE/System/Murrelix.EXE" <<'TOOL'
+#!/bin/sh
+cp "$1" "$E2E_RECORD/first.txt"
+cp "$2" "$E2E_RECORD/second.txt"
+printf '%s\n' "$0" "$#" "$@" > "$E2E_RECORD/args"
+i=0
+while [ ! -e "$E2E_RECORD/release" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i + 1)); done
+touch "$E2E_RECORD/ended"
+TOOL
+  chmod 755 "$BASE/System/Murrelix.EXE"
+}
+
+# Runs the program, ending it after 10 s: a run that waits on a pipe or device is a failure.
+run_lintark_promptly() {
+  timeout 10 "$LINTARK" "$@" > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  [ "$status" != 124 ] || fail "the run still waited after 10 s"
+}
 
 # ---- Cases ---------------------------------------------------------------------------------
 
@@ -406,6 +425,136 @@ case_binary_mode() {
   [ "$(cat "$WORK/stderr")" = "lintark: Datei $WORK/no folder/Order.dfm kann nicht erstellt werden: No such file or directory (EFCreateError)" ] ||
     fail "stderr: $(cat "$WORK/stderr")"
   "$LINTARK" --binary - - < "$WORK/Order.txt" | cmp -s - "$FORMS/Order.dfm" || fail "--binary from standard input"
+}
+
+# A second run while the first one's tool shows its texts: the second run's text file of the
+# same name is refused, and the first run's text stays as it was.
+case_two_runs_at_once_on_same_named_forms() {
+  install_waiting_tool
+  program_base_is "$BASE"
+  mkdir -p "$WORK/A" "$WORK/B" "$WORK/first run" "$WORK/second run"
+  cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
+  cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
+  E2E_RECORD="$WORK/first run" "$LINTARK" "$WORK/A/Main.dfm" "$FORMS/Order.dfm" \
+    > "$WORK/first stdout" 2> "$WORK/first stderr" &
+  local first_run=$!
+  await_file "$WORK/first run/args" || fail "the first run's tool did not start"
+  E2E_RECORD="$WORK/second run" run_lintark_promptly "$WORK/B/Main.dfm" "$FORMS/Order_old.dfm"
+  expect_box EFCreateError "Datei $TEMP/Main.~fm kann nicht erstellt werden."
+  [ ! -e "$WORK/second run/args" ] || fail "the second run started the tool"
+  text_of "$WORK/A/Main.dfm" > "$WORK/expected first"
+  cmp -s "$TEMP/Main.~fm" "$WORK/expected first" || fail "the first run's text was changed"
+  touch "$WORK/first run/release"
+  wait "$first_run"
+  status=$?
+  expect_status 0
+  cmp -s "$WORK/first run/first.txt" "$WORK/expected first" || fail "the first run's tool got another text"
+  expect_text_files ""
+}
+
+# A form file at the path of its own text file is read, never emptied.
+case_form_at_its_text_path() {
+  install_recording_tool
+  program_base_is "$BASE"
+  cp "$FORMS/Order.dfm" "$TEMP/Keep.~fm"
+  run_lintark "$FORMS/Order_old.dfm" "$TEMP/Keep.~fm"
+  expect_box EFCreateError "Datei $TEMP/Keep.~fm kann nicht erstellt werden."
+  cmp -s "$TEMP/Keep.~fm" "$FORMS/Order.dfm" || fail "the form file was changed"
+  expect_tool_not_started
+}
+
+# A pipe at any path of a run makes it fail at once; the text mode still reads one.
+case_fifo_at_each_path() {
+  install_recording_tool
+  program_base_is "$BASE"
+  local -a rows=(
+    # what | the pipe | first | second | class | message | files left
+    "first form|$FORMS/Pipe.dfm|$FORMS/Pipe.dfm|$FORMS/Order.dfm|EFOpenError|Datei $FORMS/Pipe.dfm kann nicht geöffnet werden.|"
+    "second form|$FORMS/Pipe.dfm|$FORMS/Order_old.dfm|$FORMS/Pipe.dfm|EFOpenError|Datei $FORMS/Pipe.dfm kann nicht geöffnet werden.|Order_old.~fm "
+    "first text|$TEMP/Order_old.~fm|$FORMS/Order_old.dfm|$FORMS/Order.dfm|EFCreateError|Datei $TEMP/Order_old.~fm kann nicht erstellt werden.|Order_old.~fm "
+    "second text|$TEMP/Order.~fm|$FORMS/Order_old.dfm|$FORMS/Order.dfm|EFCreateError|Datei $TEMP/Order.~fm kann nicht erstellt werden.|Order.~fm Order_old.~fm "
+    "registry file|$REGISTRY|$FORMS/Order_old.dfm|$FORMS/Order.dfm|Exception|Lintark: registry file $REGISTRY: the path names a pipe, socket or device, not a regular file.|"
+  )
+  local row what pipe first second class message files
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what pipe first second class message files <<< "$row"
+    rm -rf "$TEMP"/* "$FORMS/Pipe.dfm"
+    program_base_is "$BASE"
+    rm -f "$pipe"
+    mkfifo "$pipe"
+    run_lintark_promptly "$first" "$second"
+    CASE="fifo_at_each_path: $what" expect_box "$class" "$message"
+    CASE="fifo_at_each_path: $what" expect_text_files "$files"
+    [ -p "$pipe" ] || fail "$what: the pipe is gone"
+    rm -f "$pipe"
+  done
+  expect_tool_not_started
+
+  mkfifo "$WORK/form pipe"
+  cat "$FORMS/Order.dfm" > "$WORK/form pipe" &
+  timeout 10 "$LINTARK" --text "$WORK/form pipe" | cmp -s - <(text_of "$FORMS/Order.dfm") ||
+    fail "the text mode did not read the form from a pipe"
+  wait
+}
+
+# A file another user may read, planted at a text path, is neither written nor emptied.
+case_file_of_another_user_at_text_path() {
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to give a file away"; return; }
+  install_recording_tool
+  program_base_is "$BASE"
+  printf 'planted' > "$TEMP/Order_old.~fm"
+  chmod 666 "$TEMP/Order_old.~fm"
+  chown nobody "$TEMP/Order_old.~fm"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_box EFCreateError "Datei $TEMP/Order_old.~fm kann nicht erstellt werden."
+  [ "$(cat "$TEMP/Order_old.~fm")" = planted ] || fail "the planted file was written"
+  [ "$(stat -c '%U %a' "$TEMP/Order_old.~fm")" = "nobody 666" ] ||
+    fail "the planted file is now $(stat -c '%U %a' "$TEMP/Order_old.~fm")"
+  expect_tool_not_started
+}
+
+# A registry file that is no file to read fails at once, naming it.
+case_registry_file_not_a_regular_file() {
+  install_recording_tool
+  mkdir -p "$WORK/registry folder"
+  local -a rows=(
+    "/dev/zero|Lintark: registry file /dev/zero: the path names a pipe, socket or device, not a regular file."
+    "$WORK/registry folder|Lintark: registry file $WORK/registry folder: the path names a folder, not a file."
+  )
+  local row file message
+  for row in "${rows[@]}"; do
+    IFS='|' read -r file message <<< "$row"
+    LINTARK_REGISTRY=$file run_lintark_promptly "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+    CASE="registry_file_not_a_regular_file: $file" expect_box Exception "$message"
+    expect_text_files ""
+  done
+  expect_tool_not_started
+}
+
+# An interrupt while the tool runs removes the texts and ends the program by the same signal;
+# the tool goes on until it ends by itself.
+case_interrupt_during_a_run() {
+  install_waiting_tool
+  program_base_is "$BASE"
+  local signal number run
+  for signal in INT TERM HUP; do
+    rm -rf "$RECORD"/*
+    # With job control on, the program in the background does not start with SIGINT ignored.
+    set -m
+    "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" > "$WORK/stdout" 2> "$WORK/stderr" &
+    run=$!
+    set +m
+    await_file "$RECORD/args" || fail "$signal: the tool did not start"
+    [ "$(cd "$TEMP" && ls -A | tr '\n' ' ')" = "Order.~fm Order_old.~fm " ] || fail "$signal: no texts while the tool runs"
+    kill -s "$signal" "$run"
+    wait "$run"
+    status=$?
+    number=$(kill -l "$signal")
+    [ "$status" = $((128 + number)) ] || fail "$signal: exit status $status, expected $((128 + number))"
+    CASE="interrupt_during_a_run: $signal" expect_text_files ""
+    touch "$RECORD/release"
+    await_file "$RECORD/ended" || fail "$signal: the tool was ended too"
+  done
 }
 
 e2e_main "$@"

@@ -21,14 +21,7 @@ WINE_LOCALE=C.UTF-8
 
 # The prefix, its temporary folder and the folders of one case, each with a blank in its name.
 prepare_case() {
-  export LC_ALL=C.UTF-8
-  local scripts
-  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
-  # shellcheck source=../scripts/wine-env
-  . "$scripts/wine-env"
-  "$scripts/wine-prefix" "$PREFIX" || { echo "FAIL [$CASE]: no Wine prefix" >&2; exit 1; }
-  lintark_wine_env "$PREFIX"
-  [ -x "$NATIVE" ] || { echo "FAIL [$CASE]: no native program $NATIVE (scripts/build)" >&2; exit 1; }
+  prepare_wine "$PREFIX" "$NATIVE"
 
   # The temporary folder the prefix gives every program.
   TEMP_DIR="$PREFIX/drive_c/Lintark Temp"
@@ -107,10 +100,6 @@ launch_lintark() {
   status=$?
 }
 
-expect_status() {
-  [ "$status" = "$1" ] || fail "exit code $status, expected $1"
-}
-
 # The texts of every error box shown, one line each, as the relay log writes them (C-escaped).
 box_calls() {
   sed -n 's/^.*Call user32\.MessageBoxA(00000000,[0-9a-f]* "\(.*\)",[0-9a-f]* "Anwendungsfehler",00002010) ret=.*$/\1/p' \
@@ -153,10 +142,6 @@ expect_text_files() {
     fail "text files left: [$(echo $actual)], expected [$(echo $expected)]"
 }
 
-expect_same_file() {
-  cmp -s "$1" "$2" || fail "$3: $1 differs from $2"
-}
-
 # The comparison tool's command line as it recorded it.
 expect_tool_command_line() {
   local actual
@@ -166,9 +151,10 @@ expect_tool_command_line() {
 }
 
 # A complete run: the tool got both texts, the native program's texts byte for byte, and
-# the text files are gone afterwards.
+# the text files are gone afterwards (but for those named after the forms, another run's).
 expect_complete_run() {
   local first_form=$1 second_form=$2
+  shift 2
   expect_status 0
   expect_no_box
   [ -f "$RECORD/first.txt" ] && [ -f "$RECORD/second.txt" ] || fail "the tool got no texts"
@@ -177,7 +163,7 @@ expect_complete_run() {
   [ -s "$WORK/first.expected" ] || fail "no native text of $first_form"
   expect_same_file "$RECORD/first.txt" "$WORK/first.expected" "first text"
   expect_same_file "$RECORD/second.txt" "$WORK/second.expected" "second text"
-  expect_text_files
+  expect_text_files "$@"
 }
 
 tool_line() { printf '"%s\\System\\Murrelix.EXE" "%s%s" "%s%s"' "$1" "$TEMP_WIN" "$2" "$TEMP_WIN" "$3"; }
@@ -307,6 +293,39 @@ case_same_name_part_twice() {
   run_lintark "$(win "$WORK/A/Main.dfm")" "$(win "$WORK/B/MAIN.DFM")"
   expect_complete_run "$WORK/A/Main.dfm" "$WORK/B/MAIN.DFM"
   expect_tool_command_line "$(tool_line "$(win "$BASE")" Main.~fm "MAIN (2).~fm")"
+}
+
+# What git and Mercurial hand over: paths written with "/", and the null device for the side
+# of an added or deleted form.
+case_version_control_arguments() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  local old new
+  old=$(win "$FORMS/Order_old.dfm" | tr '\\' /)
+  new=$(win "$FORMS/Order.dfm" | tr '\\' /)
+  native_text "$FORMS/Order_old.dfm" > "$WORK/old.expected"
+  native_text "$FORMS/Order.dfm" > "$WORK/new.expected"
+  : > "$WORK/empty.expected"
+  local -a rows=(
+    # first | second | the two text files the tool gets | their contents
+    "$old|$new|Order_old.~fm|Order.~fm|old|new"
+    "nul|$new|Order.~fm|Order (2).~fm|empty|new"
+    "/dev/null|$new|Order.~fm|Order (2).~fm|empty|new"
+    "$new|NUL|Order.~fm|Order (2).~fm|new|empty"
+  )
+  local row first second first_text second_text first_content second_content
+  for row in "${rows[@]}"; do
+    IFS='|' read -r first second first_text second_text first_content second_content <<< "$row"
+    rm -rf "$RECORD"/*
+    run_lintark "$first" "$second"
+    CASE="version_control_arguments: $first $second"
+    expect_status 0
+    expect_tool_command_line "$(tool_line "$(win "$BASE")" "$first_text" "$second_text")"
+    expect_same_file "$RECORD/first.txt" "$WORK/$first_content.expected" "first text"
+    expect_same_file "$RECORD/second.txt" "$WORK/$second_content.expected" "second text"
+  done
+  CASE=version_control_arguments
+  expect_text_files
 }
 
 case_registry_trailing_backslash() {
@@ -450,6 +469,44 @@ case_double_byte_file_name() {
   WINE_LOCALE=ja_JP.UTF-8 run_lintark "$(win "$FORMS/表.dfm")" "$NEW_WIN"
   expect_complete_run "$FORMS/表.dfm" "$FORMS/Order.dfm"
   expect_tool_command_line "$(tool_line "$(win "$BASE")" $'\x95\x5c.~fm' Order.~fm)"
+}
+
+# A second run while the first one's tool shows its texts. The first run has closed its text
+# file before it starts the tool, which took its copy; the second run writes its own text of
+# the same name, and each tool gets the right texts.
+case_two_runs_at_once_on_same_named_forms() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  mkdir -p "$WORK/A" "$WORK/B" "$WORK/first run" "$WORK/second run"
+  cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
+  cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
+  (cd "$WORK" && LC_ALL=$WINE_LOCALE LINTARK_RECORD_DIR=$(win "$WORK/first run") \
+    LINTARK_TOOL_WAIT_FOR=$(win "$WORK/first run/release") WINEDEBUG=+relay \
+    wine "$LINTARK" "$(win "$WORK/A/Main.dfm")" "$NEW_WIN") > "$WORK/first stdout" \
+    2> "$WORK/first stderr" &
+  local first_run=$!
+  await_file "$WORK/first run/taken.txt" || fail "the first run's tool did not take its texts"
+  LINTARK_RECORD_DIR=$(win "$WORK/second run") run_lintark "$(win "$WORK/B/Main.dfm")" "$OLD_WIN"
+  # The first run's second text is still there.
+  RECORD="$WORK/second run" expect_complete_run "$WORK/B/Main.dfm" "$FORMS/Order_old.dfm" Order.~fm
+  touch "$WORK/first run/release"
+  wait "$first_run"
+  status=$?
+  mv "$WORK/first stderr" "$WORK/stderr"
+  RECORD="$WORK/first run" expect_complete_run "$WORK/A/Main.dfm" "$FORMS/Order.dfm"
+}
+
+# A form file at the path of its own text file: the open form refuses the text file, and the
+# form survives byte for byte.
+case_form_at_its_text_path() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  cp "$FORMS/Order.dfm" "$TEMP_DIR/Keep.~fm"
+  run_lintark "$OLD_WIN" "${TEMP_WIN}Keep.~fm"
+  expect_box EFCreateError "Datei ${TEMP_WIN}Keep.~fm kann nicht erstellt werden."
+  expect_same_file "$TEMP_DIR/Keep.~fm" "$FORMS/Order.dfm" "the form at its text path"
+  [ ! -e "$RECORD/command_line.txt" ] || fail "the tool was started"
+  expect_text_files Keep.~fm Order_old.~fm
 }
 
 e2e_main "$@"

@@ -129,7 +129,12 @@ ProgramArguments FakePlatform::Arguments() {
 
 std::string FakePlatform::TemporaryFolder() {
   calls.push_back("TemporaryFolder");
+  if (temporary_folder.empty()) last_error_text = "no folder";
   return temporary_folder;
+}
+
+bool FakePlatform::IsNullDevice(const std::string& path) {
+  return IsSamePath(path, "nul") || path == "/dev/null";
 }
 
 std::unique_ptr<TStream> FakePlatform::OpenFormFile(const std::string& path) {

@@ -87,11 +87,14 @@ class FakePlatform : public Platform {
   /// The tests' code page (test_code_page.h) as 1252; null for any other.
   std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
   char FolderDelimiter() override { return '\\'; }
-  std::string_view PathDelimiters() override { return "\\:"; }
+  std::string_view PathDelimiters() override { return "\\:/"; }
   /// As on Windows: a to z and A to Z count as the same letter.
   bool IsSamePath(const std::string& first, const std::string& second) override;
   ProgramArguments Arguments() override;
+  /// `temporary_folder`; when that is empty, `last_error_text` becomes "no folder".
   std::string TemporaryFolder() override;
+  /// As on Windows: "nul" in any letter case, or "/dev/null".
+  bool IsNullDevice(const std::string& path) override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// "<path>.~1", "<path>.~2" and so on; fails for a path in `locked_files`.

@@ -15,7 +15,7 @@ struct FileNameCase {
   std::string text_file;
 };
 
-TEST(FileNamesTest, ExtensionPartAndTextFilePath) {
+TEST(FileNamesTest, TheExtensionFollowsTheLastDotAfterTheFolderAndTheTextFileTakesItsPlace) {
   const FileNameCase cases[] = {
       {"C:\\Forms\\Main.dfm", ".dfm", "C:\\Temp\\Main.~fm"},
       {"C:\\Forms\\Main.old.DFM", ".DFM", "C:\\Temp\\Main.old.~fm"},
@@ -34,7 +34,7 @@ TEST(FileNamesTest, ExtensionPartAndTextFilePath) {
   }
 }
 
-TEST(FileNamesTest, ReplaceExtensionAndFileNamePart) {
+TEST(FileNamesTest, TheNameIsWhatFollowsTheLastFolderOrDriveDelimiter) {
   EXPECT_EQ(ReplaceExtension("C:\\a.b\\c", ".x", kWindowsDelimiters), "C:\\a.b\\c.x");
   EXPECT_EQ(ReplaceExtension("c.dfm", "", kWindowsDelimiters), "c");
   EXPECT_EQ(FileNamePart("C:\\a\\b.dfm", kWindowsDelimiters), "b.dfm");

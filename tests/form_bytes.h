@@ -4,12 +4,17 @@
 //   FormBytes().Signature().Object("TBox", "Box1").Name("Width").Int16(300).End().End()
 //
 // Each value call writes its tag as the literal byte the format gives it (not the reader's
-// enum, so a wrong tag value there is still caught), then its data, little-endian. Tag(),
-// Raw() and the Fixed calls write bytes outside the format: tags with bit 7 set, counts that
-// do not fit the data.
+// enum, so a wrong tag value there is still caught), then its data, little-endian. What lies
+// outside the format is said the same way: WithTagBit7(), WithCount() and WithoutLast() change
+// the value just written, e.g. a long string whose count says -1:
+//
+//   FormBytes().LongString("abc").WithCount(0xFFFFFFFF)
+//
+// Tag(), Raw() and the Fixed calls write bytes as given, for what no value call describes.
 #ifndef LINTARK_TESTS_FORM_BYTES_H_
 #define LINTARK_TESTS_FORM_BYTES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -42,58 +47,88 @@ class FormBytes {
     Tag(static_cast<std::uint8_t>(text.size()));
     return Raw(text);
   }
-  /// The 0 byte: ends a list, a set, a collection or an object's properties or children; in
-  /// place of a value it is the value Null.
+  /// The 0 byte that ends a list, a set, a collection or an object's properties or children.
   FormBytes& End() { return Tag(0); }
 
   // ---- Values -------------------------------------------------------------------------------
 
+  /// The 0 byte in place of a value: the value Null.
+  FormBytes& Null() { return Value(0); }
   /// Opens a list; its values follow, End() closes it.
-  FormBytes& List() { return Tag(1); }
-  FormBytes& Int8(std::int8_t value) { return Tag(2).Tag(static_cast<std::uint8_t>(value)); }
-  FormBytes& Int16(std::int16_t value) { return Tag(3).Fixed16(static_cast<std::uint16_t>(value)); }
-  FormBytes& Int32(std::int32_t value) { return Tag(4).Fixed32(static_cast<std::uint32_t>(value)); }
+  FormBytes& List() { return Value(1); }
+  /// `levels` lists, each the only value of the one around it; closed again when `closed`.
+  FormBytes& NestedLists(std::size_t levels, bool closed = true) {
+    for (std::size_t i = 0; i < levels; ++i) List();
+    if (closed) Repeat('\0', levels);
+    return *this;
+  }
+  FormBytes& Int8(std::int8_t value) { return Value(2).Tag(static_cast<std::uint8_t>(value)); }
+  FormBytes& Int16(std::int16_t value) { return Value(3).Fixed16(static_cast<std::uint16_t>(value)); }
+  FormBytes& Int32(std::int32_t value) { return Value(4).Fixed32(static_cast<std::uint32_t>(value)); }
   /// An 80-bit float: its 64-bit significand, then its sign and exponent.
   FormBytes& Float80(std::uint64_t significand, std::uint16_t sign_and_exponent) {
-    return Tag(5).Fixed64(significand).Fixed16(sign_and_exponent);
+    return Value(5).Fixed64(significand).Fixed16(sign_and_exponent);
   }
-  FormBytes& ShortString(std::string_view text) { return Tag(6).Name(text); }
-  FormBytes& Ident(std::string_view text) { return Tag(7).Name(text); }
-  FormBytes& False() { return Tag(8); }
-  FormBytes& True() { return Tag(9); }
-  FormBytes& Binary(std::string_view data) { return Tag(10).Counted(data); }
+  FormBytes& ShortString(std::string_view text) { return Value(6).Name(text); }
+  FormBytes& Ident(std::string_view text) { return Value(7).Name(text); }
+  FormBytes& False() { return Value(8); }
+  FormBytes& True() { return Value(9); }
+  FormBytes& Binary(std::string_view data) { return Value(10).Counted(data); }
   /// A complete set of the given element names.
   FormBytes& Set(std::initializer_list<std::string_view> names) {
-    Tag(11);
+    Value(11);
     for (std::string_view name : names) Name(name);
     return End();
   }
-  FormBytes& LongString(std::string_view text) { return Tag(12).Counted(text); }
-  FormBytes& Nil() { return Tag(13); }
+  FormBytes& LongString(std::string_view text) { return Value(12).Counted(text); }
+  FormBytes& Nil() { return Value(13); }
   /// Opens a collection; its items follow, each an optional integer index and a List() of
   /// properties closed by End(); End() closes the collection.
-  FormBytes& Collection() { return Tag(14); }
+  FormBytes& Collection() { return Value(14); }
   /// A 32-bit float given by its bits.
-  FormBytes& Single(std::uint32_t bits) { return Tag(15).Fixed32(bits); }
+  FormBytes& Single(std::uint32_t bits) { return Value(15).Fixed32(bits); }
   /// A currency value: its count of 1/10000.
   FormBytes& Currency(std::int64_t ten_thousandths) {
-    return Tag(16).Fixed64(static_cast<std::uint64_t>(ten_thousandths));
+    return Value(16).Fixed64(static_cast<std::uint64_t>(ten_thousandths));
   }
   /// A date: the bits of its 64-bit float.
-  FormBytes& Date(std::uint64_t bits) { return Tag(17).Fixed64(bits); }
+  FormBytes& Date(std::uint64_t bits) { return Value(17).Fixed64(bits); }
   /// A wide string: its count of UTF-16 code units, then the units.
   FormBytes& WideString(std::u16string_view units) {
-    Tag(18).Fixed32(static_cast<std::uint32_t>(units.size()));
+    Value(18);
+    count_at_ = bytes_.size();
+    Fixed32(static_cast<std::uint32_t>(units.size()));
     for (char16_t unit : units) Fixed16(unit);
     return *this;
   }
-  FormBytes& Int64(std::int64_t value) { return Tag(19).Fixed64(static_cast<std::uint64_t>(value)); }
+  FormBytes& Int64(std::int64_t value) { return Value(19).Fixed64(static_cast<std::uint64_t>(value)); }
   /// A UTF-8 string: its byte count, then the bytes as given.
-  FormBytes& Utf8String(std::string_view bytes) { return Tag(20).Counted(bytes); }
+  FormBytes& Utf8String(std::string_view bytes) { return Value(20).Counted(bytes); }
 
-  // ---- Bytes outside the format -------------------------------------------------------------
+  // ---- Values outside the format ------------------------------------------------------------
 
-  /// One byte as given: a tag of a kind above, one with bit 7 set, or none of the format.
+  /// Sets bit 7 of the tag that the last value call wrote.
+  FormBytes& WithTagBit7() {
+    bytes_[value_at_] = static_cast<char>(bytes_[value_at_] | 0x80);
+    return *this;
+  }
+  /// Replaces the 32-bit count of the binary value, string or wide string written last; its
+  /// data stays as it was.
+  FormBytes& WithCount(std::uint32_t count) {
+    EncodeFixed32(bytes_.data() + count_at_, count);
+    return *this;
+  }
+
+  /// Drops the last `count` bytes: a value cut short.
+  FormBytes& WithoutLast(std::size_t count) {
+    bytes_.resize(bytes_.size() - count);
+    return *this;
+  }
+
+  // ---- Bytes as given -----------------------------------------------------------------------
+
+  /// One byte as given: a tag no kind has, a prefix, a length, or any byte no call above
+  /// describes.
   FormBytes& Tag(std::uint8_t byte) {
     bytes_.push_back(static_cast<char>(byte));
     return *this;
@@ -128,12 +163,20 @@ class FormBytes {
   const std::string& Str() const { return bytes_; }
 
  private:
-  /// A 32-bit byte count, then the bytes.
+  /// The tag of a value, its place noted for WithTagBit7.
+  FormBytes& Value(std::uint8_t tag) {
+    value_at_ = bytes_.size();
+    return Tag(tag);
+  }
+  /// A 32-bit byte count, its place noted for WithCount, then the bytes.
   FormBytes& Counted(std::string_view data) {
+    count_at_ = bytes_.size();
     return Fixed32(static_cast<std::uint32_t>(data.size())).Raw(data);
   }
 
   std::string bytes_;
+  std::size_t value_at_ = 0;
+  std::size_t count_at_ = 0;
 };
 
 }  // namespace lintark

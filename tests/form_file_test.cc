@@ -14,7 +14,7 @@ namespace {
 std::string Header(const std::string& name) { return FormBytes().ResourceHeader(name).Str(); }
 
 // The three bytes that open every resource header: type 10 as a number.
-std::string TypeOnly() { return FormBytes().Tag(0xFF).Fixed16(10).Str(); }
+std::string TypeOnly() { return Header("").substr(0, 3); }
 
 TEST(FormFileTest, SkipResourceHeaderLeavesTheStreamAfterTheName) {
   const std::string form = FormBytes::Box(FormBytes());
@@ -146,7 +146,8 @@ TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
 
 TEST(FormFileTest, NothingIsWrittenWhenTheFormCannotBeRead) {
   for (const std::string& file : {std::string("object Box1: TBox\n  Width = \n"),
-                                  Header("TFORM1") + "TPF0\x04TBox\x00\x05Width\x1E"}) {
+                                  Header("TFORM1") + FormBytes().Signature().Object("TBox", "")
+                                                         .Name("Width").Tag(30).Str()}) {
     TMemoryStream input(file);
     TMemoryStream output;
     EXPECT_THROW(ConvertFormFileToBinary(input, output), Exception);

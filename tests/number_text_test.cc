@@ -174,7 +174,7 @@ TEST(FloatTextTest, UnnormalFailsWithInvalidOp) {
   }
 }
 
-TEST(DecimalFormOfTest, FillsTheFields) {
+TEST(DecimalFormOfTest, SpecialValuesHaveNoDigitsAndNaNAndZeroNoSign) {
   const DecimalForm ten = DecimalFormOf(Bits(0x4002, 0xA000000000000000), kFloatTextPrecision);
   EXPECT_EQ(ten.exponent, 2);  // S comes out as 10^18 and is divided back
   EXPECT_FALSE(ten.negative);

@@ -33,8 +33,7 @@ TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
   const struct {
     const char* tmpdir;
     const char* folder;
-  } cases[] = {{nullptr, "/tmp/"}, {"", "/tmp/"}, {"/var/t", "/var/t/"},
-               {"/var/t/", "/var/t/"}, {"/my temp", "/my temp/"}};
+  } cases[] = {{"/var/t", "/var/t/"}, {"/var/t/", "/var/t/"}, {"/my temp", "/my temp/"}};
   for (const auto& c : cases) {
     if (c.tmpdir == nullptr) {
       ::unsetenv("TMPDIR");
@@ -42,6 +41,27 @@ TEST(PosixPlatformTest, TemporaryFolderEndsWithOneSlash) {
       ::setenv("TMPDIR", c.tmpdir, 1);
     }
     EXPECT_EQ(platform.TemporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
+  }
+  ::unsetenv("TMPDIR");
+}
+
+TEST(PosixPlatformTest, WithoutTmpdirTheTemporaryFolderIsTheUsersOwnBelowTmp) {
+  PosixPlatform platform = MakePlatform();
+  const std::string own = "/tmp/lintark-" + std::to_string(::geteuid()) + "/";
+  for (const char* tmpdir : {static_cast<const char*>(nullptr), ""}) {
+    if (tmpdir == nullptr) {
+      ::unsetenv("TMPDIR");
+    } else {
+      ::setenv("TMPDIR", tmpdir, 1);
+    }
+    const std::string folder = platform.TemporaryFolder();
+    // Another user's folder or a link of that name gives a folder of a new name instead.
+    EXPECT_EQ(folder.substr(0, own.size() - 1), own.substr(0, own.size() - 1));
+    struct stat status;
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
   }
   ::unsetenv("TMPDIR");
 }

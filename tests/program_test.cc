@@ -14,14 +14,14 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ~ProgramTest() override { SetDecimalSeparator('.'); }
-
   void SetArguments(std::vector<std::string> argv) {
     argv.insert(argv.begin(), "lintark");
     platform_.arguments = ProgramArguments{true, "", std::move(argv)};
   }
 
-  const ScopedLeadByteSet restores_lead_bytes_{LeadByteSet()};  // the run sets them
+  // The run sets both process-wide settings.
+  const ScopedDecimalSeparator restores_decimal_separator_{DecimalSeparator()};
+  const ScopedLeadByteSet restores_lead_bytes_{LeadByteSet()};
   FakePlatform platform_;
 };
 

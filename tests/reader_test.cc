@@ -65,7 +65,7 @@ TEST(ReaderTest, TypedReadsRejectOtherTagsAfterConsumingOnlyTheTag) {
     std::function<void(TReader&)> read;
   } cases[] = {
       {"int on short string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIntValue(); }},
-      {"int on 0x82", FormBytes().Tag(0x82).Tag(1).Str(), [](TReader& r) { r.ReadIntValue(); }},
+      {"int with tag bit 7", FormBytes().Int8(1).WithTagBit7().Str(), [](TReader& r) { r.ReadIntValue(); }},
       {"float on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadFloatValue(); }},
       {"string on ident", FormBytes().Ident("ab").Str(), [](TReader& r) { r.ReadStringValue(); }},
       {"ident on string", FormBytes().ShortString("ab").Str(), [](TReader& r) { r.ReadIdentValue(); }},
@@ -119,14 +119,14 @@ TEST(ReaderTest, StringsAndIdentsAreReadWhole) {
   EXPECT_EQ(text, "alClient");
 }
 
-TEST(ReaderTest, NegativeOrHugeLongStringLengths) {
+TEST(ReaderTest, ALongStringLengthThatIsNegativeOrBeyondTheDataFails) {
   // A negative length is outside the format; nothing is copied for it.
-  const Outcome negative = ReadOn(FormBytes().Tag(12).Fixed32(0xFFFFFFFF).Raw("abc").Str(),
+  const Outcome negative = ReadOn(FormBytes().LongString("abc").WithCount(0xFFFFFFFF).Str(),
                                [](TReader& r) { r.ReadStringValue(); });
   EXPECT_EQ(negative.failure, kBad);
   EXPECT_EQ(negative.consumed, 5);
   // A length of 2 GB in a short stream fails when the data ends, without taking 2 GB first.
-  const Outcome huge = ReadOn(FormBytes().Tag(12).Fixed32(0x7FFFFFFF).Raw("abc").Str(),
+  const Outcome huge = ReadOn(FormBytes().LongString("abc").WithCount(0x7FFFFFFF).Str(),
                            [](TReader& r) { r.ReadStringValue(); });
   EXPECT_EQ(huge.failure, kReadError);
 }
@@ -139,10 +139,10 @@ TEST(ReaderTest, ObjectPrefixGivesItsFlagsAndChildPosition) {
     std::int64_t consumed;
   } cases[] = {
       {FormBytes().Prefix(0xF3).Int8(7).Str(), 3, 7, 3},
-      {FormBytes().Prefix(0xF1).Tag(5).Str(), 1, -9, 1},
-      {FormBytes().Prefix(0xF0).Tag(5).Str(), 0, -9, 1},
+      {FormBytes().Prefix(0xF1).Int8(5).Str(), 1, -9, 1},
+      {FormBytes().Prefix(0xF0).Int8(5).Str(), 0, -9, 1},
       {FormBytes().Prefix(0xFE).Int32(-70000).Str(), 14, -70000, 6},
-      {FormBytes().Tag(0xE0).Str(), 0, -9, 0},
+      {FormBytes().Name(std::string(0xE0, 'a')).Str(), 0, -9, 0},  // no prefix: a length
   };
   for (const Case& c : cases) {
     std::uint8_t flags = 99;
@@ -199,12 +199,12 @@ TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
       FormBytes().Ident("abc").Str(),
       FormBytes().False().Str(),
       FormBytes().Binary(std::string(600, 'b')).Str(),
-      FormBytes().Tag(10).Fixed32(0xFFFFFFF0).Str(),
+      FormBytes().Binary("").WithCount(0xFFFFFFF0).Str(),
       FormBytes().Set({"Left", "Top"}).Str(),
       FormBytes().LongString(std::string(1000, 'c')).Str(),
-      FormBytes().Tag(12).Fixed32(0x80000000).Str(),
+      FormBytes().LongString("").WithCount(0x80000000).Str(),
       collection.Str(),
-      FormBytes().Tag(0x81).Int8(1).End().Str(),  // bit 7 takes no part in the choice
+      FormBytes().List().WithTagBit7().Int8(1).End().Str(),  // bit 7 takes no part in the choice
       FormBytes().Tag(0x7F).Str(),                  // outside the format: the tag alone
   };
   for (const std::string& value : values) {
@@ -216,15 +216,15 @@ TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
 
 TEST(ReaderTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   const std::size_t levels = 1000000;
-  const std::string lists = FormBytes().Repeat('\x01', levels).Repeat('\0', levels).Str();
+  const std::string lists = FormBytes().NestedLists(levels).Str();
   EXPECT_EQ(ReadOn(lists, [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
-  EXPECT_EQ(ReadOn(FormBytes().Repeat('\x01', levels).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().NestedLists(levels, false).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
   // Collections nest through their items' property values.
   FormBytes collections;
   for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
   EXPECT_EQ(ReadOn(collections.Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
   // Nesting within the limit is skipped whole.
-  const std::string fine = FormBytes().Repeat('\x01', 500).Repeat('\0', 500).Str();
+  const std::string fine = FormBytes().NestedLists(500).Str();
   EXPECT_EQ(ReadOn(fine, [](TReader& r) { r.SkipTaggedValue(); }).consumed, 1000);
 }
 
@@ -320,7 +320,7 @@ TEST(ReaderTest, Utf8PayloadIsReadWholeBeforeItsVerdict) {
   for (const Case& c : cases) {
     std::string payload(c.present, 'a');
     payload[c.invalid_at] = '\xFF';
-    const std::string bytes = FormBytes().Tag(20).Fixed32(c.count).Raw(payload).Str();
+    const std::string bytes = FormBytes().Utf8String(payload).WithCount(c.count).Str();
     std::u16string units;
     const Outcome outcome = ReadOn(bytes, [&](TReader& r) { r.ReadWideStringValue(units); });
     EXPECT_EQ(outcome.failure, c.failure) << c.invalid_at << " " << c.present << " " << c.count;
@@ -336,14 +336,14 @@ TEST(ReaderTest, SkipTaggedValueConsumesLaterKindsWhole) {
       FormBytes().WideString(u"www").Str(),
       FormBytes().Int64(1).Str(),
       FormBytes().Utf8String("\xC3\xBC!").Str(),
-      FormBytes().Tag(0x92).Fixed32(1).Repeat('w', 2).Str(),
+      FormBytes().WideString(u"w").WithTagBit7().Str(),
   };
   for (const std::string& value : values) {
     const Outcome outcome = ReadOn(value + "\x55", [](TReader& r) { r.SkipTaggedValue(); });
     EXPECT_EQ(outcome.failure, "");
     EXPECT_EQ(outcome.consumed, static_cast<std::int64_t>(value.size()));
   }
-  EXPECT_EQ(ReadOn(FormBytes().Tag(18).Fixed32(0xFFFFFFFF).Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(FormBytes().WideString(u"").WithCount(0xFFFFFFFF).Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
 }
 
 }  // namespace

@@ -120,6 +120,40 @@ TEST_F(RunTest, SecondTextOfTheSameNameGetsANameOfItsOwn) {
   }
 }
 
+struct AbsentSideCase {
+  std::string first_form_file;
+  std::string second_form_file;
+  bool first_empty;   // which side is the null device
+};
+
+// git and Mercurial hand over the missing side of an added or deleted form as the null device.
+TEST_F(RunTest, TheNullDeviceIsAnEmptyTextNamedAfterTheOtherForm) {
+  const AbsentSideCase cases[] = {
+      {"nul", "D:\\New\\Main.dfm", true},
+      {"/dev/null", "src/Main.DFM", true},
+      {"D:\\Old\\Main.dfm", "NUL", false},
+      {"D:\\Old\\Main.dfm", "/dev/null", false},
+  };
+  for (const AbsentSideCase& c : cases) {
+    SCOPED_TRACE(c.first_form_file + " " + c.second_form_file);
+    FakePlatform platform;
+    platform.InstallTool("C:\\Apps\\Revision");
+    platform.files[c.first_empty ? c.second_form_file : c.first_form_file] = TinyFormFile();
+    platform.arguments =
+        ProgramArguments{true, "", {"lintark", c.first_form_file, c.second_form_file}};
+    std::string first_text, second_text;
+    platform.while_tool_runs = [&] {
+      first_text = platform.files[kFirstText];
+      second_text = platform.files["C:\\Temp\\Main (2).~fm"];
+    };
+    EXPECT_EQ(lintark::FailureOfRun(platform), "");
+    EXPECT_EQ(first_text, c.first_empty ? "" : kTinyFormText);
+    EXPECT_EQ(second_text, c.first_empty ? kTinyFormText : "");
+    EXPECT_EQ(platform.CallsStartingWith("OpenFormFile").size(), 1u);
+    EXPECT_EQ(platform.CallsStartingWith("DeleteFile").size(), 2u);
+  }
+}
+
 TEST_F(RunTest, TextFileRemovedByTheToolIsSkipped) {
   platform_.while_tool_runs = [&] { platform_.files.erase(kSecondText); };
   EXPECT_EQ(FailureOfRun(), "");
@@ -141,8 +175,8 @@ TEST_F(RunTest, SplitArgumentsAreUsedAsGiven) {
   platform_.arguments = ProgramArguments{true, "", {"lintark", "/forms/a b.dfm", "/old/c.dfm"}};
   platform_.temporary_folder = "C:\\Temp\\";
   EXPECT_EQ(FailureOfRun(), "");
-  // The fake's delimiters are "\" and ":", so the whole path is the file name here.
-  EXPECT_EQ(platform_.launches[0].argv[1], "C:\\Temp\\/forms/a b.~fm");
+  // As on Windows, "/" ends a folder like "\".
+  EXPECT_EQ(platform_.launches[0].argv[1], "C:\\Temp\\a b.~fm");
 }
 
 // Each failure of a run: what it reports and which text files it leaves behind.
@@ -188,6 +222,14 @@ TEST(RunFailureTest, FailuresAndTheFilesTheyLeaveBehind) {
        "EReadError: Stream-Read-Fehler", true, true},
       {"tool cannot be started", [](FakePlatform& p) { p.process_start_fails = true; },
        "Exception: Lintark: CreateProcess failed!", true, true},
+      {"no temporary folder", [](FakePlatform& p) { p.temporary_folder.clear(); },
+       "Exception: Lintark: No temporary folder of the user's own can be made: no folder", false,
+       false},
+      {"null device against a form of another extension",
+       [](FakePlatform& p) { p.SetCommandLine("nul D:\\Old\\Main_3.txt"); },
+       "Exception: Lintark: The file extension has to be 'dfm'", false, false},
+      {"null device on both sides", [](FakePlatform& p) { p.SetCommandLine("nul nul"); },
+       "Exception: Lintark: The file extension has to be 'dfm'", false, false},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "form_bytes.h"
 #include "formconv/reader.h"
 #include "formconv/text_writer.h"
+#include "sample_forms.h"
 #include "test_streams.h"
 
 namespace lintark {
@@ -39,36 +40,10 @@ std::string BoxWithValue(const FormBytes& value) {
   return FormBytes::Box(FormBytes().Name("Value").Raw(value.Str()));
 }
 
-TEST(TextReaderTest, TheWritersExamplesGiveBackTheirBytes) {
-  // The text writer's own examples, in both directions (with a short string where the
-  // writer's example stores 65 bytes as a long one, which the text does not tell).
-  const std::string example_a =
-      FormBytes()
-          .Signature().Object("TMainForm", "MainForm")
-          .Name("Left").Int8(10)
-          .Name("Title").ShortString("It's\r\nok")
-          .Name("Visible").False()
-          .Name("Sides").Set({"Left", "Top"})
-          .Name("Items").List().ShortString("a").Int16(300).End()
-          .Name("Data").Binary("\x0A\x0B\xFF")
-          .Name("Columns").Collection().Int8(0).List().Name("Width").Int8(5).End().End()
-          .End()
-          .Prefix(0xF3).Int8(2).Object("TLever", "OkLever").End().End()
-          .End()
-          .Str();
-  const std::string example_b =
-      FormBytes()
-          .Signature().Object("TBox", "")
-          .Name("Hint").ShortString(std::string(60, 'a') + "\r" + std::string(10, 'b'))
-          .Name("Blob").Binary([] {
-            std::string data;
-            for (int byte = 0xA0; byte <= 0xC7; ++byte) data.push_back(static_cast<char>(byte));
-            return data;
-          }())
-          .Name("Lines").List().ShortString(std::string(65, 'c')).End()
-          .End().End()
-          .Str();
-  for (const std::string& binary : {example_a, example_b}) {
+TEST(TextReaderTest, TheTextOfAFormReadsBackIntoItsBytes) {
+  // The 65-byte string is stored short here: its text does not tell a long string from a short
+  // one, and the reader takes the smallest kind that holds it.
+  for (const std::string& binary : {FormWithEveryClassicKind(), FormWithLongTexts(false)}) {
     EXPECT_EQ(BinaryOf(TextOf(binary)), binary);
   }
 }
@@ -105,7 +80,7 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"'Gr'#252'n'", FormBytes().Utf8String("Gr\xC3\xBCn")},
       {"#1044#1072", FormBytes().WideString(u"\u0414\u0430")},
       {"#55357#56832", FormBytes().WideString(u"\U0001F600")},
-      {"#55357", FormBytes().Tag(18).Fixed32(1).Fixed16(55357)},  // unpaired: UTF-16 only
+      {"#55357", FormBytes().WideString(std::u16string(1, u'\xD83D'))},  // unpaired: UTF-16 only
       {"clBtnFace", FormBytes().Ident("clBtnFace")},
       {"Form1.DataSource1", FormBytes().Ident("Form1.DataSource1")},
       {"True", FormBytes().True()},
@@ -133,7 +108,7 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
   }
 }
 
-TEST(TextReaderTest, HeadingsNamesAndLayout) {
+TEST(TextReaderTest, HeadingsGiveTheirPrefixAndLayoutDoesNotCount) {
   const struct {
     std::string text;
     std::string binary;

@@ -8,6 +8,7 @@
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "sample_forms.h"
 #include "scoped_lead_bytes.h"
 #include "test_code_page.h"
 #include "test_streams.h"
@@ -45,19 +46,7 @@ std::string BoxText(const std::string& property_lines) {
 const std::string kBad(kInvalidPropertyValue);
 
 TEST(TextWriterTest, AFormWithEachClassicKindAndAnInheritedChild) {
-  const std::string bytes = FormBytes()
-      .Signature().Object("TMainForm", "MainForm")
-      .Name("Left").Int8(10)
-      .Name("Title").ShortString("It's\r\nok")
-      .Name("Visible").False()
-      .Name("Sides").Set({"Left", "Top"})
-      .Name("Items").List().ShortString("a").Int16(300).End()
-      .Name("Data").Binary("\x0A\x0B\xFF")
-      .Name("Columns").Collection().Int8(0).List().Name("Width").Int8(5).End().End()
-      .End()
-      .Prefix(0xF3).Int8(2).Object("TLever", "OkLever").End().End()
-      .End()
-      .Str();
+  const std::string bytes = FormWithEveryClassicKind();
   const Conversion result = Convert(bytes);
   EXPECT_EQ(result.failure, "");
   EXPECT_EQ(result.text,
@@ -80,15 +69,7 @@ TEST(TextWriterTest, AFormWithEachClassicKindAndAnInheritedChild) {
 }
 
 TEST(TextWriterTest, LongTextsAndBinaryDataRunOverSeveralLines) {
-  std::string blob;
-  for (int byte = 0xA0; byte <= 0xC7; ++byte) blob.push_back(static_cast<char>(byte));
-  const std::string bytes = FormBytes()
-      .Signature().Object("TBox", "")
-      .Name("Hint").ShortString(std::string(60, 'a') + "\r" + std::string(10, 'b'))
-      .Name("Blob").Binary(blob)
-      .Name("Lines").List().LongString(std::string(65, 'c')).End()
-      .End().End()
-      .Str();
+  const std::string bytes = FormWithLongTexts(true);
   EXPECT_EQ(Convert(bytes).text,
             "object TBox\r\n"
             "  Hint = \r\n"
@@ -137,16 +118,16 @@ TEST(TextWriterTest, EachClassicKindOfValueHasItsText) {
       {FormBytes().ShortString(""), "''"},
       {FormBytes().LongString(""), "''"},
       {FormBytes().Binary(""), "{}"},
-      {FormBytes().Tag(10).Fixed32(0xFFFFFFFF), "{}"},
+      {FormBytes().Binary("").WithCount(0xFFFFFFFF), "{}"},
       {FormBytes().Nil(), "nil"},
       {FormBytes().True(), "True"},
       {FormBytes().Ident("odd 'name'\x01"), "odd 'name'\x01"},
       {FormBytes().Int32(-2147483647 - 1), "-2147483648"},
       {FormBytes().Float80(0xC800000000000000, 0x4002), "12.5"},
-      {FormBytes().Tag(0x81).Int8(1).End(), "(\r\n    1)"},
-      {FormBytes().Tag(0x8A).Fixed32(1).Tag(0xAB), "{AB}"},
-      {FormBytes().Tag(0x8B).Name("A").End(), "[A]"},
-      {FormBytes().Tag(0x8E).List().End().End(), "<\r\n    item\r\n    end>"},
+      {FormBytes().List().WithTagBit7().Int8(1).End(), "(\r\n    1)"},
+      {FormBytes().Binary("\xAB").WithTagBit7(), "{AB}"},
+      {FormBytes().Set({"A"}).WithTagBit7(), "[A]"},
+      {FormBytes().Collection().WithTagBit7().List().End().End(), "<\r\n    item\r\n    end>"},
       {FormBytes().ShortString(std::string(64, 'x')), "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'"},
       {FormBytes().ShortString(std::string(65, 'x')),
        "\r\n    'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx' +\r\n    'x'"},
@@ -213,8 +194,8 @@ TEST(TextWriterTest, BinaryDataTakes32BytesALine) {
 
 TEST(TextWriterTest, BinaryRunningPastTheEndWritesOnlyCompleteChunks) {
   const std::string bytes = FormBytes()
-      .Signature().Object("TBox", "").Name("Value").Tag(10).Fixed32(100)
-      .Repeat('U', 40).Str();
+      .Signature().Object("TBox", "").Name("Value").Binary(std::string(40, 'U')).WithCount(100)
+      .Str();
   const Conversion result = Convert(bytes);
   EXPECT_EQ(result.failure, std::string(kStreamReadError));
   EXPECT_EQ(result.text, "object TBox\r\n  Value = {\r\n    " + std::string(64, '5') + "\r\n    ");
@@ -244,13 +225,13 @@ TEST(TextWriterTest, TrailBytesMoveTheCut) {
 TEST(TextWriterTest, ZeroValueByteIsNull) {
   // A property name was read, so the 0 byte after it is the value, not the end of the list.
   const std::string bytes = FormBytes()
-      .Signature().Object("TBox", "").Name("Value").End().Name("Tag").Int8(1).End()
+      .Signature().Object("TBox", "").Name("Value").Null().Name("Tag").Int8(1).End()
       .Object("TKid", "Kid").End().End()
       .End().Str();
   EXPECT_EQ(Convert(bytes).text,
             "object TBox\r\n  Value = Null\r\n  Tag = 1\r\n  object Kid: TKid\r\n  end\r\nend\r\n");
   const std::string in_item = FormBytes::Box(
-      FormBytes().Name("C").Collection().List().Name("V").End().End().End());
+      FormBytes().Name("C").Collection().List().Name("V").Null().End().End());
   EXPECT_EQ(Convert(in_item).text, BoxText("  C = <\r\n    item\r\n      V = Null\r\n    end>\r\n"));
 }
 
@@ -259,14 +240,14 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
     FormBytes value;
     std::string failure;
   } cases[] = {
-      {FormBytes().Tag(0x82).Tag(1), kBad},
-      {FormBytes().Tag(0x85), kBad},
-      {FormBytes().Tag(0x86).Tag(0), kBad},
-      {FormBytes().Tag(0x80), kBad},
+      {FormBytes().Int8(1).WithTagBit7(), kBad},
+      {FormBytes().Float80(0, 0).WithTagBit7(), kBad},
+      {FormBytes().ShortString("").WithTagBit7(), kBad},
+      {FormBytes().Null().WithTagBit7(), kBad},
       {FormBytes().Tag(21), kBad},
       {FormBytes().Tag(127), kBad},
-      {FormBytes().Tag(12).Fixed32(0x80000000), kBad},
-      {FormBytes().Collection().Tag(0x82).Tag(1), kBad},  // a collection item must open with tagList
+      {FormBytes().LongString("").WithCount(0x80000000), kBad},
+      {FormBytes().Collection().Int8(1).WithTagBit7(), kBad},  // an item opens with an index or a list
       {FormBytes().List().Int8(1), std::string(kStreamReadError)},
   };
   for (const Case& c : cases) {
@@ -278,7 +259,7 @@ TEST(TextWriterTest, MalformedValuesFailWithTheTextSoFar) {
 }
 
 TEST(TextWriterTest, CollectionItemOnByte130HasNoIndex) {
-  const Conversion result = Convert(FormBytes::Box(FormBytes().Name("C").Collection().Tag(0x82).Tag(1)));
+  const Conversion result = Convert(FormBytes::Box(FormBytes().Name("C").Collection().Int8(1).WithTagBit7()));
   EXPECT_EQ(result.failure, kBad);
   EXPECT_EQ(result.text, "object TBox\r\n  C = <\r\n    item\r\n");
 }
@@ -288,12 +269,12 @@ TEST(TextWriterTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   FormBytes objects = FormBytes().Signature();
   for (std::size_t i = 0; i < levels; ++i) objects.Object("T", "").End();
   EXPECT_EQ(Convert(objects.Str()).failure, kBad);
-  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").Repeat('\x01', levels).Repeat('\0', levels))).failure, kBad);
+  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").NestedLists(levels))).failure, kBad);
   FormBytes collections = FormBytes().Name("C");
   for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
   EXPECT_EQ(Convert(FormBytes::Box(collections)).failure, kBad);
   // Far deeper than any real form, and still converted.
-  const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").Repeat('\x01', 300).Repeat('\0', 300)));
+  const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").NestedLists(300)));
   EXPECT_EQ(fine.failure, "");
 }
 
@@ -308,12 +289,12 @@ TEST(TextWriterTest, TrailingBytesAreNeverRead) {
 
 TEST(TextWriterTest, DecimalSeparatorIsPointWhileConvertingAndRestoredAfter) {
   const FormBytes half = FormBytes().Float80(0x8000000000000000, 0x3FFE);
-  SetDecimalSeparator(',');
+  const ScopedDecimalSeparator comma(',');
   EXPECT_EQ(ValueLine(half), BoxText("  Value = 0.5\r\n"));
   EXPECT_EQ(DecimalSeparator(), ',');
-  Convert(FormBytes::Box(FormBytes().Name("Value").Raw(half.Str()).Tag(15)));
+  // A form that breaks off after the value.
+  Convert(FormBytes().Signature().Object("TBox", "").Name("Value").Raw(half.Str()).Str());
   EXPECT_EQ(DecimalSeparator(), ',');
-  SetDecimalSeparator('.');
 }
 
 // A form whose text is two full buffers and 808 bytes: 26 lines of 2 + 308 bytes
@@ -477,16 +458,16 @@ TEST(TextWriterTest, InvalidLaterValuesFail) {
       {"stray continuation", Utf8String("a\x80"), kBad},
       {"missing continuation", Utf8String("\xC3" "a"), kBad},
       {"cut at the end", Utf8String("ab\xE2\x82"), kBad},
-      {"negative wide count", FormBytes().Tag(18).Fixed32(0xFFFFFFFF), kBad},
-      {"negative UTF-8 count", FormBytes().Tag(20).Fixed32(0x80000000), kBad},
-      {"huge wide count", FormBytes().Tag(18).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
-      {"huge UTF-8 count", FormBytes().Tag(20).Fixed32(0x7FFFFFFF).Raw("abcd"), kReadError},
-      {"single with bit 7", FormBytes().Tag(0x8F).Fixed32(0), kBad},
-      {"currency with bit 7", FormBytes().Tag(0x90).Fixed64(0), kBad},
-      {"date with bit 7", FormBytes().Tag(0x91).Fixed64(0), kBad},
-      {"wide string with bit 7", FormBytes().Tag(0x92).Fixed32(0), kBad},
-      {"int64 with bit 7", FormBytes().Tag(0x93).Fixed64(0), kBad},
-      {"short int64", FormBytes().Tag(19).Fixed32(0), kReadError},
+      {"negative wide count", FormBytes().WideString(u"").WithCount(0xFFFFFFFF), kBad},
+      {"negative UTF-8 count", FormBytes().Utf8String("").WithCount(0x80000000), kBad},
+      {"huge wide count", FormBytes().WideString(u"ab").WithCount(0x7FFFFFFF), kReadError},
+      {"huge UTF-8 count", FormBytes().Utf8String("abcd").WithCount(0x7FFFFFFF), kReadError},
+      {"single with bit 7", FormBytes().Single(0).WithTagBit7(), kBad},
+      {"currency with bit 7", FormBytes().Currency(0).WithTagBit7(), kBad},
+      {"date with bit 7", FormBytes().Date(0).WithTagBit7(), kBad},
+      {"wide string with bit 7", FormBytes().WideString(u"").WithTagBit7(), kBad},
+      {"int64 with bit 7", FormBytes().Int64(0).WithTagBit7(), kBad},
+      {"short int64", FormBytes().Int64(0).WithoutLast(4), kReadError},
   };
   for (const Case& c : cases) {
     const Conversion result = Convert(FormBytes::Box(FormBytes().Name("Value").Raw(c.value.Str())));

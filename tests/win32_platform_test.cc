@@ -77,6 +77,16 @@ TEST(Win32PlatformTest, PathsAreComparedWithoutRegardToLetterCase) {
   }
 }
 
+TEST(Win32PlatformTest, TheNullDeviceIsNulOrTheNameGitWrites) {
+  Win32Platform platform;
+  for (const char* path : {"nul", "NUL", "Nul", "/dev/null"}) {
+    EXPECT_TRUE(platform.IsNullDevice(path)) << path;
+  }
+  for (const char* path : {"nul.dfm", "C:\\nul\\Main.dfm", "", "\\dev\\null"}) {
+    EXPECT_FALSE(platform.IsNullDevice(path)) << path;
+  }
+}
+
 TEST(Win32PlatformTest, TheTemporaryFolderIsAnExistingFolderEndingInABackslash) {
   Win32Platform platform;
   const std::string folder = platform.TemporaryFolder();

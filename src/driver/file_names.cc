@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "base/lead_bytes.h"
 
 namespace lintark {
@@ -14,8 +15,6 @@ std::size_t ExtensionDot(std::string_view path, std::string_view path_delimiters
   const std::size_t index = FindLastDelimiter(path, delimiters);
   return index != std::string_view::npos && path[index] == '.' ? index : std::string_view::npos;
 }
-
-char UpperCaseAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -64,7 +63,7 @@ std::string NumberedTextFilePath(std::string_view text_file, int number) {
 
 bool HasFormFileExtension(std::string_view path, std::string_view path_delimiters) {
   std::string extension = ExtensionPart(path, path_delimiters);
-  for (char& c : extension) c = UpperCaseAscii(c);
+  for (char& c : extension) c = AsciiUpper(c);
   return extension == kFormFileExtension;
 }
 

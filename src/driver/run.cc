@@ -19,27 +19,50 @@ void ConvertToTextFile(Platform& platform, const std::string& form_file,
   output.reset();
 }
 
+namespace {
+
+// The text of a form that version control gives as the null device is empty, so an added or
+// deleted form compares as all new or all gone.
+void WriteTextFile(Platform& platform, const std::string& form_file, bool absent,
+                   const std::string& text_file) {
+  if (absent) {
+    CreateTextFileOrRaise(platform, text_file).reset();
+  } else {
+    ConvertToTextFile(platform, form_file, text_file);
+  }
+}
+
+}  // namespace
+
 int RunComparison(Platform& platform) {
   const std::string temporary_folder = platform.TemporaryFolder();
+  if (temporary_folder.empty()) Raise<Exception>(kNoTemporaryFolder, platform.LastErrorText());
   const ProgramArguments arguments = platform.Arguments();
   const std::string first_form_file = ProgramArgument(arguments, 1);
   const std::string second_form_file = ProgramArgument(arguments, 2);
 
   const std::string tool = LocateComparisonTool(platform);
 
+  // The null device stands for the side of an added or deleted form that does not exist; its
+  // empty text is named, and its extension checked, after the form on the other side.
+  const bool first_absent = platform.IsNullDevice(first_form_file);
+  const bool second_absent = platform.IsNullDevice(second_form_file);
+  const std::string& first_named = first_absent ? second_form_file : first_form_file;
+  const std::string& second_named = second_absent ? first_form_file : second_form_file;
+
   const std::string_view delimiters = platform.PathDelimiters();
-  const std::string first_text_file = TextFilePath(temporary_folder, first_form_file, delimiters);
-  std::string second_text_file = TextFilePath(temporary_folder, second_form_file, delimiters);
+  const std::string first_text_file = TextFilePath(temporary_folder, first_named, delimiters);
+  std::string second_text_file = TextFilePath(temporary_folder, second_named, delimiters);
   // Two versions of one form are nearly always named alike; the second text must not replace
   // the first, or the tool would compare one text with itself.
   if (platform.IsSamePath(first_text_file, second_text_file)) {
     second_text_file = NumberedTextFilePath(second_text_file, 2);
   }
 
-  if (!HasFormFileExtension(first_form_file, delimiters)) Raise<Exception>(kWrongExtension);
+  if (!HasFormFileExtension(first_named, delimiters)) Raise<Exception>(kWrongExtension);
 
-  ConvertToTextFile(platform, first_form_file, first_text_file);
-  ConvertToTextFile(platform, second_form_file, second_text_file);
+  WriteTextFile(platform, first_form_file, first_absent, first_text_file);
+  WriteTextFile(platform, second_form_file, second_absent, second_text_file);
 
   AwaitToolExit(*LaunchComparisonTool(platform, tool, first_text_file, second_text_file));
 

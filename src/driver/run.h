@@ -14,6 +14,8 @@ namespace lintark {
 
 inline constexpr std::string_view kWrongExtension =
     "Lintark: The file extension has to be 'dfm'";
+inline constexpr std::string_view kNoTemporaryFolder =
+    "Lintark: No temporary folder of the user's own can be made: %s";
 
 /// Runs one comparison of the form files given as arguments 1 and 2 and returns exit code 0,
 /// whatever the tool's exit status. Raises the first failure of any step.

@@ -3,14 +3,12 @@
 #include <limits>
 
 #include "base/byte_order.h"
+#include "base/utf8.h"
 
 namespace lintark {
 namespace {
 
 constexpr std::uint8_t kPrefixMark = 0xF0;
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 template <class T>
 bool Fits(std::int64_t value) {
@@ -18,35 +16,6 @@ bool Fits(std::int64_t value) {
 }
 
 }  // namespace
-
-std::optional<std::string> Utf8FromUnits(std::u16string_view units) {
-  std::string bytes;
-  bytes.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t code = units[i];
-    if (IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00u);
-    } else if (IsHighSurrogate(units[i]) || IsLowSurrogate(units[i])) {
-      return std::nullopt;
-    }
-    if (code < 0x80) {
-      bytes.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      bytes.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      bytes.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      bytes.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      bytes.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      bytes.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-  }
-  return bytes;
-}
 
 void BinaryFormWriter::WriteSignature() { writer_.AppendBytes("TPF0", 4); }
 
@@ -94,8 +63,7 @@ void BinaryFormWriter::WriteInteger(std::int64_t value) {
 void BinaryFormWriter::WriteExtended(const Extended& value) {
   char bytes[11];
   bytes[0] = static_cast<char>(tagFloat80);
-  EncodeFixed64(bytes + 1, value.significand);
-  EncodeFixed16(bytes + 9, value.sign_exponent);
+  value.ToBytes(bytes + 1);
   writer_.AppendBytes(bytes, sizeof bytes);
 }
 
@@ -135,7 +103,7 @@ void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
     WriteByteString(units);
     return;
   }
-  const std::optional<std::string> utf8 = Utf8FromUnits(units);
+  const std::optional<std::string> utf8 = Utf8FromUtf16(units);
   if (utf8 && utf8->size() < 2 * units.size()) {
     WriteUtf8String(*utf8);
   } else {

@@ -67,9 +67,6 @@ class BinaryFormWriter {
   TWriter& writer_;
 };
 
-/// The bytes of the UTF-8 form of UTF-16 `units`; nothing when a surrogate is unpaired.
-std::optional<std::string> Utf8FromUnits(std::u16string_view units);
-
 }  // namespace lintark
 
 #endif  // LINTARK_FORMCONV_BINARY_FORM_WRITER_H_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ascii.h"
 #include "formconv/big_unsigned.h"
 
 namespace lintark {
@@ -10,8 +11,6 @@ namespace {
 
 // An exponent beyond this is saturated: every conversion has long since overflowed or become 0.
 constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A binary floating-point kind: value = significand * 2^exponent, with a significand of
 // `precision` bits whose top bit is set, or below that only at the smallest exponent.
@@ -141,7 +140,7 @@ std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
       in_fraction = true;
       continue;
     }
-    if (!IsDigit(c)) break;
+    if (!IsAsciiDigit(c)) break;
     any_digit = true;
     if (in_fraction) --scale;
     if (number.digits.empty() && c == '0') continue;
@@ -159,7 +158,7 @@ std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
     bool negative_exponent = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative_exponent = text[i++] == '-';
     if (i == text.size()) return std::nullopt;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
+    for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
     }
     if (negative_exponent) exponent = -exponent;
@@ -178,11 +177,16 @@ std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
 }
 
 std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number) {
-  constexpr BinaryFormat kExtended{64, -16445, 16320};
+  // The significand's lowest bit is worth 2^(biased exponent - bias - 63); the denormals share
+  // the smallest normal exponent, and the all-ones exponent is no finite value's.
+  constexpr int kLowestBitOffset = Extended::kExponentBias + 63;
+  constexpr BinaryFormat kExtended{64, 1 - kLowestBitOffset,
+                                   Extended::kAllOnesExponent - 1 - kLowestBitOffset};
   const auto value = RoundToBinary(number, kExtended);
   if (!value) return std::nullopt;
-  const std::uint16_t sign = number.negative ? 0x8000 : 0;
-  const auto biased = IsNormal(*value, 64) ? static_cast<std::uint16_t>(value->exponent + 16383 + 63) : 0;
+  const std::uint16_t sign = number.negative ? Extended::kSignBit : 0;
+  const auto biased =
+      IsNormal(*value, 64) ? static_cast<std::uint16_t>(value->exponent + kLowestBitOffset) : 0;
   return Extended{value->significand, static_cast<std::uint16_t>(sign | biased)};
 }
 

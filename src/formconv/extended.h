@@ -15,6 +15,8 @@ struct Extended {
   static constexpr int kExponentBias = 16383;
   /// The biased exponent of infinities and NaNs.
   static constexpr int kAllOnesExponent = 0x7FFF;
+  /// The sign bit of sign_exponent.
+  static constexpr std::uint16_t kSignBit = 0x8000;
   /// The explicit integer bit of the significand, set in every normal value.
   static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
@@ -27,8 +29,13 @@ struct Extended {
   static Extended FromBytes(const unsigned char* bytes) {
     return Extended{DecodeFixed64(bytes), DecodeFixed16(bytes + 8)};
   }
+  /// Writes the 10 stored bytes as FromBytes reads them.
+  void ToBytes(char* bytes) const {
+    EncodeFixed64(bytes, significand);
+    EncodeFixed16(bytes + 8, sign_exponent);
+  }
 
-  bool Negative() const { return (sign_exponent & 0x8000) != 0; }
+  bool Negative() const { return (sign_exponent & kSignBit) != 0; }
   int BiasedExponent() const { return sign_exponent & kAllOnesExponent; }
   /// The same value with a clear sign bit.
   Extended Magnitude() const {

@@ -67,7 +67,7 @@ Extended Pack(bool negative, int biased_exponent, std::uint64_t significand, boo
     significand = Extended::kIntegerBit;
     ++biased_exponent;
   }
-  const int sign = negative ? 0x8000 : 0;
+  const int sign = negative ? Extended::kSignBit : 0;
   return Extended{significand, static_cast<std::uint16_t>(sign | biased_exponent)};
 }
 

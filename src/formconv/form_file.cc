@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
@@ -49,7 +50,7 @@ class HeadingDetector {
       return word_ == "object" || word_ == "inherited" || word_ == "inline" ? Verdict::kText
                                                                            : Verdict::kNotText;
     }
-    const char lower = static_cast<char>(c | 0x20);
+    const char lower = AsciiLower(static_cast<char>(c));
     if (lower < 'a' || lower > 'z' || word_.size() == kLongestHeadingWord) return Verdict::kNotText;
     word_.push_back(lower);
     return Verdict::kUndecided;
@@ -80,9 +81,7 @@ std::string ResourceName(std::string_view form_stream) {
   std::int32_t child_position = 0;
   reader.ReadObjectPrefix(flags, child_position);
   std::string name = reader.ReadShortText();
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : name) c = AsciiUpper(c);
   // A longer name would be measured short by the header reader; a 0 byte would end it early.
   name = name.substr(0, std::min(name.find('\0'), kLongestResourceName));
   return name;

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "base/exceptions.h"
+#include "base/hex_digits.h"
 #include "formconv/binary_form_writer.h"
 #include "formconv/decimal_number.h"
 #include "formconv/text_scanner.h"
@@ -174,7 +176,7 @@ void TextFormParser::ParseIdentifierValue(ValuePlace place) {
 // currency (c) or a date (d).
 void TextFormParser::ParseNumber() {
   std::string_view text = scanner_.Text();
-  const char kind = static_cast<char>(text.back() | 0x20);
+  const char kind = AsciiLower(text.back());
   const bool hex = text.find('$') != std::string_view::npos;
   const bool has_kind = !hex && (kind == 's' || kind == 'c' || kind == 'd');
   if (has_kind) text.remove_suffix(1);
@@ -212,10 +214,7 @@ std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highe
     if (text.empty()) scanner_.Fail(kExpectedInteger);
     std::uint64_t magnitude = 0;
     const bool fits = text.size() <= 16;
-    for (char c : text) {
-      const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
-      magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
-    }
+    for (char c : text) magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
     // Up to 16 digits stand for the 64 bits of the value.
     if (fits) value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   } else if (text.find_first_not_of("0123456789") == std::string_view::npos) {

@@ -1,7 +1,9 @@
 #include "formconv/text_scanner.h"
 
+#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
+#include "base/hex_digits.h"
 #include "formconv/reader.h"
 
 namespace lintark {
@@ -12,10 +14,9 @@ constexpr std::uint32_t kLargestCharacterCode = 0xFFFF;
 constexpr std::uint32_t kFirstWideCode = 128;
 
 bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsIdentifierStart(int c) { return IsLetter(c) || c == '_' || c >= 128; }
-bool IsIdentifierPart(int c) { return IsIdentifierStart(c) || IsDigit(c) || c == '.'; }
+bool IsIdentifierPart(int c) { return IsIdentifierStart(c) || IsAsciiDigit(c) || c == '.'; }
 bool IsSymbolCharacter(int c) {
   switch (c) {
     case '=': case ':': case '[': case ']': case '(': case ')': case '<': case '>':
@@ -28,15 +29,6 @@ bool IsSymbolCharacter(int c) {
 bool IsKindLetter(int c) {
   return c == 's' || c == 'c' || c == 'd' || c == 'S' || c == 'C' || c == 'D';
 }
-
-int HexDigitValue(int c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -83,7 +75,7 @@ void TextScanner::SkipSeparators() {
 bool TextScanner::IsWord(std::string_view word) const {
   if (kind_ != TokenKind::kIdentifier || text_.size() != word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (LowerCase(text_[i]) != word[i]) return false;
+    if (AsciiLower(text_[i]) != word[i]) return false;
   }
   return true;
 }
@@ -96,7 +88,7 @@ void TextScanner::Next() {
     kind_ = TokenKind::kEndOfText;
   } else if (IsIdentifierStart(c)) {
     ScanIdentifier();
-  } else if (IsDigit(c) || c == '-' || c == '$') {
+  } else if (IsAsciiDigit(c) || c == '-' || c == '$') {
     ScanNumber();
   } else if (c == '\'' || c == '#') {
     ScanString();
@@ -125,11 +117,11 @@ void TextScanner::ScanNumber() {
     text_.push_back(static_cast<char>(Take()));
     take_while([](int c) { return HexDigitValue(c) >= 0; });
   } else {
-    take_while([](int c) { return IsDigit(c) || c == '.'; });
+    take_while([](int c) { return IsAsciiDigit(c) || c == '.'; });
     if (Peek() == 'E' || Peek() == 'e') {
       text_.push_back(static_cast<char>(Take()));
       if (Peek() == '-' || Peek() == '+') text_.push_back(static_cast<char>(Take()));
-      take_while(IsDigit);
+      take_while(IsAsciiDigit);
     }
     if (IsKindLetter(Peek())) text_.push_back(static_cast<char>(Take()));
   }

@@ -122,8 +122,12 @@ class Platform {
   /// The program's arguments as the system hands them over, program path included; the
   /// same on every call.
   virtual ProgramArguments Arguments() = 0;
-  /// The system's temporary folder, ending with the folder delimiter.
+  /// The system's temporary folder, ending with the folder delimiter; empty when no folder
+  /// can safely be used (LastErrorText then tells why).
   virtual std::string TemporaryFolder() = 0;
+  /// True when the path names the null device, as version control hands over the missing side
+  /// of an added or deleted file.
+  virtual bool IsNullDevice(const std::string& path) = 0;
   /// Opens an existing file for reading, others may read and write it; null when it cannot
   /// be opened (LastErrorText then tells why).
   virtual std::unique_ptr<TStream> OpenFormFile(const std::string& path) = 0;
@@ -143,8 +147,8 @@ class Platform {
   virtual InputStream OpenInputFile(const std::string& path) = 0;
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
-  /// The system's own reason for the most recent OpenFormFile, OpenInputFile, CreateTextFile,
-  /// CreateFileBeside or RenameReplacing that failed, in its words and without a closing
+  /// The system's own reason for the most recent TemporaryFolder, OpenFormFile, OpenInputFile,
+  /// CreateTextFile, CreateFileBeside or RenameReplacing that failed, in its words and without a closing
   /// period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.

@@ -2,7 +2,8 @@
 // records its exact command line (command_line.txt) and keeps copies of the two files it was
 // given (first.txt, second.txt) in the folder that LINTARK_RECORD_DIR names, then ends with
 // the exit status it was built with. Without LINTARK_RECORD_DIR it records nothing and ends
-// with 99.
+// with 99. When LINTARK_TOOL_WAIT_FOR names a file, the tool then marks that it has taken the
+// texts (taken.txt) and runs on until that file exists, for at most 30 seconds.
 #include <windows.h>
 
 #include <cstring>
@@ -23,6 +24,11 @@ void WriteWholeFile(const std::string& path, const char* text) {
   CloseHandle(file);
 }
 
+/// Returns when the file exists, or after 30 seconds.
+void AwaitFile(const char* path) {
+  for (int i = 0; i < 600 && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,5 +38,10 @@ int main(int argc, char** argv) {
   WriteWholeFile(record + "command_line.txt", GetCommandLineA());
   if (argc > 1) CopyFileA(argv[1], (record + "first.txt").c_str(), FALSE);
   if (argc > 2) CopyFileA(argv[2], (record + "second.txt").c_str(), FALSE);
+  char release[MAX_PATH + 1] = {};
+  if (GetEnvironmentVariableA("LINTARK_TOOL_WAIT_FOR", release, sizeof release) != 0) {
+    WriteWholeFile(record + "taken.txt", "");
+    AwaitFile(release);
+  }
   return LINTARK_TOOL_EXIT_STATUS;
 }

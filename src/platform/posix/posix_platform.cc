@@ -18,6 +18,7 @@
 #include "platform/posix/posix_file_stream.h"
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
+#include "platform/posix/private_folder.h"
 
 namespace lintark {
 namespace {
@@ -85,10 +86,18 @@ ProgramArguments PosixPlatform::Arguments() {
 
 std::string PosixPlatform::TemporaryFolder() {
   const char* variable = std::getenv("TMPDIR");
-  std::string folder = (variable != nullptr && *variable != '\0') ? variable : "/tmp";
+  if (variable == nullptr || *variable == '\0') {
+    // /tmp is every user's: the texts go into a folder of the user's own below it.
+    std::string folder = PrivateTemporaryFolder("/tmp", ::geteuid());
+    if (folder.empty()) last_error_ = errno;
+    return folder;
+  }
+  std::string folder = variable;
   if (folder.back() != '/') folder += '/';
   return folder;
 }
+
+bool PosixPlatform::IsNullDevice(const std::string& path) { return path == "/dev/null"; }
 
 std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);

@@ -34,8 +34,11 @@ class PosixPlatform : public Platform {
   std::string_view PathDelimiters() override;
 
   ProgramArguments Arguments() override;
-  /// $TMPDIR, else /tmp, ending with one "/".
+  /// $TMPDIR, else the user's own folder below /tmp (see private_folder.h), ending with one
+  /// "/".
   std::string TemporaryFolder() override;
+  /// "/dev/null".
+  bool IsNullDevice(const std::string& path) override;
   /// A regular file only, held with a shared lock (see PosixFileStream::OpenForReading).
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   /// Creates the file with mode 0600, or empties one of the user's own; links, other users'

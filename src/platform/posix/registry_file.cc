@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
+#include "base/hex_digits.h"
+#include "base/utf8.h"
 #include "platform/platform.h"
 
 namespace lintark {
@@ -16,12 +19,10 @@ namespace {
 constexpr std::string_view kHeaderVersion4 = "REGEDIT4";
 constexpr std::string_view kHeaderVersion5 = "Windows Registry Editor Version 5.00";
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (FoldCase(text[i]) != FoldCase(prefix[i])) return false;
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   }
   return true;
 }
@@ -32,13 +33,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 /// The value of 1 to `max_digits` hexadecimal digits; nullopt for anything else.
@@ -53,44 +47,13 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view digits, std::size_t
   return value;
 }
 
-void AppendUtf8(std::uint32_t code_point, std::string& out) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 /// UTF-16LE bytes as UTF-8; nullopt for an odd count or a surrogate without its partner.
 std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
   if (bytes.size() % 2 != 0) return std::nullopt;
-  const auto* units = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t count = bytes.size() / 2;
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t unit = DecodeFixed16(units + 2 * i);
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return std::nullopt;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 >= count) return std::nullopt;
-      const std::uint32_t low = DecodeFixed16(units + 2 * (i + 1));
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      ++i;
-    }
-    AppendUtf8(unit, out);
-  }
-  return out;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = DecodeFixed16(data + 2 * i);
+  return Utf8FromUtf16(units);
 }
 
 /// One entry of the file: its text with continuations joined, and the line it begins on.
@@ -104,8 +67,8 @@ struct LogicalLine {
 bool CaseInsensitiveLess::operator()(std::string_view left, std::string_view right) const {
   const std::size_t common = std::min(left.size(), right.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto a = static_cast<unsigned char>(FoldCase(left[i]));
-    const auto b = static_cast<unsigned char>(FoldCase(right[i]));
+    const auto a = static_cast<unsigned char>(AsciiLower(left[i]));
+    const auto b = static_cast<unsigned char>(AsciiLower(right[i]));
     if (a != b) return a < b;
   }
   return left.size() < right.size();

@@ -100,7 +100,13 @@ std::string Win32Platform::TemporaryFolder() {
     if (length < needed) return std::string(buffer.data());
     needed = length;
   }
+  last_error_ = GetLastError();
   return {};
+}
+
+bool Win32Platform::IsNullDevice(const std::string& path) {
+  // The device's own name, or the name git and Mercurial write on every system.
+  return IsSamePath(path, "nul") || path == "/dev/null";
 }
 
 std::unique_ptr<TStream> Win32Platform::OpenFormFile(const std::string& path) {

@@ -30,7 +30,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<CodePageTable> CodePageCharacters(std::uint32_t code_page) override;
 
   char FolderDelimiter() override { return '\\'; }
-  std::string_view PathDelimiters() override { return "\\:"; }
+  /// Windows takes "/" for "\\" too, and programs started from a Unix-like shell, git among
+  /// them, write their paths with it.
+  std::string_view PathDelimiters() override { return "\\:/"; }
   /// Compared as the file system compares names: each character of the ANSI code page
   /// upper-cased by the system's own table; byte for byte when a path is no valid ANSI text.
   bool IsSamePath(const std::string& first, const std::string& second) override;
@@ -39,15 +41,17 @@ class Win32Platform : public Platform {
   ProgramArguments Arguments() override;
   /// The folder GetTempPathA reports, however long; empty if it reports none.
   std::string TemporaryFolder() override;
+  /// "nul" in any letter case, or "/dev/null".
+  bool IsNullDevice(const std::string& path) override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
-  /// The system's message for the failure's GetLastError code.
   /// GetTempFileNameA in the folder of `path` (the current folder when it names none), then
   /// that file created afresh.
   std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
                                             std::string& created_path) override;
   /// MoveFileExA, replacing an existing file and writing through.
   bool RenameReplacing(const std::string& from, const std::string& to) override;
+  /// The system's message for the failure's GetLastError code.
   std::string LastErrorText() override;
   /// Opened as a form file is; a folder cannot be opened that way.
   InputStream OpenInputFile(const std::string& path) override;
