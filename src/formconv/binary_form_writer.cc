@@ -116,7 +116,7 @@ void BinaryFormWriter::WriteListString(std::u16string_view units, bool wide) {
     WriteByteString(units);
     return;
   }
-  const std::optional<std::string> utf8 = Utf8FromUnits(units);
+  const std::optional<std::string> utf8 = Utf8FromUtf16(units);
   if (utf8) {
     WriteUtf8String(*utf8);
   } else {
