@@ -102,10 +102,10 @@ class FakePlatform : public Platform {
                                             std::string& created_path) override;
   /// Moves the bytes; fails for a `to` in `locked_files`.
   bool RenameReplacing(const std::string& from, const std::string& to) override;
+  std::string LastErrorText() override { return last_error_text; }
   /// A pipe, a folder (which fails), else as OpenFormFile.
   InputStream OpenInputFile(const std::string& path) override;
   InputStream StandardInput() override;
-  std::string LastErrorText() override { return last_error_text; }
   TStream& StandardOutput() override { return standard_output; }
   void WriteStandardError(std::string_view text) override;
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,

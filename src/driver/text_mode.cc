@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/ascii.h"
 #include "driver/failure.h"
 #include "driver/files.h"
 #include "formconv/form_file.h"
@@ -50,7 +51,7 @@ std::optional<std::uint32_t> CodePageNumber(const std::optional<std::string>& va
   if (value->empty() || value->size() > 5) return std::nullopt;
   std::uint32_t number = 0;
   for (char digit : *value) {
-    if (digit < '0' || digit > '9') return std::nullopt;
+    if (!IsAsciiDigit(digit)) return std::nullopt;
     number = number * 10 + static_cast<std::uint32_t>(digit - '0');
   }
   if (number == 0 || number > kLargestCodePage) return std::nullopt;

@@ -8,8 +8,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::uint8_t kPrefixMark = 0xF0;
-
 template <class T>
 bool Fits(std::int64_t value) {
   return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
@@ -17,13 +15,15 @@ bool Fits(std::int64_t value) {
 
 }  // namespace
 
-void BinaryFormWriter::WriteSignature() { writer_.AppendBytes("TPF0", 4); }
+void BinaryFormWriter::WriteSignature() {
+  writer_.AppendBytes(kFormSignature.data(), static_cast<std::int32_t>(kFormSignature.size()));
+}
 
 void BinaryFormWriter::WriteObjectStart(std::uint8_t flags,
                                         std::optional<std::int32_t> child_position,
                                         std::string_view class_name, std::string_view object_name) {
   if (child_position) flags |= ChildPositionFlag;
-  if (flags != 0 || class_name.size() >= kPrefixMark) WriteByte(kPrefixMark | flags);
+  if (flags != 0 || class_name.size() >= kObjectPrefixMark) WriteByte(kObjectPrefixMark | flags);
   if (child_position) WriteInteger(*child_position);
   WriteShortText(class_name);
   WriteShortText(object_name);

@@ -33,9 +33,18 @@ UInt128 MultiplyFull(std::uint64_t a, std::uint64_t b) {
 }
 
 // (high:low) / divisor for a divisor with bit 63 set and high < divisor, so that the quotient
-// fits in 64 bits: two steps of schoolbook division in base 2^32, each quotient digit
-// estimated from the divisor's top half and corrected at most twice.
+// fits in 64 bits. The 64-bit x86 unit divides 128 by 64 bits in one instruction (FloatText of
+// the extreme magnitudes, whose scaling divides, 50 ns instead of 70 ns in
+// BM_FloatTextExtremeExponents); elsewhere two steps of schoolbook division in base 2^32, each
+// quotient digit estimated from the divisor's top half and corrected at most twice.
 std::uint64_t DivideNormalized(UInt128 dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t quotient = 0;
+  __asm__("divq %[divisor]"
+          : "=a"(quotient), "=d"(remainder)
+          : "a"(dividend.low), "d"(dividend.high), [divisor] "rm"(divisor));
+  return quotient;
+#else
   constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
   const std::uint64_t divisor_high = divisor >> 32;
   const std::uint64_t divisor_low = divisor & kLow32;
@@ -58,6 +67,7 @@ std::uint64_t DivideNormalized(UInt128 dividend, std::uint64_t divisor, std::uin
   const std::uint64_t quotient_low = next_digit(partial, low_low);
   remainder = (partial << 32) + low_low - quotient_low * divisor;
   return (quotient_high << 32) | quotient_low;
+#endif
 }
 
 // Packs a 64-bit significand with bit 63 set. `round_up` is the verdict of the rounding; a

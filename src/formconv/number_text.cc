@@ -1,11 +1,14 @@
 #include "formconv/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "formconv/extended_arithmetic.h"
 #include "formconv/powers_of_ten.h"
+#include "formconv/short_copy.h"
 
 namespace lintark {
 namespace {
@@ -38,20 +41,49 @@ constexpr DigitPairs MakeDigitPairs() {
 }
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-// Exactly `width` digits of `value`, leading zeros included, written from the end two at a time.
-void FixedWidthDigits(std::uint64_t value, int width, char* out) {
-  int i = width;
-  for (; i >= 2; i -= 2) {
-    std::memcpy(out + i - 2, kDigitPairs.digits[value % 100], 2);
-    value /= 100;
-  }
-  if (i == 1) out[0] = static_cast<char>('0' + value % 10);
+void TwoDigits(std::uint32_t value, char* out) { std::memcpy(out, kDigitPairs.digits[value], 2); }
+void FourDigits(std::uint32_t value, char* out) {
+  TwoDigits(value / 100, out);
+  TwoDigits(value % 100, out + 2);
+}
+void EightDigits(std::uint32_t value, char* out) {
+  FourDigits(value / 10000, out);
+  FourDigits(value % 10000, out + 4);
 }
 
+// Exactly `width` (1 to 20) digits of `value`, leading zeros included. The value is cut into
+// pieces of eight, four and two digits whose divisions do not wait on one another: the 15
+// digits of a float take about a third of the time of a chain of divisions by 100.
+inline void FixedWidthDigits(std::uint64_t value, int width, char* out) {
+  constexpr std::uint64_t kEightDigits = 100000000;
+  for (; width > 8; value /= kEightDigits) {
+    width -= 8;
+    EightDigits(static_cast<std::uint32_t>(value % kEightDigits), out + width);
+  }
+  auto rest = static_cast<std::uint32_t>(value);
+  if (width > 4) {
+    width -= 4;
+    FourDigits(rest % 10000, out + width);
+    rest /= 10000;
+  }
+  if (width > 2) {
+    width -= 2;
+    TwoDigits(rest % 100, out + width);
+    rest /= 100;
+  }
+  if (width == 2) {
+    TwoDigits(rest, out);
+  } else {
+    out[0] = static_cast<char>('0' + rest);
+  }
+}
+
+// The number of decimal digits of `value` (1 for 0): the bit width gives it but for one, which
+// one comparison settles. (1233 / 4096 is a little below log10(2).)
 int DigitCount(std::uint64_t value) {
-  int count = 1;
-  while (count < 20 && value >= kIntegerPowersOfTen[count]) ++count;
-  return count;
+  value |= 1;  // 0 has one digit, as 1 has
+  const int guess = (std::bit_width(value) * 1233) >> 12;
+  return guess + (value >= kIntegerPowersOfTen[guess] ? 1 : 0);
 }
 
 std::size_t UnsignedDigits(std::uint64_t value, char* out) {
@@ -103,32 +135,33 @@ std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_expon
 }
 
 // The first `precision` digits of the 18-digit integer into `digits`, rounded by the next
-// digit alone, half up, with trailing zeros dropped, zero-terminated. A carry out of the first
-// digit raises the exponent.
-inline void RoundDigits(std::uint64_t s, int precision, int& decimal_exponent, char* digits) {
+// digit alone, half up, with trailing zeros dropped, zero-terminated; returns their count. A
+// carry out of the first digit raises the exponent.
+inline int RoundDigits(std::uint64_t s, int precision, int& decimal_exponent, char* digits) {
   std::uint64_t kept = s / kIntegerPowersOfTen[kIntermediateDigits - precision];
   const std::uint64_t next_digit = s / kIntegerPowersOfTen[kIntermediateDigits - 1 - precision] % 10;
   if (next_digit >= 5 && ++kept == kIntegerPowersOfTen[precision]) {
     ++decimal_exponent;
     digits[0] = '1';
     digits[1] = '\0';
-    return;
+    return 1;
   }
   // kept has exactly `precision` digits, the first of them not 0.
   FixedWidthDigits(kept, precision, digits);
   int count = precision;
   while (digits[count - 1] == '0') --count;
   digits[count] = '\0';
+  return count;
 }
 
 char* WriteZeros(char* out, int count) {
-  std::memset(out, '0', static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) out[i] = '0';
   return out + count;
 }
 
 char* WriteDigits(char* out, const char* digits, int count) {
-  std::memcpy(out, digits, static_cast<std::size_t>(count));
-  return out + count;
+  // A form has at most 20 digits; the bound spares the copy its branch for long texts.
+  return CopyShort(out, digits, static_cast<std::size_t>(std::clamp(count, 0, 20)));
 }
 
 char* WriteFixed(char* out, const char* digits, int count, int exponent, char separator) {
@@ -195,10 +228,11 @@ std::size_t CurrencyText(std::int64_t count, char* out) {
 
 namespace {
 
-// DecimalFormOf, inline so that FloatText's fixed precision turns its divisions by powers of
-// ten into multiplications.
-inline DecimalForm DecimalFormAt(const Extended& value, int precision) {
+// DecimalFormOf with the count of its digits, inline so that FloatText's fixed precision turns
+// its divisions by powers of ten into multiplications.
+inline DecimalForm DecimalFormAt(const Extended& value, int precision, int& digit_count) {
   DecimalForm form;
+  digit_count = 0;
   const int biased_exponent = value.BiasedExponent();
   if (biased_exponent == 0) return form;  // zeros and denormals are not converted
   if (biased_exponent == Extended::kAllOnesExponent) {
@@ -215,7 +249,7 @@ inline DecimalForm DecimalFormAt(const Extended& value, int precision) {
 
   int decimal_exponent = 0;
   const std::uint64_t s = EighteenDigitInteger(value.Magnitude(), decimal_exponent);
-  RoundDigits(s, precision, decimal_exponent, form.digits);
+  digit_count = RoundDigits(s, precision, decimal_exponent, form.digits);
   form.exponent = static_cast<std::int16_t>(decimal_exponent);
   form.negative = value.Negative();
   return form;
@@ -224,11 +258,15 @@ inline DecimalForm DecimalFormAt(const Extended& value, int precision) {
 }  // namespace
 
 DecimalForm DecimalFormOf(const Extended& value, int precision) {
-  return DecimalFormAt(value, precision);
+  int digit_count = 0;
+  return DecimalFormAt(value, precision, digit_count);
 }
 
-std::size_t LayOutDecimalForm(const DecimalForm& form, char separator, char* out) {
-  const int count = static_cast<int>(std::strlen(form.digits));
+namespace {
+
+// LayOutDecimalForm given the count of the form's digits. (Counting digits just written with
+// strlen took a quarter of FloatText's time: the wide load waits for the narrow stores.)
+std::size_t LayOutDigits(const DecimalForm& form, int count, char separator, char* out) {
   if (count == 0) {
     if (form.exponent == kDecimalFormInfinity) return WriteWord("INF", out);
     if (form.exponent == kDecimalFormNaN) return WriteWord("NAN", out);
@@ -245,13 +283,21 @@ std::size_t LayOutDecimalForm(const DecimalForm& form, char separator, char* out
   return static_cast<std::size_t>(end - out);
 }
 
+}  // namespace
+
+std::size_t LayOutDecimalForm(const DecimalForm& form, char separator, char* out) {
+  return LayOutDigits(form, static_cast<int>(std::strlen(form.digits)), separator, out);
+}
+
 std::string FloatText(const Extended& value) {
   char text[kFloatTextCapacity];
   return std::string(text, FloatText(value, text));
 }
 
 std::size_t FloatText(const Extended& value, char* out) {
-  return LayOutDecimalForm(DecimalFormAt(value, kFloatTextPrecision), DecimalSeparator(), out);
+  int count = 0;
+  const DecimalForm form = DecimalFormAt(value, kFloatTextPrecision, count);
+  return LayOutDigits(form, count, DecimalSeparator(), out);
 }
 
 }  // namespace lintark

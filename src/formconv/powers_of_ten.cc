@@ -76,16 +76,26 @@ const std::array<Extended, 32>& PowersOfTenByOne() { return kByOne; }
 const std::array<Extended, 15>& PowersOfTenBy32() { return kBy32; }
 const std::array<Extended, 9>& PowersOfTenBy512() { return kBy512; }
 
+namespace {
+
+// The factors of 10^k applied one after the other by multiplying or dividing; a template
+// argument rather than a pointer chosen at run time, so that each call is a direct one.
+template <Extended (*kApply)(const Extended&, const Extended&)>
+Extended ApplyPowerOfTen(const Extended& x, unsigned k) {
+  Extended result = kApply(x, kByOne[k % 32]);
+  const unsigned by_32 = (k / 32) % 16;
+  if (by_32 != 0) result = kApply(result, kBy32[by_32 - 1]);
+  const unsigned by_512 = k / 512;
+  if (by_512 != 0) result = kApply(result, kBy512[by_512 - 1]);
+  return result;
+}
+
+}  // namespace
+
 Extended ScaleByPowerOfTen(const Extended& x, int n) {
   if (n == 0) return x;
-  const unsigned k = n < 0 ? static_cast<unsigned>(-n) : static_cast<unsigned>(n);
-  const auto apply = n > 0 ? ExtendedMultiply : ExtendedDivide;
-  Extended result = apply(x, kByOne[k % 32]);
-  const unsigned by_32 = (k / 32) % 16;
-  if (by_32 != 0) result = apply(result, kBy32[by_32 - 1]);
-  const unsigned by_512 = k / 512;
-  if (by_512 != 0) result = apply(result, kBy512[by_512 - 1]);
-  return result;
+  if (n > 0) return ApplyPowerOfTen<ExtendedMultiply>(x, static_cast<unsigned>(n));
+  return ApplyPowerOfTen<ExtendedDivide>(x, static_cast<unsigned>(-n));
 }
 
 }  // namespace lintark

@@ -9,13 +9,10 @@
 namespace lintark {
 namespace {
 
-constexpr std::uint32_t kSignature = 0x30465054;  // "TPF0"
 constexpr std::int32_t kSkipBlockSize = 256;
 // A text is grown by at most this much ahead of the bytes that have arrived, so that a huge
 // stored length in a short file costs no more memory than the data actually present.
 constexpr std::uint32_t kTextGrowthChunk = 64 * 1024;
-
-[[noreturn]] void RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
 
 // A strict UTF-8 decoder into UTF-16 code units that takes its input in pieces: it rejects
 // stray or missing continuation bytes, overlong forms, surrogate code points and values beyond
@@ -97,6 +94,8 @@ TFiler::TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare)
       buffer_(new unsigned char[static_cast<std::size_t>(buffer_size) + static_cast<std::size_t>(spare)]),
       buffer_size_(buffer_size) {}
 
+void TReader::RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
+
 TReader::~TReader() { stream_.SeekRelative(buffer_pos_ - buffer_end_); }
 
 void TReader::RefillBuffer() {
@@ -130,23 +129,6 @@ void TReader::ExpectTag(std::uint8_t tag) {
   --buffer_pos_;
   SkipTaggedValue();
   RaiseBadValue();
-}
-
-std::int32_t TReader::ReadIntValue() {
-  unsigned char bytes[4];
-  switch (ReadTag()) {
-    case tagInt8:
-      ReadBytes(bytes, 1);
-      return static_cast<std::int8_t>(bytes[0]);
-    case tagInt16:
-      ReadBytes(bytes, 2);
-      return static_cast<std::int16_t>(DecodeFixed16(bytes));
-    case tagInt32:
-      ReadBytes(bytes, 4);
-      return static_cast<std::int32_t>(DecodeFixed32(bytes));
-    default:
-      RaiseBadValue();
-  }
 }
 
 std::int64_t TReader::ReadInt64Value() {
@@ -276,21 +258,6 @@ std::string TReader::ReadStringValue() {
 
 void TReader::ReadIdentValue(std::string& text) { text.assign(ReadIdentValueView()); }
 
-std::string_view TReader::ReadIdentValueView() {
-  switch (ReadTag()) {
-    case tagIdent:
-      return ReadShortTextView();
-    case tagFalse:
-      return "False";
-    case tagTrue:
-      return "True";
-    case tagNil:
-      return "nil";
-    default:
-      RaiseBadValue();
-  }
-}
-
 std::string TReader::ReadIdentValue() {
   std::string text;
   ReadIdentValue(text);
@@ -311,15 +278,17 @@ std::string TReader::ReadShortText() {
 
 void TReader::ReadObjectPrefix(std::uint8_t& flags, std::int32_t& child_position) {
   flags = 0;
-  if ((PeekTag() & 0xF0) != 0xF0) return;
-  flags = ReadTag() & 0x0F;
+  if ((PeekTag() & kObjectPrefixMark) != kObjectPrefixMark) return;
+  flags = ReadTag() & static_cast<std::uint8_t>(~kObjectPrefixMark);
   if ((flags & ChildPositionFlag) != 0) child_position = ReadIntValue();
 }
 
 void TReader::CheckSignature() {
-  unsigned char bytes[4];
-  ReadBytes(bytes, 4);
-  if (DecodeFixed32(bytes) != kSignature) Raise<EReadError>(kInvalidStreamFormat);
+  char bytes[kFormSignature.size()];
+  ReadBytes(bytes, sizeof bytes);
+  if (std::string_view(bytes, sizeof bytes) != kFormSignature) {
+    Raise<EReadError>(kInvalidStreamFormat);
+  }
 }
 
 void TReader::SkipBytes(std::int64_t count) {

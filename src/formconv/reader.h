@@ -15,8 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "formconv/extended.h"
+#include "base/byte_order.h"
 #include "base/stream.h"
+#include "formconv/extended.h"
 
 namespace lintark {
 
@@ -45,6 +46,12 @@ enum ValueTag : std::uint8_t {
   tagInt64 = 19,
   tagUTF8String = 20,
 };
+
+/// The four bytes that open every binary form stream.
+inline constexpr std::string_view kFormSignature = "TPF0";
+
+/// An object prefix byte (0xF0 to 0xFF) has this high nibble; its low nibble holds the flags.
+inline constexpr std::uint8_t kObjectPrefixMark = 0xF0;
 
 /// The flags of an object prefix byte.
 enum ObjectPrefixFlag : std::uint8_t {
@@ -119,7 +126,22 @@ class TReader : public TFiler {
   void ReadEndOfList() { ExpectTag(tagEndOfList); }
 
   /// Reads a tagInt8, tagInt16 or tagInt32 value; any other tag fails (bad value), consumed.
-  std::int32_t ReadIntValue();
+  std::int32_t ReadIntValue() {
+    unsigned char bytes[4];
+    switch (ReadTag()) {
+      case tagInt8:
+        ReadBytes(bytes, 1);
+        return static_cast<std::int8_t>(bytes[0]);
+      case tagInt16:
+        ReadBytes(bytes, 2);
+        return static_cast<std::int16_t>(DecodeFixed16(bytes));
+      case tagInt32:
+        ReadBytes(bytes, 4);
+        return static_cast<std::int32_t>(DecodeFixed32(bytes));
+      default:
+        RaiseBadValue();
+    }
+  }
   /// Reads a tagInt8, tagInt16, tagInt32 or tagInt64 value; other tags fail (bad value).
   std::int64_t ReadInt64Value();
   /// Reads a tagFloat80 value, a tagSingle or tagDate value widened exactly, or an integer
@@ -156,7 +178,20 @@ class TReader : public TFiler {
   /// ReadStringValue with a view as ReadShortTextView gives one, valid until the next read.
   std::string_view ReadStringValueView();
   /// ReadIdentValue with a view as ReadShortTextView gives one, valid until the next read.
-  std::string_view ReadIdentValueView();
+  std::string_view ReadIdentValueView() {
+    switch (ReadTag()) {
+      case tagIdent:
+        return ReadShortTextView();
+      case tagFalse:
+        return "False";
+      case tagTrue:
+        return "True";
+      case tagNil:
+        return "nil";
+      default:
+        RaiseBadValue();
+    }
+  }
 
   /// Reads the 4-byte length stored after the tag of a binary, long string or wide string
   /// value, as a signed number; no tag.
@@ -187,6 +222,8 @@ class TReader : public TFiler {
   void SkipTaggedValue() { SkipTaggedValue(0); }
 
  private:
+  /// Raises EReadError "Ungültiger Wert der Eigenschaft".
+  [[noreturn]] static void RaiseBadValue();
   void RefillBuffer();
   void ReadBytesAcrossRefills(unsigned char* destination, std::int32_t count);
   void ReadTextOfLength(std::string& text, std::uint32_t length);

@@ -256,9 +256,11 @@ void ConversionState::WriteObjectHeading() {
 }
 
 void ConversionState::WritePropertyLine() {
-  EmitIndent();
+  char* out = PutIndent(writer_.Room());
+  // The indentation is taken before the name is read, so that it reaches the output even when
+  // the name cannot be read; the name and " = " still fit the room taken for it.
+  writer_.Commit(out);
   const std::string_view name = reader_.ReadShortTextView();
-  char* out = writer_.Room();
   out = CopyText(out, name);
   writer_.Commit(CopyText(out, " = "));
   WriteValueText();

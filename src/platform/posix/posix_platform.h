@@ -32,6 +32,10 @@ class PosixPlatform : public Platform {
 
   char FolderDelimiter() override;
   std::string_view PathDelimiters() override;
+  /// Byte for byte: the file systems the program runs on here tell letter cases apart.
+  bool IsSamePath(const std::string& first, const std::string& second) override {
+    return first == second;
+  }
 
   ProgramArguments Arguments() override;
   /// $TMPDIR, else the user's own folder below /tmp (see private_folder.h), ending with one
@@ -61,10 +65,6 @@ class PosixPlatform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
                                                    KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
-  /// Byte for byte: the file systems the program runs on here tell letter cases apart.
-  bool IsSamePath(const std::string& first, const std::string& second) override {
-    return first == second;
-  }
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
   /// Deletes the file, and ends the lock this process held on it as a text file.
