@@ -26,6 +26,11 @@ add_test(NAME lintark_com_file
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark_console>
           ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
 
+# Both program files installed side by side, as the Windows zip holds them.
+add_test(NAME lintark_windows_install
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_install_test.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
+          $<TARGET_FILE:lintark> $<TARGET_FILE:lintark_console>)
+
 # The end-to-end tests' own programs: a comparison tool that records what it was given, the
 # same tool ending with a non-zero status, and a launcher for exact command lines.
 foreach(helper record_tool failing_tool launcher)
