@@ -89,21 +89,24 @@ expect_text() {
 }
 
 # At the console the text is written as bytes, unconverted. The form's own bytes show as the
-# console's code page (437 here) shows them, not as the letters they are in the ANSI code page
-# 1252, which is how the messages on standard error are shown; the UTF-8 of --utf8 shows as
-# letters once the console is switched to UTF-8.
+# console's code page (437 here, as chcp tells) shows them, not as the letters they are in the
+# ANSI code page 1252, which is how the messages on standard error are shown; the UTF-8 of
+# --utf8 shows as letters once the console is switched to UTF-8.
 case_text_at_the_console() {
-  local form
+  local form console
+  at_console_prompt chcp
+  console=$(grep -o '[0-9]\+' "$WORK/screen" | tail -1)
+  [ "$console" != 1252 ] || fail "the console's code page is the ANSI one; the case shows nothing"
   for form in "$CORPUS"/binary/*; do
     "$NATIVE" --text "$form" 2>/dev/null | tr -d '\r' > "$WORK/native.txt" || continue
     LC_ALL=C grep -q $'[\x80-\xff]' "$WORK/native.txt" && break
   done
   "$NATIVE" --text --utf8=1252 "$form" | tr -d '\r' > "$WORK/native-utf8.txt"
-  iconv -f CP437 -t UTF-8 "$WORK/native.txt" > "$WORK/native-as-437.txt" ||
-    fail "iconv cannot show the text as code page 437"
+  iconv -f "CP$console" -t UTF-8 "$WORK/native.txt" > "$WORK/native-as-console.txt" ||
+    fail "iconv cannot show the text as code page '$console'"
 
   at_console_prompt lintark --text "$(win "$form")"
-  expect_lines_on_screen "$(basename "$form")" "$WORK/native-as-437.txt"
+  expect_lines_on_screen "$(basename "$form")" "$WORK/native-as-console.txt"
   at_console_prompt chcp 65001 '>nul' '&' lintark --text --utf8 "$(win "$form")"
   expect_lines_on_screen "$(basename "$form") --utf8" "$WORK/native-utf8.txt"
 }
