@@ -19,14 +19,18 @@
 namespace lintark {
 
 TWriter::TWriter(TStream& stream, std::int32_t buffer_size)
-    : TFiler(stream, buffer_size, kRoomSize) {}
+    : TFiler(stream, buffer_size, kRoomSize),
+      start_(reinterpret_cast<char*>(buffer_.get())),
+      block_end_(start_ + buffer_size),
+      next_(start_) {}
 
 void TWriter::HandOverBlock() {
-  if (stream_.Write(buffer_.get(), buffer_size_) != buffer_size_) {
+  if (stream_.Write(start_, buffer_size_) != buffer_size_) {
     Raise<EWriteError>(kStreamWriteError);
   }
-  buffer_pos_ -= buffer_size_;
-  std::memmove(buffer_.get(), buffer_.get() + buffer_size_, static_cast<std::size_t>(buffer_pos_));
+  const std::size_t beyond = static_cast<std::size_t>(next_ - block_end_);
+  std::memmove(start_, block_end_, beyond);
+  next_ = start_ + beyond;
 }
 
 void TWriter::AppendBytesInPieces(const char* bytes, std::int32_t count) {
@@ -39,11 +43,12 @@ void TWriter::AppendBytesInPieces(const char* bytes, std::int32_t count) {
 }
 
 void TWriter::FlushOutput() {
-  while (buffer_pos_ >= buffer_size_) HandOverBlock();
-  if (buffer_pos_ > 0 && stream_.Write(buffer_.get(), buffer_pos_) != buffer_pos_) {
+  while (next_ >= block_end_) HandOverBlock();
+  const auto queued = static_cast<std::int32_t>(next_ - start_);
+  if (queued > 0 && stream_.Write(start_, queued) != queued) {
     Raise<EWriteError>(kStreamWriteError);
   }
-  buffer_pos_ = 0;
+  next_ = start_;
 }
 
 namespace {
@@ -53,7 +58,8 @@ constexpr std::size_t kStringLineUnits = 64;
 // The most data bytes on one line of a binary value.
 constexpr std::int32_t kBinaryLineBytes = 32;
 
-// Indentations up to this width are copied as one fixed-size block of blanks.
+// Indentations up to this width are copied as one fixed-size block of blanks (copying the
+// exact width, a library call, made the property-dense shape convert in 5 % more time).
 constexpr std::int32_t kShortIndent = 32;
 constexpr char kBlanks[] =
     "                                                                "
@@ -143,7 +149,9 @@ class ConversionState {
   void WriteCollectionItem(std::int32_t level);
   void WriteBinaryBlock();
   // Writes as many whole lines of a binary value as the reader's buffer holds, each in one
-  // piece, and returns the data bytes left; the indentation must be short.
+  // piece, and returns the data bytes left; the indentation must be short. (A line at a time,
+  // each taking its room and reading its bytes, the image shape converted in 23 ms instead of
+  // 13 ms in memory.)
   std::int32_t WriteBufferedLines(std::int32_t remaining);
   template <class Unit>
   void WriteStringUnits(std::basic_string_view<Unit> units);
@@ -390,9 +398,12 @@ void ConversionState::WriteBinaryBlock() {
   ++indent_level_;
   std::int32_t remaining = reader_.ReadCount();
   const bool in_lines = remaining >= kBinaryLineBytes;
-  if (in_lines && 2 * indent_level_ <= kShortIndent) remaining = WriteBufferedLines(remaining);
   unsigned char line[kBinaryLineBytes];
   while (remaining > 0) {
+    if (remaining >= kBinaryLineBytes && 2 * indent_level_ <= kShortIndent) {
+      remaining = WriteBufferedLines(remaining);
+      if (remaining == 0) break;
+    }
     if (in_lines) EmitNewLine();
     const std::int32_t k = std::min(remaining, kBinaryLineBytes);
     const unsigned char* data = reader_.ReadInPlace(k);
@@ -402,9 +413,6 @@ void ConversionState::WriteBinaryBlock() {
     }
     writer_.Commit(WriteHexDigits(data, k, writer_.Room()));
     remaining -= k;
-    if (remaining >= kBinaryLineBytes && 2 * indent_level_ <= kShortIndent) {
-      remaining = WriteBufferedLines(remaining);
-    }
   }
   --indent_level_;
   EmitText("}");
@@ -453,17 +461,30 @@ std::size_t FindCharacterCode(const Unit* units, std::size_t from, std::size_t t
 
 #if defined(__SSE2__)
 // Bytes sixteen at a time: string values are written at about twice the speed (scripts/bench,
-// text shape) of the unit-by-unit test.
+// text shape) of the unit-by-unit test. The last units before `to` are taken as the sixteen
+// that end there, when the text has that many, rather than one by one (the text shape
+// converts in 4 % less time).
 template <>
 std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
   const __m128i highest_control = _mm_set1_epi8(31);
   const __m128i apostrophe = _mm_set1_epi8('\'');
-  for (; from + 16 <= to; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+  // Bit i of the mask: the unit at start + i is written as a #-code.
+  auto coded_mask = [&](std::size_t start) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + start));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_control), bytes);
-    const __m128i coded = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe));
-    const int mask = _mm_movemask_epi8(coded);
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe))));
+  };
+  for (; from + 16 <= to; from += 16) {
+    const unsigned mask = coded_mask(from);
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  if (from == to) return to;
+  if (to >= 16) {
+    // The last sixteen units up to `to` lie within the text, those before `from` masked off.
+    const std::size_t start = to - 16;
+    const unsigned mask = coded_mask(start) & (~0u << (from - start));
+    return mask != 0 ? start + static_cast<std::size_t>(std::countr_zero(mask)) : to;
   }
   while (from < to && !NeedsCharacterCode(units[from])) ++from;
   return from;
