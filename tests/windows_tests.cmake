@@ -68,3 +68,8 @@ lintark_add_e2e_tests(e2e_console_tests e2e_console ${CMAKE_CURRENT_SOURCE_DIR}/
   ${LINTARK_NATIVE_PROGRAM} ${LINTARK_CORPUS_DIR})
 set_tests_properties(${e2e_console_tests} PROPERTIES
   RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+
+# The zip of the Windows programs, unpacked and run (tests/package_test.sh).
+add_test(NAME package.windows_zip COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh
+         ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_BINARY_DIR}/wine-prefix windows_zip)
+set_tests_properties(package.windows_zip PROPERTIES RESOURCE_LOCK lintark_wine_prefix_state)
