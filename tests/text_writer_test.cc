@@ -180,7 +180,7 @@ TEST(TextWriterTest, StringOfControlBytesIsCutAfter64Codes) {
 // The scan for #-codes takes the units in blocks, so the one code of a string is placed at
 // every position of strings around the block size.
 TEST(TextWriterTest, ACharacterCodeIsFoundAtEveryPositionOfAString) {
-  for (const std::size_t length : {1u, 15u, 16u, 17u, 31u, 33u, 47u, 64u}) {
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 47u, 64u}) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string units(length, 'a');
       units[at] = '\t';
