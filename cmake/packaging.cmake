@@ -6,7 +6,9 @@ set(LINTARK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(LINTARK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lintark)
 
 if(WIN32)
-  # One folder: both programs, the Subversion wrapper beside them, README and license.
+  # One folder: both programs side by side (typed as "lintark" at a prompt, the console
+  # program is found only in the folder of the other), the Subversion wrapper beside them,
+  # README and license.
   install(TARGETS lintark lintark_console RUNTIME DESTINATION .)
   install(PROGRAMS ${LINTARK_PACKAGING_DIR}/lintark-svn-diff.cmd DESTINATION .)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)

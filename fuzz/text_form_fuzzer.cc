@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "base/exceptions.h"
-#include "form_pieces.h"
 #include "base/memory_stream.h"
+#include "form_pieces.h"
 #include "formconv/text_reader.h"
 #include "formconv/text_writer.h"
 
@@ -25,7 +25,10 @@ namespace lintark {
 namespace {
 
 [[noreturn]] void Violated(const char* invariant, const std::string& detail) {
-  std::fprintf(stderr, "invariant violated: %s\n%s\n", invariant, detail.c_str());
+  // The detail is written whole, 0 bytes included.
+  std::fprintf(stderr, "invariant violated: %s\n", invariant);
+  std::fwrite(detail.data(), 1, detail.size(), stderr);
+  std::fputc('\n', stderr);
   std::abort();
 }
 
