@@ -2,16 +2,25 @@
 // read, and both round trips through the binary writer keep the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "form_pieces.h"
+#include "formconv/reader.h"
 
 namespace lintark {
 namespace {
@@ -50,6 +59,12 @@ std::string FormStream(const std::string& file) {
   return signature == std::string::npos ? std::string() : file.substr(signature);
 }
 
+// The resource header of a binary form file without the stream size it ends with.
+std::string HeaderWithoutSize(const std::string& file) {
+  const std::size_t signature = file.find("TPF0");
+  return signature == std::string::npos || signature < 4 ? file : file.substr(0, signature - 4);
+}
+
 // Line ends as LF, and one at the end.
 std::string WithLfLineEnds(const std::string& text) {
   std::string lf;
@@ -61,26 +76,90 @@ std::string WithLfLineEnds(const std::string& text) {
   return lf;
 }
 
-// Whether two texts differ only in lines that hold a number (a float's notation).
-bool DifferOnlyInNumbers(const std::string& a, const std::string& b) {
+// Whether two lines are one property whose number is written in two notations, such as a
+// later designer's "20.000000000000000000" and "20": the same name, and the same value to the
+// 15 significant digits that the text writer writes.
+bool SameNumberInOtherNotation(const std::string& a, const std::string& b) {
+  const std::size_t equals = a.find(" = ");
+  if (equals == std::string::npos || a.compare(0, equals + 3, b, 0, equals + 3) != 0) return false;
+  const auto number = [equals](const std::string& line, long double& value) {
+    const std::string text = line.substr(equals + 3);
+    if (text.empty() || text.find_first_not_of("-0123456789.E") != std::string::npos) return false;
+    char* end = nullptr;
+    value = std::strtold(text.c_str(), &end);
+    return *end == '\0';
+  };
+  long double x = 0, y = 0;
+  if (!number(a, x) || !number(b, y)) return false;
+  return std::fabs(x - y) <= 1e-14L * std::max(std::fabs(x), std::fabs(y));
+}
+
+// Whether two texts differ only in the notation of numbers.
+bool DifferOnlyInNumberNotation(const std::string& a, const std::string& b) {
   std::istringstream first(a), second(b);
   std::string line_a, line_b;
-  const auto number_line = [](const std::string& line) {
-    const std::size_t equals = line.find(" = ");
-    return equals != std::string::npos &&
-           line.find_first_not_of("-0123456789.E", equals + 3) == std::string::npos;
-  };
   while (true) {
     const bool more_a = static_cast<bool>(std::getline(first, line_a));
     const bool more_b = static_cast<bool>(std::getline(second, line_b));
     if (more_a != more_b) return false;
     if (!more_a) return true;
-    if (line_a != line_b && !(number_line(line_a) && number_line(line_b))) return false;
+    if (line_a != line_b && !SameNumberInOtherNotation(line_a, line_b)) return false;
   }
+}
+
+std::int64_t LittleEndian(const std::string& data) {
+  std::uint64_t value = 0;
+  for (std::size_t i = data.size(); i-- > 0;) value = value << 8 | static_cast<std::uint8_t>(data[i]);
+  const unsigned unused = 64 - 8 * static_cast<unsigned>(data.size());
+  return static_cast<std::int64_t>(value << unused) >> unused;  // sign-extended
+}
+
+// Whether an 80-bit float holds exactly the integer `value`.
+bool FloatHoldsInteger(const std::string& float80, std::int64_t value) {
+  const auto significand = static_cast<std::uint64_t>(LittleEndian(float80.substr(0, 8)));
+  const auto sign_exponent = static_cast<std::uint16_t>(LittleEndian(float80.substr(8, 2)));
+  const int shift = (sign_exponent & 0x7FFF) - 16383 - 63;
+  std::uint64_t magnitude = 0;
+  if (significand == 0 || shift <= -64) {
+    if (significand != 0) return false;
+  } else if (shift < 0) {
+    if ((significand & ((std::uint64_t{1} << -shift) - 1)) != 0) return false;
+    magnitude = significand >> -shift;
+  } else {
+    return false;
+  }
+  const bool negative = (sign_exponent & 0x8000) != 0;
+  return value == (negative ? -static_cast<std::int64_t>(magnitude)
+                            : static_cast<std::int64_t>(magnitude));
+}
+
+// Why the designer's piece and the piece read back from the text differ, where the text form
+// does not hold what tells them apart; empty when nothing explains the difference.
+std::string DifferenceTheTextCannotHold(const Piece& designer, const Piece& read_back) {
+  const bool integer = read_back.kind == tagInt8 || read_back.kind == tagInt16 ||
+                       read_back.kind == tagInt32 || read_back.kind == tagInt64;
+  // Where the values are not equal, the text writer's round trip, checked by the caller,
+  // shows that both give the same text.
+  if (designer.kind == tagFloat80 && integer) {
+    return FloatHoldsInteger(designer.data, LittleEndian(read_back.data))
+               ? "a float of integral value is written as an integer"
+               : "a float whose written digits round to an integer";
+  }
+  if (designer.kind == tagFloat80 && read_back.kind == tagFloat80) {
+    return "a float has more bits than the written digits hold";
+  }
+  if (designer.kind == tagWString && designer.data.empty() && read_back == Piece{tagShortString, {}}) {
+    return "an empty string stored as a wide string";
+  }
+  if (designer.kind == tagLongString && read_back == Piece{tagShortString, designer.data}) {
+    return "a string of up to 255 bytes stored as a long string";
+  }
+  return {};
 }
 
 TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
   int files = 0, same_stream = 0, same_file = 0;
+  std::map<std::string, int> explained;  // files with a difference of each kind
   for (const auto& entry : std::filesystem::directory_iterator(kCorpus / "binary")) {
     const std::string name = entry.path().filename().string();
     const std::string file = ReadFile(entry.path());
@@ -89,13 +168,34 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
     const std::string binary = BinaryOf(text);
     EXPECT_EQ(TextOf(binary), text) << name;
     EXPECT_EQ(BinaryOf(file), binary) << name;
-    same_stream += FormStream(binary) == FormStream(file);
-    same_file += binary == file;
+    EXPECT_EQ(HeaderWithoutSize(binary), HeaderWithoutSize(file)) << name;
     ++files;
+    same_file += binary == file;
+    if (FormStream(binary) == FormStream(file)) {
+      ++same_stream;
+      continue;
+    }
+    // Every other difference from the designer's stream is one the text form cannot tell.
+    const std::vector<Piece> designer = FormPieces(FormStream(file));
+    const std::vector<Piece> read_back = FormPieces(FormStream(binary));
+    ASSERT_EQ(designer.size(), read_back.size()) << name;
+    std::set<std::string> reasons;
+    for (std::size_t i = 0; i < designer.size(); ++i) {
+      if (designer[i] == read_back[i]) continue;
+      const std::string reason = DifferenceTheTextCannotHold(designer[i], read_back[i]);
+      EXPECT_FALSE(reason.empty()) << name << ": piece " << i << " of kind "
+                                   << int{designer[i].kind} << " read back as kind "
+                                   << int{read_back[i].kind};
+      reasons.insert(reason);
+    }
+    for (const std::string& reason : reasons) ++explained[reason];
   }
   EXPECT_EQ(files, 139);
   std::cout << "binary forms: " << files << ", form stream identical: " << same_stream
             << ", whole file identical: " << same_file << "\n";
+  for (const auto& [reason, count] : explained) {
+    std::cout << "  " << count << " files: " << reason << "\n";
+  }
 }
 
 TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
@@ -110,7 +210,7 @@ TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
     if (original == written) {
       ++identical;
     } else {
-      EXPECT_TRUE(DifferOnlyInNumbers(original, written)) << name;
+      EXPECT_TRUE(DifferOnlyInNumberNotation(original, written)) << name;
       ++numbers_only;
     }
     // Written once, the text is the fixed point of the conversion.

@@ -43,11 +43,14 @@ std::string PowerOfFiveDigits(int n) {
   return digits;
 }
 
-// 2^-n written out in full as a decimal fraction.
-std::string ExactPowerOfTwoFraction(int n) {
-  const std::string digits = PowerOfFiveDigits(n);
+// 5^m * 10^-n written out in full as a decimal fraction (5^m having at most n digits).
+std::string FractionOfPowerOfFive(int m, int n) {
+  const std::string digits = PowerOfFiveDigits(m);
   return "0." + std::string(static_cast<std::size_t>(n) - digits.size(), '0') + digits;
 }
+
+// 2^-n written out in full as a decimal fraction.
+std::string ExactPowerOfTwoFraction(int n) { return FractionOfPowerOfFive(n, n); }
 
 struct ExtendedCase {
   std::string text;
@@ -83,6 +86,8 @@ TEST(DecimalNumberTest, ExtendedIsTheNearestValueTiesToEven) {
       {ExactPowerOfTwoFraction(16446), 0, 0, "exactly half the smallest denormal: to even, 0"},
       {ExactPowerOfTwoFraction(16446) + "1", 1, 0, "just above that half"},
       {ExactPowerOfTwoFraction(16445), 1, 0, "the smallest denormal written out in full"},
+      // 5 * 2^-16446 = 5^16447 * 10^-16446
+      {FractionOfPowerOfFive(16447, 16446), 2, 0, "2.5 times the smallest denormal: to even, 2"},
       {"1E-5000", 0, 0, "far below the smallest denormal"},
       {"1e-999999999999999999999", 0, 0, "an exponent beyond any range"},
       {"0.000", 0, 0, "zero"},

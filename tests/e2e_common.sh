@@ -64,6 +64,14 @@ await_file() {
   return 1
 }
 
+# The lines of the fenced block after the line "<!-- recipe: NAME -->" of a README.
+readme_recipe() {
+  awk -v marker="<!-- recipe: $2 -->" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (open) exit; open = 1; next }
+    open { print }' "$1"
+}
+
 e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 e2e_main() {

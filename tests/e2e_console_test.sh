@@ -57,24 +57,72 @@ case_help_at_the_prompt() {
   [ -s "$WORK/stderr" ] && fail "standard error: $(cat "$WORK/stderr")"
 }
 
+# The forms whose text holds 8-bit bytes, which must arrive unchanged, and one form of ASCII:
+# the text as the form's bytes, and with --utf8 as UTF-8 from the ANSI code page 1252.
 case_text_at_the_prompt() {
-  # The forms whose text holds 8-bit bytes, which must arrive unchanged; and one form of ASCII.
   local form name count=0
   for form in "$CORPUS"/binary/*; do
     "$NATIVE" --text "$form" > "$WORK/native.txt" 2>/dev/null || continue
     if [ "$count" -gt 0 ] && ! LC_ALL=C grep -q $'[\x80-\xff]' "$WORK/native.txt"; then
       continue
     fi
+    "$NATIVE" --text --utf8=1252 "$form" > "$WORK/native-utf8.txt" ||
+      fail "$(basename "$form"): the native --utf8=1252 failed"
     name=$(basename "$form")
     at_prompt lintark --text "$(win "$form")"
-    expect_status 0
-    [ -s "$WORK/stdout" ] || fail "$name: no text"
-    expect_same_file "$WORK/stdout" "$WORK/native.txt" "$name"
-    [ -s "$WORK/stderr" ] && fail "$name: standard error: $(cat "$WORK/stderr")"
+    expect_text "$name" "$WORK/native.txt"
+    at_prompt lintark --text --utf8 "$(win "$form")"
+    expect_text "$name --utf8" "$WORK/native-utf8.txt"
     count=$((count + 1))
     [ "$count" -lt 6 ] || break
   done
   [ "$count" = 6 ] || fail "only $count corpus forms"
+}
+
+# A text at the prompt: exit code 0, the expected bytes, nothing on standard error.
+expect_text() {
+  local name=$1 expected=$2
+  expect_status 0
+  [ -s "$WORK/stdout" ] || fail "$name: no text"
+  expect_same_file "$WORK/stdout" "$expected" "$name"
+  [ -s "$WORK/stderr" ] && fail "$name: standard error: $(cat "$WORK/stderr")"
+}
+
+# At the console the text is written as bytes, unconverted. The form's own bytes show as the
+# console's code page (437 here, as chcp tells) shows them, not as the letters they are in the
+# ANSI code page 1252, which is how the messages on standard error are shown; the UTF-8 of
+# --utf8 shows as letters once the console is switched to UTF-8.
+case_text_at_the_console() {
+  local form console
+  at_console_prompt chcp
+  console=$(grep -o '[0-9]\+' "$WORK/screen" | tail -1)
+  [ "$console" != 1252 ] || fail "the console's code page is the ANSI one; the case shows nothing"
+  for form in "$CORPUS"/binary/*; do
+    "$NATIVE" --text "$form" 2>/dev/null | tr -d '\r' > "$WORK/native.txt" || continue
+    LC_ALL=C grep -q $'[\x80-\xff]' "$WORK/native.txt" && break
+  done
+  "$NATIVE" --text --utf8=1252 "$form" | tr -d '\r' > "$WORK/native-utf8.txt"
+  iconv -f "CP$console" -t UTF-8 "$WORK/native.txt" > "$WORK/native-as-console.txt" ||
+    fail "iconv cannot show the text as code page '$console'"
+
+  at_console_prompt lintark --text "$(win "$form")"
+  expect_lines_on_screen "$(basename "$form")" "$WORK/native-as-console.txt"
+  at_console_prompt chcp 65001 '>nul' '&' lintark --text --utf8 "$(win "$form")"
+  expect_lines_on_screen "$(basename "$form") --utf8" "$WORK/native-utf8.txt"
+}
+
+# Exit code 0, and every short line of `expected` that is not ASCII is on the console. Short
+# lines only, without their indentation: the console wraps long lines and moves the cursor
+# over leading blanks instead of writing them.
+expect_lines_on_screen() {
+  local name=$1 expected=$2 line count=0
+  expect_status 0
+  while IFS= read -r line; do
+    grep -qF -- "$line" "$WORK/screen" || fail "$name: not on the console: $line"
+    count=$((count + 1))
+  done < <(LC_ALL=C grep -a $'[\x80-\xff]' "$expected" | sed 's/^ *//' |
+           grep -x '.\{1,60\}')
+  [ "$count" -gt 0 ] || fail "$name: no short line of 8-bit text to look for"
 }
 
 # "lintark" at the prompt starts the console program, "lintark.exe" the windowed one: the

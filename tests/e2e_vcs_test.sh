@@ -42,17 +42,9 @@ finish_case() {
   [ -z "$(ls -A "$WORK/temp")" ] || fail "left in the temporary folder: $(ls -A "$WORK/temp")"
 }
 
-# The lines of the fenced block after "<!-- recipe: NAME -->" in the README.
-recipe() {
-  awk -v marker="<!-- recipe: $1 -->" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (open) exit; open = 1; next }
-    open { print }' "$SOURCE/README.md"
-}
-
 run_recipe() {
   local lines
-  lines=$(recipe "$1")
+  lines=$(readme_recipe "$SOURCE/README.md" "$1")
   [ -n "$lines" ] || { fail "the README has no recipe '$1'"; return 1; }
   (cd "$REPO" && bash -euo pipefail -c "$lines") || fail "the recipe '$1' failed"
 }
@@ -186,7 +178,7 @@ case_git_difftool() {
 
 case_hg_extdiff() {
   command -v hg > /dev/null || { fail "Mercurial is not installed (scripts/install-deps native)"; return; }
-  recipe hg > "$HGRCPATH"
+  readme_recipe "$SOURCE/README.md" hg > "$HGRCPATH"
   [ -s "$HGRCPATH" ] || { fail "the README has no recipe 'hg'"; return; }
   hg init "$REPO"
   write_form "$REPO/Main.dfm" 'Main' 120

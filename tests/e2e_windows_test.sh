@@ -328,6 +328,48 @@ case_version_control_arguments() {
   expect_text_files
 }
 
+# The Subversion wrapper beside the program, with the arguments Subversion passes: labels
+# with a tab, a pristine copy without the form's name, an empty file for an added form.
+case_svn_wrapper() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  # cmd /c takes a quoted script path apart, so this folder has no blank in its name.
+  local folder="$WORK/svn-client"
+  mkdir -p "$folder"
+  rm -rf "$TEMP_DIR"/lintark-svn-*
+  cp "$LINTARK" "$folder/lintark.exe"
+  cp "$(dirname "$0")/../packaging/lintark-svn-diff.cmd" "$folder/"
+  cp "$FORMS/Order_old.dfm" "$WORK/pristine.svn-base"
+  : > "$WORK/empty"
+  native_text "$FORMS/Order_old.dfm" > "$WORK/old.expected"
+  native_text "$FORMS/Order.dfm" > "$WORK/new.expected"
+  : > "$WORK/empty.expected"
+  local -a rows=(
+    # old file | old label | the two text files the tool gets | their contents
+    "$WORK/pristine.svn-base|Order.dfm	(revision 1)|Order.~fm|Order (2).~fm|old"
+    "$WORK/empty|Order.dfm	(nonexistent)|Order.~fm|Order (2).~fm|empty"
+  )
+  local row old label first_text second_text content
+  for row in "${rows[@]}"; do
+    IFS='|' read -r old label first_text second_text content <<< "$row"
+    CASE="svn_wrapper: $label"
+    rm -rf "$RECORD"/*
+    (cd "$WORK" && LC_ALL=$WINE_LOCALE wine cmd /c "$(win "$folder/lintark-svn-diff.cmd")" -u \
+      -L "$label" -L "Order.dfm	(working copy)" "$(win "$old")" "$(win "$FORMS/Order.dfm")") \
+      > "$WORK/stdout" 2> "$WORK/stderr"
+    status=$?
+    expect_status 0
+    [ -f "$RECORD/command_line.txt" ] || { fail "the tool did not run: $(cat "$WORK/stderr")"; continue; }
+    grep -q "Order.~fm\" \".*Order (2).~fm\"$" "$RECORD/command_line.txt" ||
+      fail "tool command line: $(cat "$RECORD/command_line.txt")"
+    expect_same_file "$RECORD/first.txt" "$WORK/$content.expected" "first text"
+    expect_same_file "$RECORD/second.txt" "$WORK/new.expected" "second text"
+  done
+  CASE=svn_wrapper
+  expect_text_files
+  [ -z "$(find "$TEMP_DIR" -maxdepth 1 -name 'lintark-svn-*')" ] || fail "the wrapper left its copies"
+}
+
 case_registry_trailing_backslash() {
   install_tool record_tool "$BASE"
   program_base_is "$(win "$BASE")\\"

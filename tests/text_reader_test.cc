@@ -92,6 +92,11 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"()", FormBytes().List().End()},
       {"(\r\n    1\r\n    'a'\r\n    Null\r\n    (2))",
        FormBytes().List().Int8(1).ShortString("a").Ident("Null").List().Int8(2).End().End()},
+      // A wide line of a list is UTF-8 even when that is not shorter, as the designer stores
+      // string list lines; only an unpaired surrogate stays UTF-16.
+      {"(\r\n    #1044#1072\r\n    #20013\r\n    'a'#252\r\n    #55357)",
+       FormBytes().List().Utf8String("\xD0\x94\xD0\xB0").Utf8String("\xE4\xB8\xAD")
+           .Utf8String("a\xC3\xBC").Tag(18).Fixed32(1).Fixed16(55357).End()},
       {"<>", FormBytes().Collection().End()},
       {"<\r\n    item\r\n      A = 1\r\n    end\r\n    item [-3]\r\n    end>",
        FormBytes().Collection().List().Name("A").Int8(1).End().Int8(-3).List().End().End()},

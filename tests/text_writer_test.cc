@@ -177,6 +177,25 @@ TEST(TextWriterTest, StringOfControlBytesIsCutAfter64Codes) {
             BoxText("  Value = \r\n    " + codes64 + " +\r\n    " + codes36 + "\r\n"));
 }
 
+// The scan for #-codes takes the units in blocks, so the one code of a string is placed at
+// every position of strings around the block size.
+TEST(TextWriterTest, ACharacterCodeIsFoundAtEveryPositionOfAString) {
+  for (const std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 47u, 64u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string units(length, 'a');
+      units[at] = '\t';
+      auto quoted = [](std::size_t count) {
+        return count == 0 ? std::string() : std::string("'").append(count, 'a').append("'");
+      };
+      const std::string before = quoted(at);
+      const std::string after = quoted(length - at - 1);
+      EXPECT_EQ(ValueLine(FormBytes().ShortString(units)),
+                BoxText("  Value = " + before + "#9" + after + "\r\n"))
+          << "length " << length << ", code at " << at;
+    }
+  }
+}
+
 TEST(TextWriterTest, BinaryDataTakes32BytesALine) {
   struct Case {
     std::size_t count;

@@ -27,6 +27,11 @@ add_test(NAME lintark_com_file
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/main_win32_test.sh $<TARGET_FILE:lintark_console>
           ${LINTARK_OBJDUMP} ${PROJECT_VERSION})
 
+# Both program files installed side by side, as the Windows zip holds them.
+add_test(NAME lintark_windows_install
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/windows_install_test.sh ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
+          $<TARGET_FILE:lintark> $<TARGET_FILE:lintark_console>)
+
 # The end-to-end tests' own programs: a comparison tool that records what it was given, the
 # same tool ending with a non-zero status, and a launcher for exact command lines.
 foreach(helper record_tool failing_tool launcher)
@@ -64,3 +69,8 @@ lintark_add_e2e_tests(e2e_console_tests e2e_console ${CMAKE_CURRENT_SOURCE_DIR}/
   ${LINTARK_NATIVE_PROGRAM} ${LINTARK_CORPUS_DIR})
 set_tests_properties(${e2e_console_tests} PROPERTIES
   RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+
+# The zip of the Windows programs, unpacked and run (tests/package_test.sh).
+add_test(NAME package.windows_zip COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh
+         ${PROJECT_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_BINARY_DIR}/wine-prefix windows_zip)
+set_tests_properties(package.windows_zip PROPERTIES RESOURCE_LOCK lintark_wine_prefix_state)

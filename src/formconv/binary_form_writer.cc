@@ -100,25 +100,50 @@ void BinaryFormWriter::WriteCount(std::size_t count) {
 
 void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
   if (!wide) {
-    std::string bytes(units.size(), '\0');
-    for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
-    if (bytes.size() <= kLongestShortText) {
-      WriteTag(tagShortString);
-      WriteShortText(bytes);
-    } else {
-      WriteTag(tagLongString);
-      WriteCount(bytes.size());
-      writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    }
+    WriteByteString(units);
     return;
   }
   const std::optional<std::string> utf8 = Utf8FromUtf16(units);
   if (utf8 && utf8->size() < 2 * units.size()) {
-    WriteTag(tagUTF8String);
-    WriteCount(utf8->size());
-    writer_.AppendBytes(utf8->data(), static_cast<std::int32_t>(utf8->size()));
+    WriteUtf8String(*utf8);
+  } else {
+    WriteWideString(units);
+  }
+}
+
+void BinaryFormWriter::WriteListString(std::u16string_view units, bool wide) {
+  if (!wide) {
+    WriteByteString(units);
     return;
   }
+  const std::optional<std::string> utf8 = Utf8FromUtf16(units);
+  if (utf8) {
+    WriteUtf8String(*utf8);
+  } else {
+    WriteWideString(units);
+  }
+}
+
+void BinaryFormWriter::WriteByteString(std::u16string_view units) {
+  std::string bytes(units.size(), '\0');
+  for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
+  if (bytes.size() <= kLongestShortText) {
+    WriteTag(tagShortString);
+    WriteShortText(bytes);
+  } else {
+    WriteTag(tagLongString);
+    WriteCount(bytes.size());
+    writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  }
+}
+
+void BinaryFormWriter::WriteUtf8String(std::string_view bytes) {
+  WriteTag(tagUTF8String);
+  WriteCount(bytes.size());
+  writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
+void BinaryFormWriter::WriteWideString(std::u16string_view units) {
   WriteTag(tagWString);
   WriteCount(units.size());
   for (char16_t unit : units) {

@@ -46,6 +46,10 @@ class BinaryFormWriter {
   /// bytes, else tagLongString. With `wide`, tagUTF8String when its UTF-8 form is shorter than
   /// its UTF-16 form, else tagWString.
   void WriteString(std::u16string_view units, bool wide);
+  /// A string that is an item of a list, such as a line of a string list: as WriteString, but
+  /// a wide one is tagUTF8String whatever its length (tagWString only for an unpaired
+  /// surrogate, which UTF-8 cannot hold). The designer stores list lines so.
+  void WriteListString(std::u16string_view units, bool wide);
   /// A set of member names (each at most 255 bytes), ended by the empty name.
   void WriteSetStart() { WriteTag(tagSet); }
   void WriteSetEnd() { WriteShortText({}); }
@@ -56,6 +60,9 @@ class BinaryFormWriter {
   void WriteByte(std::uint8_t byte) { writer_.AppendBytes(&byte, 1); }
   void WriteCount(std::size_t count);
   void WriteEightBytes(ValueTag tag, std::uint64_t bits);
+  void WriteByteString(std::u16string_view units);
+  void WriteUtf8String(std::string_view bytes);
+  void WriteWideString(std::u16string_view units);
 
   TWriter& writer_;
 };

@@ -82,8 +82,6 @@ class TFiler {
   TStream& stream_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::int32_t buffer_size_;
-  std::int32_t buffer_pos_ = 0;
-  std::int32_t buffer_end_ = 0;
 };
 
 class TReader : public TFiler {
@@ -234,6 +232,8 @@ class TReader : public TFiler {
   void SkipCollectionItems(int depth);
 
   std::string scratch_;
+  std::int32_t buffer_pos_ = 0;
+  std::int32_t buffer_end_ = 0;
 };
 
 }  // namespace lintark

@@ -15,7 +15,7 @@ namespace lintark {
 namespace {
 
 // Where a value stands: only a property's own value can be the empty value Null, since a 0
-// byte anywhere else ends a list.
+// byte anywhere else ends a list; and a wide string of a list is stored as UTF-8 however long.
 enum class ValuePlace { kProperty, kListItem };
 
 class TextFormParser {
@@ -45,7 +45,7 @@ class TextFormParser {
   void ParseIdentifierValue(ValuePlace place);
   void ParseNumber();
   std::int64_t TakeInteger(std::int64_t lowest, std::int64_t highest);
-  void ParseString();
+  void ParseString(ValuePlace place);
   void ParseSet();
   void ParseList();
   void ParseCollection();
@@ -126,7 +126,7 @@ void TextFormParser::ParseValue(ValuePlace place) {
       ParseNumber();
       return;
     case TokenKind::kString:
-      ParseString();
+      ParseString(place);
       return;
     case TokenKind::kSymbol:
       switch (scanner_.Symbol()) {
@@ -230,7 +230,7 @@ std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highe
   return *value;
 }
 
-void TextFormParser::ParseString() {
+void TextFormParser::ParseString(ValuePlace place) {
   units_ = scanner_.Units();
   bool wide = scanner_.Wide();
   scanner_.Next();
@@ -241,7 +241,11 @@ void TextFormParser::ParseString() {
     wide = wide || scanner_.Wide();
     scanner_.Next();
   }
-  output_.WriteString(units_, wide);
+  if (place == ValuePlace::kListItem) {
+    output_.WriteListString(units_, wide);
+  } else {
+    output_.WriteString(units_, wide);
+  }
 }
 
 void TextFormParser::ParseSet() {

@@ -19,14 +19,18 @@
 namespace lintark {
 
 TWriter::TWriter(TStream& stream, std::int32_t buffer_size)
-    : TFiler(stream, buffer_size, kRoomSize) {}
+    : TFiler(stream, buffer_size, kRoomSize),
+      start_(reinterpret_cast<char*>(buffer_.get())),
+      block_end_(start_ + buffer_size),
+      next_(start_) {}
 
 void TWriter::HandOverBlock() {
-  if (stream_.Write(buffer_.get(), buffer_size_) != buffer_size_) {
+  if (stream_.Write(start_, buffer_size_) != buffer_size_) {
     Raise<EWriteError>(kStreamWriteError);
   }
-  buffer_pos_ -= buffer_size_;
-  std::memmove(buffer_.get(), buffer_.get() + buffer_size_, static_cast<std::size_t>(buffer_pos_));
+  const std::size_t beyond = static_cast<std::size_t>(next_ - block_end_);
+  std::memmove(start_, block_end_, beyond);
+  next_ = start_ + beyond;
 }
 
 void TWriter::AppendBytesInPieces(const char* bytes, std::int32_t count) {
@@ -39,11 +43,12 @@ void TWriter::AppendBytesInPieces(const char* bytes, std::int32_t count) {
 }
 
 void TWriter::FlushOutput() {
-  while (buffer_pos_ >= buffer_size_) HandOverBlock();
-  if (buffer_pos_ > 0 && stream_.Write(buffer_.get(), buffer_pos_) != buffer_pos_) {
+  while (next_ >= block_end_) HandOverBlock();
+  const auto queued = static_cast<std::int32_t>(next_ - start_);
+  if (queued > 0 && stream_.Write(start_, queued) != queued) {
     Raise<EWriteError>(kStreamWriteError);
   }
-  buffer_pos_ = 0;
+  next_ = start_;
 }
 
 namespace {
@@ -453,18 +458,43 @@ std::size_t FindCharacterCode(const Unit* units, std::size_t from, std::size_t t
 
 #if defined(__SSE2__)
 // Bytes sixteen at a time: string values are written at about twice the speed (scripts/bench,
-// text shape) of the unit-by-unit test.
+// text shape) of the unit-by-unit test. The units left over are taken as the block of sixteen
+// or eight that ends at `to`, where the text holds that many, rather than one by one: the
+// text shape converts in 4 % less time, the property-dense one, whose strings are short, in
+// 5 % fewer instructions.
 template <>
 std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
   const __m128i highest_control = _mm_set1_epi8(31);
   const __m128i apostrophe = _mm_set1_epi8('\'');
-  for (; from + 16 <= to; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+  // Bit i of the mask: the unit at start + i is written as a #-code.
+  auto coded_mask = [&](__m128i bytes) {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_control), bytes);
-    const __m128i coded = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe));
-    const int mask = _mm_movemask_epi8(coded);
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe))));
+  };
+  auto sixteen = [&](std::size_t start) {
+    return coded_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + start)));
+  };
+  auto eight = [&](std::size_t start) {
+    return coded_mask(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(units + start))) & 0xFF;
+  };
+  // The first unit found in `mask` of the block at `start`, those before `from` masked off.
+  auto first_in = [&](unsigned mask, std::size_t start) {
+    mask &= ~0u << (from - start);
+    return mask != 0 ? start + static_cast<std::size_t>(std::countr_zero(mask)) : to;
+  };
+  for (; from + 16 <= to; from += 16) {
+    if (const unsigned mask = sixteen(from)) return from + static_cast<std::size_t>(std::countr_zero(mask));
   }
+  if (from == to) return to;
+  // The rest is taken as the block that ends at `to`, where the text holds that many units.
+  if (to >= 16) return first_in(sixteen(to - 16), to - 16);
+  if (from + 8 <= to) {
+    if (const unsigned mask = eight(from)) return from + static_cast<std::size_t>(std::countr_zero(mask));
+    from += 8;
+    if (from == to) return to;
+  }
+  if (to >= 8) return first_in(eight(to - 8), to - 8);
   while (from < to && !NeedsCharacterCode(units[from])) ++from;
   return from;
 }
