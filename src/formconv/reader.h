@@ -197,6 +197,11 @@ class TReader : public TFiler {
 
   /// How many bytes the buffer holds that have not been consumed.
   std::int32_t BufferedBytes() const { return buffer_end_ - buffer_pos_; }
+  /// The buffered bytes from the next one on (BufferedBytes() of them), nothing consumed; they
+  /// stay valid until the next read.
+  const unsigned char* BufferedData() const { return buffer_.get() + buffer_pos_; }
+  /// Consumes `count` of the buffered bytes (at most BufferedBytes()).
+  void SkipBuffered(std::int32_t count) { buffer_pos_ += count; }
   /// The next `count` bytes in place when the buffer holds them all, consumed; nullptr, with
   /// nothing consumed, when it does not. They stay valid until the next read.
   const unsigned char* ReadInPlace(std::int32_t count) {

@@ -9,6 +9,7 @@
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
 #include "base/lead_bytes.h"
+#include "formconv/extended_arithmetic.h"
 #include "formconv/number_text.h"
 #include "formconv/short_copy.h"
 
@@ -141,7 +142,10 @@ class ConversionState {
 
   void WriteObjectHeading();
   void WritePropertyLine();
+  bool WriteBufferedPropertyLine();
   void WriteValueText();
+  bool WriteBufferedValue();
+  void WriteValueTextPieceByPiece();
   void WriteList();
   void WriteSet();
   void WriteCollection();
@@ -261,6 +265,7 @@ void ConversionState::WriteObjectHeading() {
 }
 
 void ConversionState::WritePropertyLine() {
+  if (WriteBufferedPropertyLine()) return;
   char* out = PutIndent(writer_.Room());
   // The indentation is taken before the name is read, so that it reaches the output even when
   // the name cannot be read; the name and " = " still fit the room taken for it.
@@ -273,6 +278,10 @@ void ConversionState::WritePropertyLine() {
 }
 
 void ConversionState::WriteValueText() {
+  if (!WriteBufferedValue()) WriteValueTextPieceByPiece();
+}
+
+void ConversionState::WriteValueTextPieceByPiece() {
   const std::uint8_t tag = reader_.PeekTag();
   if (tag == tagEndOfList) {
     // Only a property value gets here: its name was read, so the 0 byte is the value.
@@ -463,7 +472,7 @@ std::size_t FindCharacterCode(const Unit* units, std::size_t from, std::size_t t
 // text shape converts in 4 % less time, the property-dense one, whose strings are short, in
 // 5 % fewer instructions.
 template <>
-std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
+inline std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
   const __m128i highest_control = _mm_set1_epi8(31);
   const __m128i apostrophe = _mm_set1_epi8('\'');
   // Bit i of the mask: the unit at start + i is written as a #-code.
@@ -499,6 +508,140 @@ std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t t
   return from;
 }
 #endif
+
+// A value of the common kinds composed straight from the reader's buffer when it lies wholly in
+// it: a number of any kind, an identifier, a boolean, nil, a set, and an 8-bit string shorter
+// than a line with no #-code in it. One bounds check a piece of the value replaces a tag peek,
+// a buffer check and a room check each (FIGURE); every other value, and one that reaches past
+// the buffer, takes the general path.
+struct BufferedValue {
+  const unsigned char* next;  // the byte behind the value; nullptr: not composed here
+  char* out;                  // the end of its text
+};
+constexpr BufferedValue kNotComposed{nullptr, nullptr};
+
+// An 8-bit string of `length` bytes at `text`, shorter than a line: quoted, or not composed
+// when a byte of it is written as a #-code.
+BufferedValue PutShortString(const unsigned char* text, std::uint8_t length, char* out) {
+  const char* units = reinterpret_cast<const char*>(text);
+  if (length == 0) return {text, CopyText(out, "''")};
+  if (FindCharacterCode(units, 0, length) != length) return kNotComposed;
+  *out = '\'';
+  out = CopyShort(out + 1, units, length);
+  *out = '\'';
+  return {text + length, out + 1};
+}
+
+// The names of a set from `name` on, up to its empty name; not composed when they reach `end`
+// or the text would fill the room up to `out_end`.
+BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* out,
+                     const char* out_end) {
+  *out++ = '[';
+  for (bool first = true;; first = false) {
+    if (name >= end || end - name < 1 + name[0]) return kNotComposed;
+    const std::uint8_t length = name[0];
+    if (length == 0) break;
+    // ", ", a name, "]" and the line's end.
+    if (out_end - out < 2 + 255 + 1 + 2) return kNotComposed;
+    if (!first) out = CopyText(out, ", ");
+    out = CopyShort(out, reinterpret_cast<const char*>(name) + 1, length);
+    name += 1 + length;
+  }
+  *out++ = ']';
+  return {name + 1, out};
+}
+
+// A number's text of `length` bytes at `out` with the letter of its kind behind it.
+char* PutSuffix(char* out, std::size_t length, char suffix) {
+  out[length] = suffix;
+  return out + length + 1;
+}
+
+// The text of the value at `value`, whose bytes end at `end`, at `out`, whose room ends at
+// `out_end`; `own_bytes`: 8-bit strings are written as their own bytes.
+BufferedValue PutBufferedValue(const unsigned char* value, const unsigned char* end, char* out,
+                               const char* out_end, bool own_bytes) {
+  const std::ptrdiff_t available = end - value;
+  // The longest fixed-size value: a tag and ten bytes.
+  if (available < 11) return kNotComposed;
+  const unsigned char* data = value + 1;
+  switch (value[0]) {
+    case tagInt8:
+      return {data + 1, out + IntegerText(static_cast<std::int8_t>(data[0]), out)};
+    case tagInt16:
+      return {data + 2, out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out)};
+    case tagInt32:
+      return {data + 4, out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out)};
+    case tagInt64:
+      return {data + 8, out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out)};
+    case tagFloat80:
+      return {data + 10, out + FloatText(Extended::FromBytes(data), out)};
+    case tagSingle:
+      return {data + 4, PutSuffix(out, FloatText(ExtendedFromSingle(DecodeFixed32(data)), out), 's')};
+    case tagDate:
+      return {data + 8, PutSuffix(out, FloatText(ExtendedFromDouble(DecodeFixed64(data)), out), 'd')};
+    case tagCurrency:
+      return {data + 8,
+              PutSuffix(out, CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out), 'c')};
+    case tagFalse:
+      return {data, CopyText(out, "False")};
+    case tagTrue:
+      return {data, CopyText(out, "True")};
+    case tagNil:
+      return {data, CopyText(out, "nil")};
+    case tagIdent:
+      if (available < 2 + data[0]) return kNotComposed;
+      return {data + 1 + data[0], CopyShort(out, reinterpret_cast<const char*>(data) + 1, data[0])};
+    case tagShortString:
+      // A string of a whole line or more may be cut across lines.
+      if (available < 2 + data[0] || data[0] >= kStringLineUnits || !own_bytes) return kNotComposed;
+      return PutShortString(data + 1, data[0], out);
+    case tagSet:
+      return PutSet(data, end, out, out_end);
+    default:
+      return kNotComposed;
+  }
+}
+
+// The whole line in one room when the buffer holds its name and value. With the name in the
+// buffer but a value of another kind, the line goes on from the name; false, with nothing
+// written or consumed, when the buffer may not hold the name.
+bool ConversionState::WriteBufferedPropertyLine() {
+  const std::int32_t width = 2 * indent_level_;
+  const unsigned char* data = reader_.BufferedData();
+  const unsigned char* end = data + reader_.BufferedBytes();
+  // The name's length byte and the longest name, then the value's tag.
+  if (width > kShortIndent || end - data < 1 + 255 + 1) return false;
+  const std::uint8_t name_length = data[0];
+  char* const room = writer_.Room();
+  std::memcpy(room, kBlanks, kShortIndent);
+  char* out = CopyShort(room + width, reinterpret_cast<const char*>(data) + 1, name_length);
+  std::memcpy(out, " = ", 3);
+  const BufferedValue value = PutBufferedValue(data + 1 + name_length, end, out + 3,
+                                               room + TWriter::kRoomSize, utf8_ == nullptr);
+  if (value.next == nullptr) {
+    writer_.Commit(out + 3);
+    reader_.SkipBuffered(1 + name_length);
+    WriteValueTextPieceByPiece();
+    EmitText("\r\n");
+    return true;
+  }
+  std::memcpy(value.out, "\r\n", 2);
+  writer_.Commit(value.out + 2);
+  reader_.SkipBuffered(static_cast<std::int32_t>(value.next - data));
+  return true;
+}
+
+bool ConversionState::WriteBufferedValue() {
+  const unsigned char* data = reader_.BufferedData();
+  char* const room = writer_.Room();
+  const BufferedValue value = PutBufferedValue(data, data + reader_.BufferedBytes(), room,
+                                               room + TWriter::kRoomSize, utf8_ == nullptr);
+  if (value.next == nullptr) return false;
+  writer_.Commit(value.out);
+  reader_.SkipBuffered(static_cast<std::int32_t>(value.next - data));
+  return true;
+}
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
 inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e); }
