@@ -442,31 +442,39 @@ TEST(TextWriterTest, EachLaterKindOfValueHasItsText) {
   }
 }
 
-// Values read from the whole buffer and values read byte by byte give the same text, with the
-// values starting at every position around the end of the first buffer.
+// Values read from the whole buffer and values read byte by byte give the same text and the
+// same failure, with the values starting at every position around the end of the first buffer.
 TEST(TextWriterTest, ValuesAcrossTheBufferEdgeGiveTheSameText) {
   const FormBytes values = FormBytes()
                                .Name("A").Int8(-5).Name("B").Int16(-300).Name("C").Int32(70000)
                                .Name("D").Int64(-1).Name("E").Float80(0xC800000000000000, 0x4002)
                                .Name("F").Single(0xBFC00000).Name("G").Date(0x40E5C24000000000)
                                .Name("H").Currency(-12345).Name("I").False().Name("J").True()
-                               .Name("K").Nil().Name("L").Ident("clWindowFrameText").Name("M").ShortString("")
-                               .Name("N").ShortString("Edit 1").Name("O").ShortString("It's")
-                               .Name("P").ShortString(std::string(63, 'y'))
+                               .Name("K").Nil().Name("L").Ident("clWindowFrameText")
+                               .Name("M").ShortString("").Name("N").ShortString("Edit 1")
+                               .Name("O").ShortString("It's").Name("P").ShortString(std::string(63, 'y'))
                                .Name("Q").ShortString(std::string(64, 'z'))
                                .Name("R").Set({"akLeft", "akTop"}).Name("S").Set({})
                                .Name("T").List().Int8(1).ShortString("x").Ident("y").End()
                                .Name("U").Null();
-  for (std::size_t pad = 3900; pad <= 4096; ++pad) {
-    const std::string bytes =
-        FormBytes::Box(FormBytes().Name("Pad").LongString(std::string(pad, 'p')).Raw(values.Str()));
-    TMemoryStream whole(bytes);
-    ShortReadStream byte_by_byte(bytes, 1);
-    TMemoryStream whole_text;
-    TMemoryStream piece_text;
-    ConvertBinaryForm(whole, whole_text);
-    ConvertBinaryForm(byte_by_byte, piece_text);
-    ASSERT_EQ(whole_text.Data(), piece_text.Data()) << pad;
+  // An unnormal float cannot be written: the text ends after its name.
+  const FormBytes failing = FormBytes().Name("V").Int8(1).Name("W").Float80(1, 0x0064);
+  for (const FormBytes* tail : {&values, &failing}) {
+    for (std::size_t pad = 3900; pad <= 4096; ++pad) {
+      const std::string bytes =
+          FormBytes::Box(FormBytes().Name("Pad").LongString(std::string(pad, 'p')).Raw(tail->Str()));
+      ShortReadStream byte_by_byte(bytes, 1);
+      TMemoryStream piece_text;
+      std::string piece_failure;
+      try {
+        ConvertBinaryForm(byte_by_byte, piece_text);
+      } catch (const Exception& e) {
+        piece_failure = e.Message();
+      }
+      const Conversion whole = Convert(bytes);
+      ASSERT_EQ(whole.text, piece_text.Data()) << pad;
+      ASSERT_EQ(whole.failure, piece_failure) << pad;
+    }
   }
 }
 

@@ -145,6 +145,8 @@ class ConversionState {
   bool WriteBufferedPropertyLine();
   void WriteValueText();
   bool WriteBufferedValue();
+  char* PutBufferedValue(const unsigned char* start, const unsigned char* value, char* out,
+                         const char* out_end);
   void WriteValueTextPieceByPiece();
   void WriteList();
   void WriteSet();
@@ -520,6 +522,12 @@ struct BufferedValue {
 };
 constexpr BufferedValue kNotComposed{nullptr, nullptr};
 
+// A number's text of `length` bytes at `out` with the letter of its kind behind it.
+char* PutSuffix(char* out, std::size_t length, char suffix) {
+  out[length] = suffix;
+  return out + length + 1;
+}
+
 // An 8-bit string of `length` bytes at `text`, shorter than a line: quoted, or not composed
 // when a byte of it is written as a #-code.
 BufferedValue PutShortString(const unsigned char* text, std::uint8_t length, char* out) {
@@ -551,95 +559,109 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
   return {name + 1, out};
 }
 
-// A number's text of `length` bytes at `out` with the letter of its kind behind it.
-char* PutSuffix(char* out, std::size_t length, char suffix) {
-  out[length] = suffix;
-  return out + length + 1;
-}
-
-// The text of the value at `value`, whose bytes end at `end`, at `out`, whose room ends at
-// `out_end`; `own_bytes`: 8-bit strings are written as their own bytes.
-BufferedValue PutBufferedValue(const unsigned char* value, const unsigned char* end, char* out,
-                               const char* out_end, bool own_bytes) {
+// The text of the value at `value` in the buffer, which the reader reads from `start` on, at
+// `out`, in a room that ends at `out_end`; nullptr, with nothing consumed, when it is not
+// composed here. Before any text that can fail is made, the reader has consumed the value, as the
+// general path has.
+char* ConversionState::PutBufferedValue(const unsigned char* start, const unsigned char* value,
+                                        char* out, const char* out_end) {
+  const unsigned char* end = start + reader_.BufferedBytes();
   const std::ptrdiff_t available = end - value;
   // The longest fixed-size value: a tag and ten bytes.
-  if (available < 11) return kNotComposed;
+  if (available < 11) return nullptr;
   const unsigned char* data = value + 1;
+  auto consume = [&](std::ptrdiff_t size) {
+    reader_.SkipBuffered(static_cast<std::int32_t>(data + size - start));
+  };
   switch (value[0]) {
     case tagInt8:
-      return {data + 1, out + IntegerText(static_cast<std::int8_t>(data[0]), out)};
+      consume(1);
+      return out + IntegerText(static_cast<std::int8_t>(data[0]), out);
     case tagInt16:
-      return {data + 2, out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out)};
+      consume(2);
+      return out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out);
     case tagInt32:
-      return {data + 4, out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out)};
+      consume(4);
+      return out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out);
     case tagInt64:
-      return {data + 8, out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out)};
+      consume(8);
+      return out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out);
     case tagFloat80:
-      return {data + 10, out + FloatText(Extended::FromBytes(data), out)};
+      consume(10);
+      return out + FloatText(Extended::FromBytes(data), out);
     case tagSingle:
-      return {data + 4, PutSuffix(out, FloatText(ExtendedFromSingle(DecodeFixed32(data)), out), 's')};
+      consume(4);
+      return PutSuffix(out, FloatText(ExtendedFromSingle(DecodeFixed32(data)), out), 's');
     case tagDate:
-      return {data + 8, PutSuffix(out, FloatText(ExtendedFromDouble(DecodeFixed64(data)), out), 'd')};
+      consume(8);
+      return PutSuffix(out, FloatText(ExtendedFromDouble(DecodeFixed64(data)), out), 'd');
     case tagCurrency:
-      return {data + 8,
-              PutSuffix(out, CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out), 'c')};
+      consume(8);
+      return PutSuffix(out, CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out), 'c');
     case tagFalse:
-      return {data, CopyText(out, "False")};
+      consume(0);
+      return CopyText(out, "False");
     case tagTrue:
-      return {data, CopyText(out, "True")};
+      consume(0);
+      return CopyText(out, "True");
     case tagNil:
-      return {data, CopyText(out, "nil")};
+      consume(0);
+      return CopyText(out, "nil");
     case tagIdent:
-      if (available < 2 + data[0]) return kNotComposed;
-      return {data + 1 + data[0], CopyShort(out, reinterpret_cast<const char*>(data) + 1, data[0])};
-    case tagShortString:
+      if (available < 2 + data[0]) return nullptr;
+      consume(1 + data[0]);
+      return CopyShort(out, reinterpret_cast<const char*>(data) + 1, data[0]);
+    case tagShortString: {
       // A string of a whole line or more may be cut across lines.
-      if (available < 2 + data[0] || data[0] >= kStringLineUnits || !own_bytes) return kNotComposed;
-      return PutShortString(data + 1, data[0], out);
-    case tagSet:
-      return PutSet(data, end, out, out_end);
+      if (available < 2 + data[0] || data[0] >= kStringLineUnits || utf8_ != nullptr) return nullptr;
+      const BufferedValue text = PutShortString(data + 1, data[0], out);
+      if (text.next != nullptr) consume(text.next - data);
+      return text.out;
+    }
+    case tagSet: {
+      const BufferedValue text = PutSet(data, end, out, out_end);
+      if (text.next != nullptr) consume(text.next - data);
+      return text.out;
+    }
     default:
-      return kNotComposed;
+      return nullptr;
   }
 }
 
 // The whole line in one room when the buffer holds its name and value. With the name in the
 // buffer but a value of another kind, the line goes on from the name; false, with nothing
-// written or consumed, when the buffer may not hold the name.
+// written or consumed, when the buffer does not hold the name.
 bool ConversionState::WriteBufferedPropertyLine() {
   const std::int32_t width = 2 * indent_level_;
   const unsigned char* data = reader_.BufferedData();
-  const unsigned char* end = data + reader_.BufferedBytes();
-  // The name's length byte and the longest name, then the value's tag.
-  if (width > kShortIndent || end - data < 1 + 255 + 1) return false;
+  const std::int32_t buffered = reader_.BufferedBytes();
+  // The name's length byte, the name and the value's tag.
+  if (width > kShortIndent || buffered < 2 || buffered < 2 + data[0]) return false;
   const std::uint8_t name_length = data[0];
   char* const room = writer_.Room();
-  std::memcpy(room, kBlanks, kShortIndent);
-  char* out = CopyShort(room + width, reinterpret_cast<const char*>(data) + 1, name_length);
+  char* out = CopyShort(PutIndent(room), reinterpret_cast<const char*>(data) + 1, name_length);
   std::memcpy(out, " = ", 3);
-  const BufferedValue value = PutBufferedValue(data + 1 + name_length, end, out + 3,
-                                               room + TWriter::kRoomSize, utf8_ == nullptr);
-  if (value.next == nullptr) {
-    writer_.Commit(out + 3);
+  // Committed first: when the value cannot be written, the name reaches the output as it does
+  // on the general path.
+  writer_.Commit(out + 3);
+  char* value_end = PutBufferedValue(data, data + 1 + name_length, out + 3, room + TWriter::kRoomSize);
+  if (value_end == nullptr) {
     reader_.SkipBuffered(1 + name_length);
     WriteValueTextPieceByPiece();
     EmitText("\r\n");
     return true;
   }
-  std::memcpy(value.out, "\r\n", 2);
-  writer_.Commit(value.out + 2);
-  reader_.SkipBuffered(static_cast<std::int32_t>(value.next - data));
+  std::memcpy(value_end, "\r\n", 2);
+  writer_.Commit(value_end + 2);
   return true;
 }
 
 bool ConversionState::WriteBufferedValue() {
   const unsigned char* data = reader_.BufferedData();
   char* const room = writer_.Room();
-  const BufferedValue value = PutBufferedValue(data, data + reader_.BufferedBytes(), room,
-                                               room + TWriter::kRoomSize, utf8_ == nullptr);
-  if (value.next == nullptr) return false;
-  writer_.Commit(value.out);
-  reader_.SkipBuffered(static_cast<std::int32_t>(value.next - data));
+  char* value_end = PutBufferedValue(data, data, room, room + TWriter::kRoomSize);
+  if (value_end == nullptr) return false;
+  writer_.Commit(value_end);
   return true;
 }
 
