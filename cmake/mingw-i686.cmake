@@ -4,8 +4,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(LINTARK_MINGW_PREFIX i686-w64-mingw32)
-# The posix thread variant: GoogleTest's Windows port needs std::mutex, which the win32
-# variant's runtime lacks. Linked statically, the program still needs no DLL of its own.
+# The posix thread variant, whose runtime has the whole C++ thread library (the win32
+# variant's lacks std::mutex); the programs and their tests are built and proven with it.
+# Linked statically, the program still needs no DLL of its own.
 set(CMAKE_C_COMPILER ${LINTARK_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${LINTARK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${LINTARK_MINGW_PREFIX}-windres)

@@ -6,6 +6,7 @@ add_executable(platform_win32_tests
   win32_platform_test.cc
   win32_process_test.cc
   win32_registry_key_test.cc
+  win32_test_threads_test.cc
 )
 target_link_libraries(platform_win32_tests PRIVATE platform_win32 GTest::gtest GTest::gtest_main)
 gtest_discover_tests(platform_win32_tests DISCOVERY_TIMEOUT 60)

@@ -52,8 +52,9 @@ void EightDigits(std::uint32_t value, char* out) {
 }
 
 // Exactly `width` (1 to 20) digits of `value`, leading zeros included. The value is cut into
-// pieces of eight, four and two digits whose divisions do not wait on one another: the 15
-// digits of a float take about a third of the time of a chain of divisions by 100.
+// pieces of eight, four and two digits whose divisions do not wait on one another: against a
+// chain of divisions by 100, BM_FloatTextTypical takes 36 ns instead of 41 ns and
+// BM_IntegerText 6.5 ns instead of 9 ns.
 inline void FixedWidthDigits(std::uint64_t value, int width, char* out) {
   constexpr std::uint64_t kEightDigits = 100000000;
   for (; width > 8; value /= kEightDigits) {
