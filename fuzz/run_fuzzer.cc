@@ -14,7 +14,8 @@
 //    "Anwendungsfehler", with a text of at most 1024 characters that begins "Exception ";
 //    when it succeeds it shows none, has started the tool once and left no text file behind;
 //  - an option never shows a box and ends with 0, 1 or 2: with 2 after writing the usage line
-//    to standard error, with 1 after writing the failure there, with 0 writing nothing there.
+//    (or, for a code page the text mode cannot convert, the line naming it) to standard error,
+//    with 1 after writing the failure there, with 0 writing nothing there.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -175,6 +176,12 @@ void CheckComparisonRun(const FakePlatform& platform, int exit_code) {
   }
 }
 
+/// "lintark: code page 1234 cannot be converted to UTF-8 here" and the line end.
+bool IsRefusedCodePageLine(std::string_view text) {
+  return text.starts_with("lintark: code page ") &&
+         text.ends_with(" cannot be converted to UTF-8 here\n");
+}
+
 void CheckOption(const FakePlatform& platform, int exit_code) {
   Check(platform.boxes.empty(), "an option shows no box");
   switch (exit_code) {
@@ -185,7 +192,8 @@ void CheckOption(const FakePlatform& platform, int exit_code) {
       Check(!platform.standard_error.empty(), "a failed option reports its failure");
       return;
     case kUsageExitCode:
-      Check(platform.standard_error == UsageLine(ProgramOptions()),
+      Check(platform.standard_error == UsageLine(ProgramOptions()) ||
+                IsRefusedCodePageLine(platform.standard_error),
             "a wrong use of the options is answered with the usage line");
       return;
     default:
