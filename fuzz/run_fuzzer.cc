@@ -176,10 +176,12 @@ void CheckComparisonRun(const FakePlatform& platform, int exit_code) {
   }
 }
 
-/// "lintark: code page 1234 cannot be converted to UTF-8 here" and the line end.
+/// "lintark: code page 1234 cannot be converted to UTF-8 here", or the line for an empty
+/// "--utf8=", and the line end.
 bool IsRefusedCodePageLine(std::string_view text) {
-  return text.starts_with("lintark: code page ") &&
-         text.ends_with(" cannot be converted to UTF-8 here\n");
+  return (text.starts_with("lintark: code page ") &&
+          text.ends_with(" cannot be converted to UTF-8 here\n")) ||
+         text == "lintark: --utf8= names no code page (for example --utf8=1252)\n";
 }
 
 void CheckOption(const FakePlatform& platform, int exit_code) {

@@ -220,7 +220,7 @@ TEST_F(ProgramTest, Utf8WritesEightBitTextInUtf8FromTheCodePageGiven) {
       {{"--text", "--utf8=cp1252", "Main.dfm"}, 1252, "",
        "lintark: code page cp1252 cannot be converted to UTF-8 here\n", 2},
       {{"--text", "--utf8=", "Main.dfm"}, 1252, "",
-       "lintark: code page  cannot be converted to UTF-8 here\n", 2},
+       "lintark: --utf8= names no code page (for example --utf8=1252)\n", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[1]);

@@ -60,6 +60,9 @@ std::optional<std::uint32_t> CodePageNumber(const std::optional<std::string>& va
 
 std::string UnknownCodePageLine(const OptionArguments& arguments, Platform& platform) {
   const std::optional<std::string> value = arguments.Value(kUtf8Modifier);
+  if (value && value->empty()) {
+    return "lintark: --utf8= names no code page (for example --utf8=1252)\n";
+  }
   const std::string code_page =
       value ? *value : std::to_string(platform.AnsiCodePage());
   return "lintark: code page " + code_page + " cannot be converted to UTF-8 here\n";
