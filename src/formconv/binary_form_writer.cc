@@ -99,25 +99,21 @@ void BinaryFormWriter::WriteCount(std::size_t count) {
 }
 
 void BinaryFormWriter::WriteString(std::u16string_view units, bool wide) {
-  if (!wide) {
-    WriteByteString(units);
-    return;
-  }
-  const std::optional<std::string> utf8 = Utf8FromUtf16(units);
-  if (utf8 && utf8->size() < 2 * units.size()) {
-    WriteUtf8String(*utf8);
-  } else {
-    WriteWideString(units);
-  }
+  WriteStringOfKind(units, wide, /*utf8_whatever_its_length=*/false);
 }
 
 void BinaryFormWriter::WriteListString(std::u16string_view units, bool wide) {
+  WriteStringOfKind(units, wide, /*utf8_whatever_its_length=*/true);
+}
+
+void BinaryFormWriter::WriteStringOfKind(std::u16string_view units, bool wide,
+                                         bool utf8_whatever_its_length) {
   if (!wide) {
     WriteByteString(units);
     return;
   }
   const std::optional<std::string> utf8 = Utf8FromUtf16(units);
-  if (utf8) {
+  if (utf8 && (utf8_whatever_its_length || utf8->size() < 2 * units.size())) {
     WriteUtf8String(*utf8);
   } else {
     WriteWideString(units);

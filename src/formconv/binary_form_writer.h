@@ -60,6 +60,8 @@ class BinaryFormWriter {
   void WriteByte(std::uint8_t byte) { writer_.AppendBytes(&byte, 1); }
   void WriteCount(std::size_t count);
   void WriteEightBytes(ValueTag tag, std::uint64_t bits);
+  /// WriteString, or with `utf8_whatever_its_length` WriteListString.
+  void WriteStringOfKind(std::u16string_view units, bool wide, bool utf8_whatever_its_length);
   void WriteByteString(std::u16string_view units);
   void WriteUtf8String(std::string_view bytes);
   void WriteWideString(std::u16string_view units);
