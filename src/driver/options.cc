@@ -36,13 +36,6 @@ void AppendWrapped(std::string& text, std::string_view words, std::size_t column
   text.push_back('\n');
 }
 
-bool IsOptionWord(std::string_view argument, std::span<const Option> table) {
-  if (argument.starts_with(kLongPrefix)) return true;
-  return std::any_of(table.begin(), table.end(), [&](const Option& option) {
-    return !option.short_name.empty() && option.short_name == argument;
-  });
-}
-
 const Option* FindOption(std::span<const Option> table, std::string_view word) {
   for (const Option& option : table) {
     if (option.name == word || (!option.short_name.empty() && option.short_name == word)) {
@@ -50,6 +43,10 @@ const Option* FindOption(std::span<const Option> table, std::string_view word) {
     }
   }
   return nullptr;
+}
+
+bool IsOptionWord(std::string_view argument, std::span<const Option> table) {
+  return argument.starts_with(kLongPrefix) || FindOption(table, argument) != nullptr;
 }
 
 const Modifier* FindModifier(const Option& option, std::string_view name) {
