@@ -6,6 +6,7 @@
 namespace lintark {
 namespace {
 
+constexpr std::string_view kUsagePrefix = "usage: ";
 constexpr std::string_view kProgramName = "lintark";
 constexpr std::string_view kComparisonOperands = "FORMFILE1 FORMFILE2";
 constexpr std::string_view kLongPrefix = "--";
@@ -152,7 +153,7 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
 }
 
 std::string UsageLine(std::span<const Option> table) {
-  std::string text("usage: ");
+  std::string text(kUsagePrefix);
   text.append(kProgramName).append(" ").append(kComparisonOperands);
   for (const Option& option : table) text.append(" | ").append(OptionUsage(option));
   text.append("\n");
@@ -160,8 +161,8 @@ std::string UsageLine(std::span<const Option> table) {
 }
 
 std::string HelpText(std::span<const Option> table) {
-  const std::string indent(std::string("usage: ").size(), ' ');
-  std::string text("usage: ");
+  const std::string indent(kUsagePrefix.size(), ' ');
+  std::string text(kUsagePrefix);
   text.append(kProgramName).append(" ").append(kComparisonOperands).append("\n");
   for (const Option& option : table) {
     text.append(indent).append(kProgramName).append(" ").append(OptionUsage(option));
