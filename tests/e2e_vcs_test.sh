@@ -67,20 +67,22 @@ write_form() {
 # The text of a form file of a commit, as a comparison run writes it.
 text_at() { (cd "$REPO" && git show "$1" | "$LINTARK" --text -); }
 
+# Checks one text the tool got against a file (or "empty").
+expect_text() {
+  local got=$1 expected=$2 what=$3
+  if [ "$expected" = empty ]; then
+    [ ! -s "$got" ] || fail "$what is not empty"
+  else
+    cmp -s "$got" "$expected" || fail "$what differs"
+  fi
+}
+
 # Checks the tool's N-th pair of texts against two files (or "empty").
 expect_pair() {
   local n=$1 first=$2 second=$3 what=$4
   [ -f "$WORK/record/$n.first" ] || { fail "$what: the tool got no texts (run $n)"; return; }
-  if [ "$first" = empty ]; then
-    [ ! -s "$WORK/record/$n.first" ] || fail "$what: the first text is not empty"
-  else
-    cmp -s "$WORK/record/$n.first" "$first" || fail "$what: the first text differs"
-  fi
-  if [ "$second" = empty ]; then
-    [ ! -s "$WORK/record/$n.second" ] || fail "$what: the second text is not empty"
-  else
-    cmp -s "$WORK/record/$n.second" "$second" || fail "$what: the second text differs"
-  fi
+  expect_text "$WORK/record/$n.first" "$first" "$what: the first text"
+  expect_text "$WORK/record/$n.second" "$second" "$what: the second text"
   local first_name second_name
   first_name=$(sed -n 1p "$WORK/record/$n.args")
   second_name=$(sed -n 2p "$WORK/record/$n.args")
