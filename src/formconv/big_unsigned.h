@@ -14,7 +14,6 @@ class BigUnsigned {
   BigUnsigned() = default;
   explicit BigUnsigned(std::uint64_t value);
 
-  bool IsZero() const { return limbs_.empty(); }
   /// The number of significant bits; 0 for the value 0.
   std::int64_t BitLength() const;
 
