@@ -114,9 +114,10 @@ inline char* WriteHexDigits(const unsigned char* data, std::int32_t count, char*
   return digits + 2 * count;
 }
 
-// The state of one conversion and its steps. A long string value and the class name of an
-// object heading are read into buffers that live as long as the conversion; everything else
-// is read in place or into the reader's own storage, so no value but a long string allocates.
+// The state of one conversion and its steps. Long and wide string values and the class name of
+// an object heading are read into buffers that live as long as the conversion (the reader's or
+// this state's); everything else is read in place, or into the reader's own storage when it
+// reaches past the buffer. A buffer grows only for a text longer than any before it.
 class ConversionState {
  public:
   ConversionState(TReader& reader, TWriter& writer, const CodePageTable* utf8)
