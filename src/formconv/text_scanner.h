@@ -4,7 +4,8 @@
 // at the start is skipped.
 //
 // Tokens: identifiers (a letter, '_' or a byte of 128 or more, then also digits and '.'),
-// numbers (an optional sign, digits, '.', an exponent, an optional kind letter s, c or d), strings
+// numbers (an optional '-', then '$' and hex digits, or digits and '.' with an optional exponent
+// and an optional kind letter s, c or d; a '+' before a number is a symbol of its own), strings
 // (quoted runs with '' for the apostrophe and #-codes, written without blanks between them),
 // and the single characters = : [ ] ( ) < > { } , +.
 #ifndef LINTARK_FORMCONV_TEXT_SCANNER_H_
