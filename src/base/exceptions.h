@@ -1,6 +1,6 @@
 // The failure classes of Lintark. Every operation that cannot do its work raises one of them
-// through Raise<>() and does not return; nothing in the converter or the run catches them, only
-// the top level reports them.
+// through Raise<>() and does not return; nothing in the converter or the run ends them (a step
+// that must clean up catches one only to raise it again), only the top level reports them.
 //
 // A message is one fixed text of the program (UTF-8 in this source, with at most one "%s") and
 // the bytes put in place of "%s" (a path or a value name, in the system's code page). The two are
