@@ -10,9 +10,11 @@
 
 namespace lintark {
 
+/// The byte order marks of a UTF-8 and of a little-endian UTF-16 text.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
 
+/// The number stored in the 2, 4 or 8 little-endian bytes at `p`.
 inline std::uint16_t DecodeFixed16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -27,6 +29,7 @@ inline std::uint64_t DecodeFixed64(const unsigned char* p) {
          (static_cast<std::uint64_t>(DecodeFixed32(p + 4)) << 32);
 }
 
+/// Stores `value` at `p` as 2, 4 or 8 little-endian bytes.
 inline void EncodeFixed16(char* p, std::uint16_t value) {
   p[0] = static_cast<char>(value & 0xFF);
   p[1] = static_cast<char>(value >> 8);

@@ -54,7 +54,9 @@ class CodePageTable {
   };
   using Row = std::array<Entry, 256>;
 
+  /// Maps `entry` to `utf8`, unless it is empty, longer than 4 bytes or a C1 control.
   static void Set(Entry& entry, std::string_view utf8);
+  /// The character of `entry` taking `length` bytes of the text, or length 0 when unmapped.
   static Character Of(const Entry& entry, std::size_t length) {
     return {std::string_view(entry.utf8, entry.size), entry.size == 0 ? 0 : length};
   }

@@ -6,7 +6,9 @@
 
 namespace lintark {
 
+/// The separator in force; "." until start-up or a ScopedDecimalSeparator sets another.
 char DecimalSeparator();
+/// Puts `separator` in force for the whole process.
 void SetDecimalSeparator(char separator);
 
 /// Sets the separator for its lifetime and puts the former one back when it ends.

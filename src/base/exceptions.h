@@ -45,6 +45,7 @@ class Exception {
 
   /// Where the failure was raised: the return address of the raising call, or null if unknown.
   const void* RaiseLocation() const noexcept { return raise_location_; }
+  /// Records where the failure was raised; Raise does it for every failure.
   void SetRaiseLocation(const void* location) noexcept { raise_location_ = location; }
 
  private:

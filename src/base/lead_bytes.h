@@ -15,7 +15,9 @@ class LeadByteSet {
  public:
   /// Adds every value from `first` to `last`, both included; nothing when last < first.
   void AddRange(std::uint8_t first, std::uint8_t last);
+  /// True when `byte` is a lead byte of the set.
   bool Contains(std::uint8_t byte) const { return bits_.test(byte); }
+  /// True for a code page without double-byte characters.
   bool Empty() const { return bits_.none(); }
 
   /// The set described by the 12 lead-byte bytes of a code page's information: up to six
@@ -28,6 +30,7 @@ class LeadByteSet {
 
 /// The process-wide set; empty until start-up fills it.
 const LeadByteSet& ProcessLeadByteSet();
+/// Replaces the process-wide set; start-up calls it once, before any conversion.
 void SetProcessLeadByteSet(const LeadByteSet& set);
 
 /// True when the byte at `index` (0 to text.size()) of `text` is, or would be, the second byte
