@@ -11,7 +11,9 @@ namespace lintark {
 
 class BigUnsigned {
  public:
+  /// The value 0.
   BigUnsigned() = default;
+  /// The value `value`.
   explicit BigUnsigned(std::uint64_t value);
 
   /// The number of significant bits; 0 for the value 0.
@@ -32,6 +34,7 @@ class BigUnsigned {
   friend int Compare(const BigUnsigned& a, const BigUnsigned& b);
 
  private:
+  /// Drops the leading zero limbs.
   void Trim();
 
   std::vector<std::uint32_t> limbs_;

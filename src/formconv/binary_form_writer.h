@@ -36,9 +36,13 @@ class BinaryFormWriter {
   void WriteTag(ValueTag tag);
   /// tagInt8, tagInt16 or tagInt32, whichever is the smallest to hold `value`, else tagInt64.
   void WriteInteger(std::int64_t value);
+  /// A tagFloat80 value: the 10 stored bytes of `value`.
   void WriteExtended(const Extended& value);
+  /// A tagSingle value: the bits of an IEEE single.
   void WriteSingle(std::uint32_t ieee_bits);
+  /// A tagDate value: the bits of an IEEE double.
   void WriteDate(std::uint64_t ieee_bits);
+  /// A tagCurrency value: a signed count of 1/10000.
   void WriteCurrency(std::int64_t units);
   /// A tagIdent value.
   void WriteIdent(std::string_view name);
@@ -57,13 +61,19 @@ class BinaryFormWriter {
   void WriteBinary(std::string_view bytes);
 
  private:
+  /// One raw byte.
   void WriteByte(std::uint8_t byte) { writer_.AppendBytes(&byte, 1); }
+  /// The 4-byte length behind the tag of a binary, long string or wide string value.
   void WriteCount(std::size_t count);
+  /// `tag` and the 8 little-endian bytes of `bits`.
   void WriteEightBytes(ValueTag tag, std::uint64_t bits);
   /// WriteString, or with `utf8_whatever_its_length` WriteListString.
   void WriteStringOfKind(std::u16string_view units, bool wide, bool utf8_whatever_its_length);
+  /// A tagShortString or tagLongString value of the units, each taken as one byte.
   void WriteByteString(std::u16string_view units);
+  /// A tagUTF8String value of `bytes`.
   void WriteUtf8String(std::string_view bytes);
+  /// A tagWString value: the units as 2 little-endian bytes each.
   void WriteWideString(std::u16string_view units);
 
   TWriter& writer_;

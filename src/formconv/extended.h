@@ -35,13 +35,16 @@ struct Extended {
     EncodeFixed16(bytes + 8, sign_exponent);
   }
 
+  /// True when the sign bit is set, for -0 too.
   bool Negative() const { return (sign_exponent & kSignBit) != 0; }
+  /// The exponent without the sign, still biased: 0 to kAllOnesExponent.
   int BiasedExponent() const { return sign_exponent & kAllOnesExponent; }
   /// The same value with a clear sign bit.
   Extended Magnitude() const {
     return Extended{significand, static_cast<std::uint16_t>(BiasedExponent())};
   }
 
+  /// The same bits: -0 differs from 0, and a NaN equals itself.
   friend bool operator==(const Extended&, const Extended&) = default;
 };
 

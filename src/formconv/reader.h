@@ -86,6 +86,7 @@ class TFiler {
 
 class TReader : public TFiler {
  public:
+  /// Reads from `stream` (not owned) in requests of `buffer_size` bytes.
   TReader(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size) {}
   /// Moves the stream back over the buffered bytes that were not consumed.
   ~TReader() override;
@@ -150,15 +151,18 @@ class TReader : public TFiler {
   /// Reads a tagShortString or tagLongString value into `text`, reusing its storage; other
   /// tags fail (bad value), consumed. A negative long length fails the same way.
   void ReadStringValue(std::string& text);
+  /// The same, as a new string.
   std::string ReadStringValue();
   /// Reads a tagWString value, or a tagUTF8String value decoded, as UTF-16 code units into
   /// `units`. Other tags, negative counts and invalid UTF-8 fail (bad value).
   void ReadWideStringValue(std::u16string& units);
   /// Reads tagIdent (its short text), tagFalse, tagTrue or tagNil ("False", "True", "nil").
   void ReadIdentValue(std::string& text);
+  /// The same, as a new string.
   std::string ReadIdentValue();
   /// Reads a one-byte length and that many bytes into `text`; no tag.
   void ReadShortText(std::string& text);
+  /// The same, as a new string.
   std::string ReadShortText();
   /// ReadShortText without a copy where it can: the view is into the buffer, or into storage
   /// of the reader's own, and stays valid until the next read.
@@ -227,13 +231,21 @@ class TReader : public TFiler {
  private:
   /// Raises EReadError "Ungültiger Wert der Eigenschaft".
   [[noreturn]] static void RaiseBadValue();
+  /// Fills the buffer with one request; raises EReadError "Stream-Read-Fehler" at the end.
   void RefillBuffer();
+  /// ReadBytes for more bytes than the buffer holds.
   void ReadBytesAcrossRefills(unsigned char* destination, std::int32_t count);
+  /// Reads `length` bytes into `text`, growing it only as the bytes arrive.
   void ReadTextOfLength(std::string& text, std::uint32_t length);
+  /// Reads `count` little-endian code units into `units`, growing it as they arrive.
   void ReadWideUnits(std::u16string& units, std::uint32_t count);
+  /// Reads `byte_count` bytes of UTF-8 and decodes them into `units`; invalid UTF-8 fails.
   void ReadUtf8Units(std::u16string& units, std::uint32_t byte_count);
+  /// Consumes `count` bytes (none for 0 or less).
   void SkipBytes(std::int64_t count);
+  /// SkipTaggedValue within `depth` enclosing lists and collections.
   void SkipTaggedValue(int depth);
+  /// Consumes the items of a collection and its end, after its tag.
   void SkipCollectionItems(int depth);
 
   std::string scratch_;

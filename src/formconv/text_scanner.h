@@ -59,6 +59,7 @@ class TextScanner {
   /// Scans the next token. Raises EParserError for a string or #-code that is not complete.
   void Next();
 
+  /// The kind of the current token; kEndOfText once the input has ended.
   TokenKind Kind() const { return kind_; }
   /// The line the current token starts on, counted from 1.
   std::int32_t Line() const { return line_; }
@@ -66,6 +67,7 @@ class TextScanner {
   const std::string& Text() const { return text_; }
   /// The character of a symbol token.
   char Symbol() const { return symbol_; }
+  /// True for the symbol token `symbol`.
   bool IsSymbol(char symbol) const { return kind_ == TokenKind::kSymbol && symbol_ == symbol; }
   /// True for an identifier equal to `word` (lower case) in any letter case.
   bool IsWord(std::string_view word) const;
@@ -83,15 +85,22 @@ class TextScanner {
   [[noreturn]] void Fail(std::string_view format) const;
 
  private:
+  /// The next byte, or -1 at the end of the input; nothing is consumed.
   int Peek();
+  /// Consumes and returns the next byte (-1 at the end), counting the line ends.
   int Take();
+  /// Reads the next buffer from the input; an empty read ends the input.
   void Refill();
+  /// Consumes the blanks, line ends and control bytes before the next token.
   void SkipSeparators();
+  /// Scans the token at the next byte, of the kind the name says. ScanString takes the quoted
+  /// runs and #-codes of a string together, each by ScanQuotedRun or ScanCharacterCode.
   void ScanIdentifier();
   void ScanNumber();
   void ScanString();
   void ScanQuotedRun();
   void ScanCharacterCode();
+  /// Raises EParserError with `format` and the line of the next unread byte.
   [[noreturn]] void FailHere(std::string_view format) const;
 
   TStream& input_;

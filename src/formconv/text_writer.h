@@ -29,6 +29,7 @@ class TWriter : public TFiler {
   /// The bytes a caller may write from Room() on before it calls Commit.
   static constexpr std::int32_t kRoomSize = 4096;
 
+  /// Writes to `stream` (not owned) in blocks of `buffer_size` bytes.
   TWriter(TStream& stream, std::int32_t buffer_size);
   /// Frees the buffer only: the owner calls FlushOutput last, because a failing hand-over must
   /// be able to raise.
@@ -62,7 +63,10 @@ class TWriter : public TFiler {
   void FlushOutput();
 
  private:
+  /// Writes the full block to the stream (EWriteError as FlushOutput) and moves the text
+  /// beyond it to the front.
   void HandOverBlock();
+  /// AppendBytes for more bytes than the room holds, a room at a time.
   void AppendBytesInPieces(const char* bytes, std::int32_t count);
 
   // The position as pointers rather than an index: taking room is two loads and committing
