@@ -124,6 +124,32 @@ bool IsNormal(const BinaryValue& value, int precision) {
   return (value.significand >> (precision - 1)) != 0;
 }
 
+// An IEEE binary interchange format: a sign bit, an exponent field of `exponent_bits` bits, and
+// the fraction, the `precision` - 1 bits below the significand's top bit, which is not stored.
+struct IeeeFormat {
+  int precision;
+  int exponent_bits;
+};
+
+// The bits of the nearest value of `ieee`; nothing beyond its range.
+std::optional<std::uint64_t> IeeeBitsFromDecimal(const DecimalNumber& number, IeeeFormat ieee) {
+  const int fraction_bits = ieee.precision - 1;
+  // The all-ones field is no finite value's; the bias is half the largest finite field.
+  const std::int64_t largest_field = (std::int64_t{1} << ieee.exponent_bits) - 2;
+  // The significand's lowest bit is worth 2^(field - offset); the denormals, field 0, share the
+  // lowest bit of field 1.
+  const std::int64_t offset = largest_field / 2 + fraction_bits;
+  const BinaryFormat format{ieee.precision, 1 - offset, largest_field - offset};
+  const auto value = RoundToBinary(number, format);
+  if (!value) return std::nullopt;
+  const int sign_bit = fraction_bits + ieee.exponent_bits;
+  const std::uint64_t sign = number.negative ? std::uint64_t{1} << sign_bit : 0;
+  const std::uint64_t field =
+      IsNormal(*value, ieee.precision) ? static_cast<std::uint64_t>(value->exponent + offset) : 0;
+  const std::uint64_t fraction = value->significand & ((std::uint64_t{1} << fraction_bits) - 1);
+  return sign | (field << fraction_bits) | fraction;
+}
+
 }  // namespace
 
 std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
@@ -191,21 +217,13 @@ std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number) {
 }
 
 std::optional<std::uint32_t> SingleFromDecimal(const DecimalNumber& number) {
-  constexpr BinaryFormat kSingle{24, -149, 104};
-  const auto value = RoundToBinary(number, kSingle);
-  if (!value) return std::nullopt;
-  const std::uint32_t sign = number.negative ? 0x80000000u : 0;
-  const std::uint32_t biased = IsNormal(*value, 24) ? static_cast<std::uint32_t>(value->exponent + 150) : 0;
-  return sign | (biased << 23) | (static_cast<std::uint32_t>(value->significand) & 0x7FFFFF);
+  const std::optional<std::uint64_t> bits = IeeeBitsFromDecimal(number, {24, 8});
+  if (!bits) return std::nullopt;
+  return static_cast<std::uint32_t>(*bits);
 }
 
 std::optional<std::uint64_t> DoubleFromDecimal(const DecimalNumber& number) {
-  constexpr BinaryFormat kDouble{53, -1074, 971};
-  const auto value = RoundToBinary(number, kDouble);
-  if (!value) return std::nullopt;
-  const std::uint64_t sign = number.negative ? std::uint64_t{1} << 63 : 0;
-  const std::uint64_t biased = IsNormal(*value, 53) ? static_cast<std::uint64_t>(value->exponent + 1075) : 0;
-  return sign | (biased << 52) | (value->significand & ((std::uint64_t{1} << 52) - 1));
+  return IeeeBitsFromDecimal(number, {53, 11});
 }
 
 namespace {
