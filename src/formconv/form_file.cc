@@ -1,5 +1,6 @@
 #include "formconv/form_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
