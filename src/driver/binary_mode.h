@@ -17,8 +17,9 @@ inline constexpr std::string_view kBinaryOption = "--binary";
 inline constexpr std::string_view kStandardOutputOperand = "-";
 
 /// Writes the binary form file of the first operand's form file (standard input for "-", as
-/// in the text mode) to the second operand's path (standard output for "-") and returns 0. Raises the failures of opening, converting,
-/// creating and renaming; the temporary file is then deleted again.
+/// in the text mode) to the second operand's path (standard output for "-") and returns 0.
+/// Raises the failures of opening, converting, creating and renaming; the temporary file is
+/// then deleted again.
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments);
 
 }  // namespace lintark

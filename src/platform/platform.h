@@ -148,8 +148,8 @@ class Platform {
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
   /// The system's own reason for the most recent TemporaryFolder, OpenFormFile, OpenInputFile,
-  /// CreateTextFile, CreateFileBeside or RenameReplacing that failed, in its words and without a closing
-  /// period or line end; empty before any failure.
+  /// CreateTextFile, CreateFileBeside or RenameReplacing that failed, in its words and without
+  /// a closing period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.
   virtual TStream& StandardOutput() = 0;

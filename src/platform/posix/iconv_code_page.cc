@@ -49,7 +49,9 @@ class IconvConversion {
 }  // namespace
 
 std::string IconvName(std::uint32_t code_page) {
-  if (code_page >= 28591 && code_page <= 28606) return "ISO-8859-" + std::to_string(code_page - 28590);
+  if (code_page >= 28591 && code_page <= 28606) {
+    return "ISO-8859-" + std::to_string(code_page - 28590);
+  }
   if (code_page == 20866) return "KOI8-R";
   if (code_page == 21866) return "KOI8-U";
   if (code_page == 10000) return "MACINTOSH";

@@ -27,7 +27,9 @@ bool IsExecutableFile(const std::string& path) {
 std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
   if (!IsExecutableFile(launch.application)) return nullptr;
   std::vector<char*> argv;
-  for (const std::string& argument : launch.argv) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : launch.argv) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
   argv.push_back(nullptr);
   pid_t pid = 0;
   if (::posix_spawn(&pid, launch.application.c_str(), nullptr, nullptr, argv.data(), environ) !=

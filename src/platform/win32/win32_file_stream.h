@@ -1,5 +1,6 @@
 // Win32FileStream: a TStream over a Windows file handle, opened in the two ways the run opens
-// its files, or over a standard handle. Reads, writes and seeks go straight to the handle, unbuffered.
+// its files, or over a standard handle. Reads, writes and seeks go straight to the handle,
+// unbuffered.
 #ifndef LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 #define LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 
