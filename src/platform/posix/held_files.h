@@ -28,6 +28,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+/// The identity of the file that `status` describes.
 inline FileIdentity IdentityOf(const struct stat& status) {
   return {status.st_dev, status.st_ino};
 }
@@ -35,6 +36,7 @@ inline FileIdentity IdentityOf(const struct stat& status) {
 /// Notes that a stream of this process reads the file, until EndReading with the same identity
 /// (a file read twice at once is noted twice).
 void BeginReading(FileIdentity file);
+/// Takes back one BeginReading of the file; nothing when none is noted.
 void EndReading(FileIdentity file);
 /// True while a stream of this process reads the file.
 bool IsBeingRead(FileIdentity file);

@@ -46,6 +46,7 @@ class PosixRegistryKey : public RegistryKey {
                                                             const std::string& path,
                                                             KeyAccess access);
 
+  /// A key holding `values`, the copy taken from the registry file.
   explicit PosixRegistryKey(RegistryValues values) : values_(std::move(values)) {}
 
   std::optional<RegistryValueInfo> QueryValueInfo(const std::string& name) override;

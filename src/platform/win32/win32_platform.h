@@ -15,6 +15,7 @@ namespace lintark {
 
 class Win32Platform : public Platform {
  public:
+  /// Takes the process's standard output and standard error handles as they are now.
   Win32Platform();
   ~Win32Platform() override;
 
