@@ -1,9 +1,14 @@
 // The program's entry, shared by the Windows and the POSIX main. It prepares the process-wide
 // settings and carries out what the first argument asks for:
 //
-//   lintark FORMFILE1 FORMFILE2     the comparison run; a failure is shown in the error box
-//   lintark --text [--stream] FILE  the text form of a form file on standard output
-//   lintark --help | --version      the help text or the version on standard output
+//   lintark FORMFILE1 FORMFILE2
+//       the comparison run; a failure is shown in the error box
+//   lintark --text [--stream] [--utf8[=CODEPAGE]] FILE
+//       the text form of a form file on standard output
+//   lintark --binary FORMFILE OUTFILE
+//       the form file, text or binary, written as a binary form file ("-": standard output)
+//   lintark --help | --version
+//       the help text or the version on standard output
 //
 // An option never shows a box: its failure goes to standard error, exit code 1; a wrong use
 // of the options prints the one-line usage on standard error, exit code 2.
