@@ -45,9 +45,10 @@ TEST_F(BinaryModeTest, WritesBesideTheOutputFileAndPutsItInItsPlace) {
       "Arguments",
       "OpenInputFile Main.txt",
       "CreateFileBeside Main.dfm",
+      // Windows replaces no open file, and the input may be the output file itself.
+      "CloseFile Main.txt",
       "CloseFile Main.dfm.~1",
       "RenameReplacing Main.dfm.~1 Main.dfm",
-      "CloseFile Main.txt",
   };
   EXPECT_EQ(platform_.calls, expected);
   EXPECT_EQ(platform_.files.count("Main.dfm.~1"), 0u);

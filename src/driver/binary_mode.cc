@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/exceptions.h"
 #include "driver/files.h"
@@ -10,13 +11,17 @@
 namespace lintark {
 namespace {
 
-void WriteBinaryFormFileInPlace(Platform& platform, TStream& input, const std::string& path) {
+// The input and the output are both closed before the output takes the place of the file at
+// `path`: Windows replaces no file that is open, and the input may be that very file.
+void WriteBinaryFormFileInPlace(Platform& platform, std::unique_ptr<TStream> input,
+                                const std::string& path) {
   std::string temporary_path;
   std::unique_ptr<TStream> output = platform.CreateFileBeside(path, temporary_path);
   if (!output) Raise<EFCreateError>(kCannotCreateFile, path);
   try {
-    ConvertFormFileToBinary(input, *output);
-    output.reset();  // closed before it takes the place of the file at `path`
+    ConvertFormFileToBinary(*input, *output);
+    input.reset();
+    output.reset();
     if (!platform.RenameReplacing(temporary_path, path)) {
       Raise<EFCreateError>(kCannotCreateFile, path);
     }
@@ -30,12 +35,12 @@ void WriteBinaryFormFileInPlace(Platform& platform, TStream& input, const std::s
 }  // namespace
 
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
-  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, arguments.operands[0]);
+  std::unique_ptr<TStream> input = OpenInputOrRaise(platform, arguments.operands[0]);
   const std::string& output_path = arguments.operands[1];
   if (output_path == kStandardOutputOperand) {
     ConvertFormFileToBinary(*input, platform.StandardOutput());
   } else {
-    WriteBinaryFormFileInPlace(platform, *input, output_path);
+    WriteBinaryFormFileInPlace(platform, std::move(input), output_path);
   }
   return 0;
 }
