@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seed inputs of the fuzz targets into fuzz/seeds/<target>/.
+"""Writes the hand-made seed inputs of convert_form_fuzzer, double_byte_convert_fuzzer,
+registry_file_fuzzer and run_fuzzer into fuzz/seeds/<target>/.
 
 The seeds are small forms and registry files of our own that reach every value kind, the
 object prefix flags, collections, long and double-byte texts, broken data, and the run's
 failures; fuzzing starts from them, and CTest replays them with every input found later.
 Files this script writes begin with "seed-"; regression inputs found by fuzzing sit beside
-them under their own names. Run it from anywhere: python3 fuzz/make_seeds.py
+them under their own names. The seeds of text_form_fuzzer, text forms written by hand and two
+binary streams, are kept as they are in seeds/text_form_fuzzer/ and not written here. Run it
+from anywhere: python3 fuzz/make_seeds.py
 """
 
 import os
