@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "form_pieces.h"
@@ -59,14 +60,14 @@ bool IsIdentifier(std::string_view name) {
   };
   if (name.empty() || !start(static_cast<unsigned char>(name[0]))) return false;
   for (unsigned char c : name) {
-    if (!start(c) && !(c >= '0' && c <= '9') && c != '.') return false;
+    if (!start(c) && !IsAsciiDigit(c) && c != '.') return false;
   }
   return true;
 }
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> words) {
   std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (char& c : lower) c = AsciiLower(c);
   for (std::string_view word : words) {
     if (lower == word) return true;
   }

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "base/ascii.h"
 #include "test_code_page.h"
 
 namespace lintark {
@@ -227,9 +228,8 @@ std::unique_ptr<Process> FakePlatform::StartProcess(const ToolLaunch& launch) {
 }
 
 bool FakePlatform::IsSamePath(const std::string& first, const std::string& second) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   return std::equal(first.begin(), first.end(), second.begin(), second.end(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
 bool FakePlatform::IsExistingFile(const std::string& path) {
