@@ -3,13 +3,12 @@
 // values where long double is the 80-bit format; IntegerText for comparison.
 #include <benchmark/benchmark.h>
 
-#include <cfloat>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "formconv/number_text.h"
+#include "x87_reference.h"
 
 namespace lintark {
 namespace {
@@ -41,17 +40,10 @@ const std::vector<Extended>& TypicalValues() {
 void BM_FloatTextTypical(benchmark::State& state) { RunFloatText(state, TypicalValues()); }
 BENCHMARK(BM_FloatTextTypical);
 
-#if LDBL_MANT_DIG == 64
+#if LINTARK_HAVE_X87_LONG_DOUBLE
 void BM_SnprintfTypical(benchmark::State& state) {
   std::vector<long double> values;
-  for (const Extended& value : TypicalValues()) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &value.significand, 8);
-    std::memcpy(bytes + 8, &value.sign_exponent, 2);
-    long double x;
-    std::memcpy(&x, bytes, sizeof x);
-    values.push_back(x);
-  }
+  for (const Extended& value : TypicalValues()) values.push_back(ToLongDouble(value));
   char text[64];
   std::size_t next = 0;
   for (auto _ : state) {

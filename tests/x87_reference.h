@@ -20,6 +20,7 @@
 namespace lintark {
 
 #if LINTARK_HAVE_X87_LONG_DOUBLE
+/// The long double of the same 80 bits.
 inline long double ToLongDouble(const Extended& value) {
   unsigned char bytes[sizeof(long double)] = {};
   std::memcpy(bytes, &value.significand, 8);
@@ -29,6 +30,7 @@ inline long double ToLongDouble(const Extended& value) {
   return result;
 }
 
+/// The 80 bits of a long double, the padding bytes after them left out.
 inline Extended FromLongDouble(long double value) {
   unsigned char bytes[sizeof(long double)];
   std::memcpy(bytes, &value, sizeof value);
