@@ -23,6 +23,16 @@ reg_text() {
   printf '"%s"' "${text//\"/\\\"}"
 }
 
+# The bytes of standard input as the hex list of a value of a registry export file: 41,42,00.
+reg_hex_list() { od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//'; }
+
+# A value of raw bytes of a registry export file: hex(TYPE): then the texts, each ended by a NUL.
+reg_hex() {
+  local type=$1
+  shift
+  printf 'hex(%s):%s' "$type" "$(printf '%s\0' "$@" | reg_hex_list)"
+}
+
 # The Windows path of a Unix path under Wine, whose drive Z: is /.
 win() { printf 'Z:%s' "${1//\//\\}"; }
 

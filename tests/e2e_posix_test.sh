@@ -178,14 +178,10 @@ case_registry_trailing_slash_doubles_it() {
 }
 
 # hex(2) bytes in a version 5 file are UTF-16LE; the %...% stays unexpanded.
-utf16_hex() {
-  printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//'
-}
-
 case_registry_expand_string_is_not_expanded() {
   local base="$WORK/%ProgramFiles%/Revision"
   install_recording_tool "$base/System/Murrelix.EXE"
-  write_registry "\"ProgramBase\"=hex(2):$(utf16_hex "$base")00,00"
+  write_registry "\"ProgramBase\"=hex(2):$(printf '%s\0' "$base" | iconv -f UTF-8 -t UTF-16LE | reg_hex_list)"
   ProgramFiles=/nowhere run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
   expect_status 0
   [ "$(sed -n 1p "$RECORD/args")" = "$base/System/Murrelix.EXE" ] || fail "tool path $(sed -n 1p "$RECORD/args")"
@@ -193,9 +189,7 @@ case_registry_expand_string_is_not_expanded() {
 
 case_registry_value_cut_at_nul() {
   install_recording_tool
-  local hex
-  hex=$(printf '%s' "$BASE" | od -An -tx1 -v | tr -s ' \n' ',' | sed 's/^,//')
-  write_registry "\"ProgramBase\"=hex(1):${hex}00,41,42,00"
+  write_registry "\"ProgramBase\"=$(reg_hex 1 "$BASE" AB)"
   run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
   expect_status 0
   [ "$(sed -n 1p "$RECORD/args")" = "$BASE/System/Murrelix.EXE" ] || fail "tool path $(sed -n 1p "$RECORD/args")"

@@ -75,14 +75,6 @@ set_registry() {
   wine reg import "$(win "$WORK/registry.reg")" >/dev/null 2>&1 || fail "registry import failed"
 }
 
-# A .reg value of raw bytes: hex(type): then the texts, each ended by a NUL.
-reg_hex() {
-  local type=$1
-  shift
-  printf 'hex(%s):%s' "$type" \
-    "$(printf '%s\0' "$@" | od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')"
-}
-
 program_base_is() { set_registry "\"ProgramBase\"=$(reg_text "$1")"; }
 
 # Runs the program with the relay log of the error box on standard error.
