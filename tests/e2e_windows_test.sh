@@ -84,6 +84,13 @@ run_lintark() {
   status=$?
 }
 
+# Runs the program with one of the options, which show no box: standard output in win.txt,
+# standard error in win.err.
+run_option() {
+  (cd "$WORK" && wine "$LINTARK" "$@") > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+}
+
 # Runs the program through the launcher with an exact command line.
 launch_lintark() {
   local command_line=$1
@@ -166,8 +173,7 @@ case_text_mode() {
   local form count=0 name
   for form in "$CORPUS"/binary/*; do
     name=$(basename "$form")
-    (cd "$WORK" && wine "$LINTARK" --text "$(win "$form")") > "$WORK/win.txt" 2> "$WORK/win.err"
-    status=$?
+    run_option --text "$(win "$form")"
     "$NATIVE" --text "$form" > "$WORK/native.txt" 2> "$WORK/native.err"
     local native_status=$?
     [ "$status" = "$native_status" ] || fail "$name: exit code $status, native $native_status"
@@ -184,8 +190,7 @@ case_text_mode() {
   local header
   header=$(grep -abo TPF0 "$FORMS/Order.dfm" | head -1 | cut -d: -f1)
   tail -c +$((header + 1)) "$FORMS/Order.dfm" > "$FORMS/Order.stream"
-  (cd "$WORK" && wine "$LINTARK" --text --stream "$(win "$FORMS/Order.stream")") > "$WORK/win.txt"
-  status=$?
+  run_option --text --stream "$(win "$FORMS/Order.stream")"
   expect_status 0
   native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "bare stream"
@@ -200,36 +205,30 @@ expect_standard_error_line() {
 
 case_text_mode_failures() {
   local missing="$FORMS/no such form.dfm"
-  (cd "$WORK" && wine "$LINTARK" --text "$(win "$missing")") > "$WORK/win.txt" 2> "$WORK/win.err"
-  status=$?
+  run_option --text "$(win "$missing")"
   expect_standard_error_line "lintark: $(win "$missing"): $(open_error "$(win "$missing")" | sed 's/\.$//'): File not found (EFOpenError)"
   [ -s "$WORK/win.txt" ] && fail "text for a missing form"
 
   # A form cut short: the text up to the cut, then the read failure.
   head -c 300 "$FORMS/Order.dfm" > "$FORMS/Order cut.dfm"
-  (cd "$WORK" && wine "$LINTARK" --text "$(win "$FORMS/Order cut.dfm")") > "$WORK/win.txt" \
-    2> "$WORK/win.err"
-  status=$?
+  run_option --text "$(win "$FORMS/Order cut.dfm")"
   expect_standard_error_line "lintark: $(win "$FORMS/Order cut.dfm"): Stream-Read-Fehler (EReadError at byte 300)"
   native_text "$FORMS/Order cut.dfm" > "$WORK/native.txt"
   [ -s "$WORK/native.txt" ] || fail "the cut form gives no partial text"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text"
 
   # Standard input is read whole first, so the header step can move back in it.
-  (cd "$WORK" && wine "$LINTARK" --text -) < "$FORMS/Order cut.dfm" > "$WORK/win.txt" 2> "$WORK/win.err"
-  status=$?
+  run_option --text - < "$FORMS/Order cut.dfm"
   expect_standard_error_line "lintark: standard input: Stream-Read-Fehler (EReadError at byte 300)"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "partial text from standard input"
-  (cd "$WORK" && cat "$FORMS/Order.dfm" | wine "$LINTARK" --text -) > "$WORK/win.txt"
+  cat "$FORMS/Order.dfm" | run_option --text -
   native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
   expect_same_file "$WORK/win.txt" "$WORK/native.txt" "text from a pipe"
 
-  (cd "$WORK" && wine "$LINTARK" --text) > "$WORK/win.txt" 2> "$WORK/win.err"
-  status=$?
+  run_option --text
   expect_status 2
   grep -q '^usage: lintark .*--text' "$WORK/win.err" || fail "no usage text: $(cat "$WORK/win.err")"
-  (cd "$WORK" && wine "$LINTARK" --version) > "$WORK/win.txt" 2> "$WORK/win.err"
-  status=$?
+  run_option --version
   expect_status 0
   grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
 }
