@@ -32,6 +32,7 @@ class TestFolder {
   std::filesystem::path path_;
 };
 
+/// The whole content of the file at `path`; empty when it cannot be read.
 inline std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});

@@ -9,6 +9,8 @@
 
 namespace lintark {
 
+/// MainForm with an integer, a string holding a line break, a boolean, a set, a list, binary
+/// data and a collection, and an inherited child OkLever at position 2.
 inline std::string FormWithEveryClassicKind() {
   return FormBytes()
       .Signature().Object("TMainForm", "MainForm")

@@ -12,6 +12,8 @@
 
 namespace lintark {
 
+/// The UTF-8 of one character's bytes (one, or two for a pair) in the tests' code page;
+/// nullopt when unmapped, with `incomplete` set for a lone lead byte.
 inline std::optional<std::string> TestCodePageConversion(std::string_view bytes,
                                                          bool& incomplete) {
   const auto first = static_cast<unsigned char>(bytes[0]);
@@ -25,6 +27,7 @@ inline std::optional<std::string> TestCodePageConversion(std::string_view bytes,
   return std::string{static_cast<char>(0xC0 | (first >> 6)), static_cast<char>(0x80 | (first & 0x3F))};
 }
 
+/// The table of the tests' code page, built from TestCodePageConversion.
 inline std::unique_ptr<CodePageTable> TestCodePageTable() {
   return CodePageTable::Build(TestCodePageConversion);
 }

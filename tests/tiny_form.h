@@ -11,6 +11,7 @@
 
 namespace lintark {
 
+/// The bare binary form stream of Box1.
 inline std::string TinyFormStream() {
   return FormBytes()
       .Signature()
@@ -31,6 +32,7 @@ inline std::string TinyFormFile() {
       .Str();
 }
 
+/// The text form of Box1, as the converter writes it.
 inline constexpr char kTinyFormText[] =
     "object Box1: TBox\r\n"
     "  Width = 300\r\n"
