@@ -64,6 +64,13 @@ prepare_wine() {
   [ -x "$2" ] || { echo "FAIL [$CASE]: no native program $2 (scripts/build)" >&2; exit 1; }
 }
 
+# The bare binary form stream of a form file: its bytes from the first signature TPF0 on.
+bare_form_stream() {
+  local offset
+  offset=$(grep -abo TPF0 "$1" | head -n 1 | cut -d: -f1)
+  tail -c +"$((offset + 1))" "$1"
+}
+
 # Waits up to 10 s for a file to appear; false when it does not.
 await_file() {
   local i

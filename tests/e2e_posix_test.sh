@@ -342,7 +342,7 @@ case_text_mode() {
   grep -q "Discount = 3.75" "$WORK/stdout" || fail "float text missing"
 
   # A bare binary form stream: the same text without the resource header.
-  tail -c +"$(($(grep -abo TPF0 "$FORMS/Order.dfm" | head -n 1 | cut -d: -f1) + 1))" "$FORMS/Order.dfm" > "$WORK/stream.bin"
+  bare_form_stream "$FORMS/Order.dfm" > "$WORK/stream.bin"
   "$LINTARK" --text --stream "$WORK/stream.bin" | cmp -s - "$WORK/stdout" || fail "--stream text differs"
 
   # Standard input and a pipe are read whole first, so the header step can move back.

@@ -187,9 +187,7 @@ case_text_mode() {
   [ "$count" -ge 100 ] || fail "only $count corpus forms"
 
   # A bare form stream: the form file without its resource header.
-  local header
-  header=$(grep -abo TPF0 "$FORMS/Order.dfm" | head -1 | cut -d: -f1)
-  tail -c +$((header + 1)) "$FORMS/Order.dfm" > "$FORMS/Order.stream"
+  bare_form_stream "$FORMS/Order.dfm" > "$FORMS/Order.stream"
   run_option --text --stream "$(win "$FORMS/Order.stream")"
   expect_status 0
   native_text "$FORMS/Order.dfm" > "$WORK/native.txt"
