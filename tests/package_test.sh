@@ -103,10 +103,9 @@ case_windows_zip() {
   cmp -s "$WORK/contents" "$WORK/expected" ||
     fail "the zip holds: $(echo $(cat "$WORK/contents")), expected $(echo $(cat "$WORK/expected"))"
   (cd "$WORK" && cmake -E tar xf "$package") || { fail "unpacking failed"; return; }
-  local scripts program
-  scripts="$(cd "$(dirname "$0")/../scripts" && pwd)"
+  local program
   for program in lintark.exe lintark.com; do
-    expect_version_line "$("$scripts/wine-run" --prefix "$PREFIX" "$WORK/$folder/$program" --version |
+    expect_version_line "$("$SOURCE/scripts/wine-run" --prefix "$PREFIX" "$WORK/$folder/$program" --version |
       tr -d '\r')" "the zip's $program"
   done
 }
