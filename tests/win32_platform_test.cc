@@ -147,6 +147,22 @@ TEST(Win32PlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
   EXPECT_NE(platform.LastErrorText(), "");
 }
 
+// In code page 932 the name 表 is the bytes 95 5C: its second byte equals the backslash and
+// must not end the folder part. The test runs once more under a Japanese locale for it.
+TEST(Win32PlatformTest, AFileBesideADoubleByteNameIsWrittenInItsFolder) {
+  if (GetACP() != 932) {
+    ASSERT_EQ(std::getenv("LINTARK_EXPECT_CODE_PAGE"), nullptr) << "have " << GetACP();
+    GTEST_SKIP() << "needs code page 932, have " << GetACP();
+  }
+  Win32TestFolder folder;
+  const std::string target = folder.File("\x95\x5C.dfm");
+  Win32Platform platform;
+  std::string beside;
+  EXPECT_NE(platform.CreateFileBeside(target, beside), nullptr) << platform.LastErrorText();
+  EXPECT_EQ(beside.rfind(folder.Path(), 0), 0u) << beside;
+  EXPECT_EQ(beside.find('\\', folder.Path().size()), std::string::npos) << beside;
+}
+
 TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {
   Win32TestFolder folder;
   const std::string path = folder.WriteFile("Main.~fm", "x");

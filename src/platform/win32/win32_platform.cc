@@ -44,6 +44,20 @@ std::string SystemMessage(DWORD code) {
   return text;
 }
 
+// The folder part of `path`, its last delimiter included; "." when it names none. The path is
+// read character by character as the system reads it, so the second byte of a double-byte
+// character that equals "\" ends no folder.
+std::string FolderPart(const std::string& path, std::string_view delimiters) {
+  const char* const start = path.c_str();
+  std::size_t name_start = 0;
+  for (const char* c = start; *c != '\0'; c = CharNextA(c)) {
+    if (delimiters.find(*c) != std::string_view::npos) {
+      name_start = static_cast<std::size_t>(c - start) + 1;
+    }
+  }
+  return name_start == 0 ? std::string(".") : path.substr(0, name_start);
+}
+
 }  // namespace
 
 Win32Platform::Win32Platform()
@@ -123,8 +137,7 @@ std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) 
 
 std::unique_ptr<TStream> Win32Platform::CreateFileBeside(const std::string& path,
                                                          std::string& created_path) {
-  const std::size_t name_start = path.find_last_of("\\/:");
-  std::string folder = name_start == std::string::npos ? "." : path.substr(0, name_start + 1);
+  const std::string folder = FolderPart(path, PathDelimiters());
   char name[MAX_PATH];
   if (GetTempFileNameA(folder.c_str(), "ltk", 0, name) == 0) {
     last_error_ = GetLastError();
