@@ -147,20 +147,35 @@ TEST(Win32PlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
   EXPECT_NE(platform.LastErrorText(), "");
 }
 
-// In code page 932 the name 表 is the bytes 95 5C: its second byte equals the backslash and
-// must not end the folder part. The test runs once more under a Japanese locale for it.
-TEST(Win32PlatformTest, AFileBesideADoubleByteNameIsWrittenInItsFolder) {
-  if (GetACP() != 932) {
-    ASSERT_EQ(std::getenv("LINTARK_EXPECT_CODE_PAGE"), nullptr) << "have " << GetACP();
-    GTEST_SKIP() << "needs code page 932, have " << GetACP();
+// The bytes 95 5C are one character in code page 932 (表), whose trail byte equals the
+// backslash and must not end the folder part; in code page 1252 they are a folder "\x95" and
+// its delimiter. The test runs once more under a Japanese locale for the first case.
+TEST(Win32PlatformTest, AFileBesideIsWrittenInTheFolderTheCodePageReads) {
+  const char* expected = std::getenv("LINTARK_EXPECT_CODE_PAGE");
+  if (expected != nullptr) {
+    ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
   }
   Win32TestFolder folder;
-  const std::string target = folder.File("\x95\x5C.dfm");
+  std::string target;
+  std::string expected_folder;
+  switch (GetACP()) {
+    case 932:
+      target = folder.File("\x95\x5C.dfm");
+      expected_folder = folder.Path();
+      break;
+    case 1252:
+      expected_folder = folder.File("\x95\x5C");
+      ASSERT_TRUE(CreateDirectoryA(expected_folder.c_str(), nullptr));
+      target = expected_folder + "Main.dfm";
+      break;
+    default:
+      GTEST_SKIP() << "no expectation for code page " << GetACP();
+  }
   Win32Platform platform;
   std::string beside;
   EXPECT_NE(platform.CreateFileBeside(target, beside), nullptr) << platform.LastErrorText();
-  EXPECT_EQ(beside.rfind(folder.Path(), 0), 0u) << beside;
-  EXPECT_EQ(beside.find('\\', folder.Path().size()), std::string::npos) << beside;
+  EXPECT_EQ(beside.rfind(expected_folder, 0), 0u) << beside;
+  EXPECT_EQ(beside.find('\\', expected_folder.size()), std::string::npos) << beside;
 }
 
 TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {

@@ -16,10 +16,10 @@ add_test(NAME Win32PlatformTest.LeadBytesFollowTheCodePage.cp932
          COMMAND platform_win32_tests --gtest_filter=Win32PlatformTest.LeadBytesFollowTheCodePage)
 set_tests_properties(Win32PlatformTest.LeadBytesFollowTheCodePage.cp932 PROPERTIES
   ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
-add_test(NAME Win32PlatformTest.AFileBesideADoubleByteNameIsWrittenInItsFolder.cp932
+add_test(NAME Win32PlatformTest.AFileBesideIsWrittenInTheFolderTheCodePageReads.cp932
          COMMAND platform_win32_tests
-                 --gtest_filter=Win32PlatformTest.AFileBesideADoubleByteNameIsWrittenInItsFolder)
-set_tests_properties(Win32PlatformTest.AFileBesideADoubleByteNameIsWrittenInItsFolder.cp932
+                 --gtest_filter=Win32PlatformTest.AFileBesideIsWrittenInTheFolderTheCodePageReads)
+set_tests_properties(Win32PlatformTest.AFileBesideIsWrittenInTheFolderTheCodePageReads.cp932
   PROPERTIES ENVIRONMENT "LC_ALL=ja_JP.UTF-8;LINTARK_EXPECT_CODE_PAGE=932")
 
 # The program files themselves: 32-bit, windowed (lintark.exe) or console (lintark.com),
