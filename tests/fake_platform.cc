@@ -1,6 +1,5 @@
 #include "fake_platform.h"
 
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -228,8 +227,7 @@ std::unique_ptr<Process> FakePlatform::StartProcess(const ToolLaunch& launch) {
 }
 
 bool FakePlatform::IsSamePath(const std::string& first, const std::string& second) {
-  return std::equal(first.begin(), first.end(), second.begin(), second.end(),
-                    [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+  return EqualsIgnoringAsciiCase(first, second);
 }
 
 bool FakePlatform::IsExistingFile(const std::string& path) {

@@ -73,11 +73,7 @@ void TextScanner::SkipSeparators() {
 }
 
 bool TextScanner::IsWord(std::string_view word) const {
-  if (kind_ != TokenKind::kIdentifier || text_.size() != word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (AsciiLower(text_[i]) != word[i]) return false;
-  }
-  return true;
+  return kind_ == TokenKind::kIdentifier && EqualsIgnoringAsciiCase(text_, word);
 }
 
 void TextScanner::Next() {
