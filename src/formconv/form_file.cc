@@ -48,8 +48,7 @@ class HeadingDetector {
     at_start_ = false;
     if (IsBlank(c)) {
       if (word_.empty()) return Verdict::kUndecided;
-      return word_ == "object" || word_ == "inherited" || word_ == "inline" ? Verdict::kText
-                                                                           : Verdict::kNotText;
+      return IsHeadingWord(word_) ? Verdict::kText : Verdict::kNotText;
     }
     const char lower = AsciiLower(static_cast<char>(c));
     if (lower < 'a' || lower > 'z' || word_.size() == kLongestHeadingWord) return Verdict::kNotText;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/ascii.h"
 #include "base/exceptions.h"
@@ -28,7 +29,7 @@ class TextFormParser {
 
  private:
   bool AtHeading() const {
-    return scanner_.IsWord("object") || scanner_.IsWord("inherited") || scanner_.IsWord("inline");
+    return scanner_.Kind() == TokenKind::kIdentifier && IsHeadingWord(scanner_.Text());
   }
   bool AtProperty() const {
     return scanner_.Kind() == TokenKind::kIdentifier && !AtHeading() && !scanner_.IsWord("end");
@@ -307,6 +308,11 @@ void ConvertTextForm(TStream& input, TStream& output) {
   binary.WriteSignature();
   TextFormParser(scanner, binary).ParseObject();
   writer.FlushOutput();
+}
+
+bool IsHeadingWord(std::string_view word) {
+  return EqualsIgnoringAsciiCase(word, "object") || EqualsIgnoringAsciiCase(word, "inherited") ||
+         EqualsIgnoringAsciiCase(word, "inline");
 }
 
 }  // namespace lintark

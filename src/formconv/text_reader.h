@@ -8,6 +8,8 @@
 #ifndef LINTARK_FORMCONV_TEXT_READER_H_
 #define LINTARK_FORMCONV_TEXT_READER_H_
 
+#include <string_view>
+
 #include "base/stream.h"
 
 namespace lintark {
@@ -16,6 +18,10 @@ namespace lintark {
 /// first, from the output's position on. Both streams stay the caller's. Raises EParserError
 /// for a text that does not fit, EWriteError when the output does not take the bytes.
 void ConvertTextForm(TStream& input, TStream& output);
+
+/// True for "object", "inherited" or "inline" in any letter case: the words an object's heading
+/// begins with.
+bool IsHeadingWord(std::string_view word);
 
 }  // namespace lintark
 
