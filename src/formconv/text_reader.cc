@@ -217,7 +217,7 @@ std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highe
     const bool fits = text.size() <= 16;
     for (char c : text) magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
     // Up to 16 digits stand for the 64 bits of the value.
-    if (fits) value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    if (fits) value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   } else if (text.find_first_not_of("0123456789") == std::string_view::npos) {
     const std::optional<DecimalNumber> number = ParseDecimalNumber(scanner_.Text());
     if (!number) scanner_.Fail(kExpectedInteger);
