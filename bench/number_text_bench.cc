@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "formconv/number_text.h"
+#include "number/number_text.h"
 #include "x87_reference.h"
 
 namespace lintark {

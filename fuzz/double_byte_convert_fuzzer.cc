@@ -25,7 +25,7 @@
 #include "base/lead_bytes.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {

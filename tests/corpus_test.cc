@@ -20,7 +20,7 @@
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
 #include "form_pieces.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 namespace lintark {
 namespace {

@@ -1,6 +1,6 @@
 // Decimal text to the number kinds of a form, against values worked out beforehand with exact
 // rational arithmetic: each decimal rounded to the nearest value of the kind, ties to even.
-#include "formconv/decimal_number.h"
+#include "number/decimal_number.h"
 
 #include <gtest/gtest.h>
 

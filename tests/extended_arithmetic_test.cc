@@ -1,4 +1,4 @@
-#include "formconv/extended_arithmetic.h"
+#include "number/extended_arithmetic.h"
 
 #include <gtest/gtest.h>
 

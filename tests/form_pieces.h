@@ -11,7 +11,7 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 namespace lintark {
 

@@ -1,4 +1,4 @@
-#include "formconv/number_text.h"
+#include "number/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
-#include "formconv/powers_of_ten.h"
+#include "number/powers_of_ten.h"
 #include "x87_reference.h"
 
 namespace lintark {

@@ -1,4 +1,4 @@
-#include "formconv/powers_of_ten.h"
+#include "number/powers_of_ten.h"
 
 #include <gtest/gtest.h>
 

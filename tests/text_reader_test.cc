@@ -9,7 +9,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "form_bytes.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 #include "formconv/text_writer.h"
 #include "sample_forms.h"
 #include "test_streams.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define LINTARK_HAVE_X87_LONG_DOUBLE 1

@@ -9,7 +9,7 @@
 #include "driver/binary_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
-#include "driver/run.h"
+#include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
 #include "driver/version.h"
 

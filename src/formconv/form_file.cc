@@ -10,7 +10,7 @@
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 #include "formconv/text_reader.h"
 #include "formconv/text_writer.h"
 

@@ -8,8 +8,8 @@
 #include "base/ascii.h"
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
-#include "formconv/binary_form_writer.h"
-#include "formconv/decimal_number.h"
+#include "formconv/binary_writer.h"
+#include "number/decimal_number.h"
 #include "formconv/text_scanner.h"
 
 namespace lintark {

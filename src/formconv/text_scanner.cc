@@ -4,7 +4,7 @@
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 namespace lintark {
 namespace {

@@ -9,9 +9,9 @@
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
 #include "base/lead_bytes.h"
-#include "formconv/extended_arithmetic.h"
-#include "formconv/number_text.h"
-#include "formconv/short_copy.h"
+#include "number/extended_arithmetic.h"
+#include "number/number_text.h"
+#include "base/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

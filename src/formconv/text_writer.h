@@ -10,7 +10,7 @@
 
 #include "base/code_page_table.h"
 #include "base/stream.h"
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 namespace lintark {
 

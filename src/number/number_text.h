@@ -5,14 +5,14 @@
 // value into a DecimalForm of at most 15 significant digits, and the layout writes that form
 // in plain decimal or scientific notation. Nothing here allocates except the std::string
 // results.
-#ifndef LINTARK_FORMCONV_NUMBER_TEXT_H_
-#define LINTARK_FORMCONV_NUMBER_TEXT_H_
+#ifndef LINTARK_NUMBER_NUMBER_TEXT_H_
+#define LINTARK_NUMBER_NUMBER_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 namespace lintark {
 
@@ -71,4 +71,4 @@ std::size_t LayOutDecimalForm(const DecimalForm& form, char separator, char* out
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_NUMBER_TEXT_H_
+#endif  // LINTARK_NUMBER_NUMBER_TEXT_H_

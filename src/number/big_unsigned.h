@@ -1,8 +1,8 @@
 // BigUnsigned: an unsigned integer of any size, with just the operations that exact decimal to
 // binary conversion needs. Limbs are 32-bit, least significant first, with no leading zero limb,
 // so that the value 0 has no limbs.
-#ifndef LINTARK_FORMCONV_BIG_UNSIGNED_H_
-#define LINTARK_FORMCONV_BIG_UNSIGNED_H_
+#ifndef LINTARK_NUMBER_BIG_UNSIGNED_H_
+#define LINTARK_NUMBER_BIG_UNSIGNED_H_
 
 #include <cstdint>
 #include <vector>
@@ -42,4 +42,4 @@ class BigUnsigned {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_BIG_UNSIGNED_H_
+#endif  // LINTARK_NUMBER_BIG_UNSIGNED_H_

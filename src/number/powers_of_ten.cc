@@ -1,6 +1,6 @@
-#include "formconv/powers_of_ten.h"
+#include "number/powers_of_ten.h"
 
-#include "formconv/extended_arithmetic.h"
+#include "number/extended_arithmetic.h"
 
 namespace lintark {
 namespace {

@@ -1,10 +1,10 @@
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 #include <algorithm>
 
 #include "base/byte_order.h"
 #include "base/exceptions.h"
-#include "formconv/extended_arithmetic.h"
+#include "number/extended_arithmetic.h"
 
 namespace lintark {
 namespace {

@@ -1,4 +1,4 @@
-#include "formconv/reader.h"
+#include "formconv/binary_reader.h"
 
 #include <gtest/gtest.h>
 

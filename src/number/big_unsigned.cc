@@ -1,4 +1,4 @@
-#include "formconv/big_unsigned.h"
+#include "number/big_unsigned.h"
 
 #include <algorithm>
 #include <bit>

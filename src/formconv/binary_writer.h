@@ -1,8 +1,8 @@
 // BinaryFormWriter: encodes the pieces of a binary form stream (signature, object prefix, names,
 // tagged values) into a TWriter, in the encoding that TReader decodes. Each number and string
 // takes the smallest kind that holds it, as the form designer stores it.
-#ifndef LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
-#define LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
+#ifndef LINTARK_FORMCONV_BINARY_WRITER_H_
+#define LINTARK_FORMCONV_BINARY_WRITER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 #include "formconv/text_writer.h"
 
 namespace lintark {
@@ -81,4 +81,4 @@ class BinaryFormWriter {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_BINARY_FORM_WRITER_H_
+#endif  // LINTARK_FORMCONV_BINARY_WRITER_H_

@@ -1,12 +1,12 @@
 // Scaling an 80-bit value by a power of ten with at most three tabled factors. The tables hold
 // the 80-bit values nearest to the exact powers (10^0 to 10^27 are exact); each multiplication
 // or division is rounded as the x87 unit does at 64-bit precision.
-#ifndef LINTARK_FORMCONV_POWERS_OF_TEN_H_
-#define LINTARK_FORMCONV_POWERS_OF_TEN_H_
+#ifndef LINTARK_NUMBER_POWERS_OF_TEN_H_
+#define LINTARK_NUMBER_POWERS_OF_TEN_H_
 
 #include <array>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 namespace lintark {
 
@@ -25,4 +25,4 @@ Extended ScaleByPowerOfTen(const Extended& x, int n);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_POWERS_OF_TEN_H_
+#endif  // LINTARK_NUMBER_POWERS_OF_TEN_H_

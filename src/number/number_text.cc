@@ -1,4 +1,4 @@
-#include "formconv/number_text.h"
+#include "number/number_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,9 +6,9 @@
 
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
-#include "formconv/extended_arithmetic.h"
-#include "formconv/powers_of_ten.h"
-#include "formconv/short_copy.h"
+#include "number/extended_arithmetic.h"
+#include "number/powers_of_ten.h"
+#include "base/short_copy.h"
 
 namespace lintark {
 namespace {

@@ -1,4 +1,4 @@
-#include "formconv/binary_form_writer.h"
+#include "formconv/binary_writer.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 // temporary folder, the comparison tool started on them and awaited, the text files removed.
 // Each step runs once, in a fixed order; the first failure ends the run and the steps after it
 // do not run, so text files written before it stay behind.
-#ifndef LINTARK_DRIVER_RUN_H_
-#define LINTARK_DRIVER_RUN_H_
+#ifndef LINTARK_DRIVER_COMPARISON_MODE_H_
+#define LINTARK_DRIVER_COMPARISON_MODE_H_
 
 #include <string>
 #include <string_view>
@@ -28,4 +28,4 @@ void ConvertToTextFile(Platform& platform, const std::string& form_file,
 
 }  // namespace lintark
 
-#endif  // LINTARK_DRIVER_RUN_H_
+#endif  // LINTARK_DRIVER_COMPARISON_MODE_H_

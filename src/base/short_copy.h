@@ -2,8 +2,8 @@
 // call. The usual lengths take two overlapping fixed-size moves, which compile to a pair of
 // loads and stores; a call to memcpy costs more than the copy at these lengths (with memcpy
 // the property-dense shape converted in about 4 % more time).
-#ifndef LINTARK_FORMCONV_SHORT_COPY_H_
-#define LINTARK_FORMCONV_SHORT_COPY_H_
+#ifndef LINTARK_BASE_SHORT_COPY_H_
+#define LINTARK_BASE_SHORT_COPY_H_
 
 #include <cstddef>
 #include <cstring>
@@ -32,4 +32,4 @@ inline char* CopyShort(char* out, const char* from, std::size_t count) {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_SHORT_COPY_H_
+#endif  // LINTARK_BASE_SHORT_COPY_H_

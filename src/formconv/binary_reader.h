@@ -6,8 +6,8 @@
 // Every byte comes from the stream in requests of the whole buffer; look-ahead only moves the
 // buffer position back by one. The hot operations are inline and touch the stream only when the
 // buffer runs empty.
-#ifndef LINTARK_FORMCONV_READER_H_
-#define LINTARK_FORMCONV_READER_H_
+#ifndef LINTARK_FORMCONV_BINARY_READER_H_
+#define LINTARK_FORMCONV_BINARY_READER_H_
 
 #include <cstdint>
 #include <cstring>
@@ -17,7 +17,7 @@
 
 #include "base/byte_order.h"
 #include "base/stream.h"
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 namespace lintark {
 
@@ -255,4 +255,4 @@ class TReader : public TFiler {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_READER_H_
+#endif  // LINTARK_FORMCONV_BINARY_READER_H_

@@ -1,10 +1,10 @@
-#include "formconv/decimal_number.h"
+#include "number/decimal_number.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "base/ascii.h"
-#include "formconv/big_unsigned.h"
+#include "number/big_unsigned.h"
 
 namespace lintark {
 namespace {

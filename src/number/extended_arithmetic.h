@@ -3,12 +3,12 @@
 // nearest, ties to even. Only 64-bit integers are used, so every compiler and CPU, the 32-bit
 // ones included, gives the same bits. Also the exact widenings of the smaller number types
 // into the 80-bit format.
-#ifndef LINTARK_FORMCONV_EXTENDED_ARITHMETIC_H_
-#define LINTARK_FORMCONV_EXTENDED_ARITHMETIC_H_
+#ifndef LINTARK_NUMBER_EXTENDED_ARITHMETIC_H_
+#define LINTARK_NUMBER_EXTENDED_ARITHMETIC_H_
 
 #include <cstdint>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 namespace lintark {
 
@@ -35,4 +35,4 @@ Extended ExtendedFromDouble(std::uint64_t ieee_bits);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_EXTENDED_ARITHMETIC_H_
+#endif  // LINTARK_NUMBER_EXTENDED_ARITHMETIC_H_

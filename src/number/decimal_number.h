@@ -2,15 +2,15 @@
 // kinds of a binary form stream. Every conversion rounds the exact decimal value, for any number
 // of digits and any exponent, to the nearest value of the target kind, ties to even; it uses
 // big-integer arithmetic only, never the host's floating-point types.
-#ifndef LINTARK_FORMCONV_DECIMAL_NUMBER_H_
-#define LINTARK_FORMCONV_DECIMAL_NUMBER_H_
+#ifndef LINTARK_NUMBER_DECIMAL_NUMBER_H_
+#define LINTARK_NUMBER_DECIMAL_NUMBER_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "formconv/extended.h"
+#include "number/extended.h"
 
 namespace lintark {
 
@@ -47,4 +47,4 @@ std::optional<std::int64_t> IntegerFromDecimal(const DecimalNumber& number);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_DECIMAL_NUMBER_H_
+#endif  // LINTARK_NUMBER_DECIMAL_NUMBER_H_

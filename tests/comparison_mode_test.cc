@@ -1,4 +1,4 @@
-#include "driver/run.h"
+#include "driver/comparison_mode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Extended: an 80-bit extended-precision number in the x87 layout, kept as its bits. The
 // converter never turns it into a host floating-point type, whose precision and range differ
 // from compiler to compiler.
-#ifndef LINTARK_FORMCONV_EXTENDED_H_
-#define LINTARK_FORMCONV_EXTENDED_H_
+#ifndef LINTARK_NUMBER_EXTENDED_H_
+#define LINTARK_NUMBER_EXTENDED_H_
 
 #include <cstdint>
 
@@ -50,4 +50,4 @@ struct Extended {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMCONV_EXTENDED_H_
+#endif  // LINTARK_NUMBER_EXTENDED_H_
