@@ -1,0 +1,104 @@
+// The form tree: one form as objects, properties and values, each value kept exactly as it is
+// stored, so that whatever nobody changed can be written again byte for byte. The merge, the
+// change list and the picture work on it; the streaming conversion of --text does not.
+//
+// A tree is read from a binary form file (resource header and binary form stream, or a bare
+// binary form stream) or from a text form. Every value keeps its tagged bytes (as stored, for a
+// binary form; as the text reader encodes them, for a text form) and its text as the text
+// writer writes it; two values are equal when their texts are equal, so a binary form and its
+// own text form hold equal trees. A text form's nodes also keep their exact source lines.
+#ifndef LINTARK_FORMTREE_FORM_TREE_H_
+#define LINTARK_FORMTREE_FORM_TREE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lintark {
+
+/// How a form file stores its form.
+enum class StorageKind { kBinary, kText };
+
+/// The word an object's heading begins with (the prefix flags of a binary form).
+enum class HeadingKind { kObject, kInherited, kInline };
+
+struct Property;
+
+/// One item of a collection value: "item", an optional order value ("item [3]"), its
+/// properties and "end".
+struct CollectionItem {
+  /// The order value's text, when the item has one.
+  std::optional<std::string> order;
+  std::vector<Property> properties;
+  /// For a text form: the item's exact source lines ("item" line through "end" line, line ends
+  /// included). Empty for a binary form.
+  std::string source;
+};
+
+/// One value.
+struct Value {
+  enum class Kind {
+    kAtom,        // any value that is not a list or a collection
+    kList,        // "( … )": the elements in order, each an atom or a list
+    kCollection,  // "< item … end >": the items in order
+  };
+  Kind kind = Kind::kAtom;
+  /// The tagged bytes of the whole value in a binary form stream.
+  std::string binary;
+  /// The value as the text writer writes it for a property of the root object: what follows
+  /// "Name = ", lines joined by CR LF, without a last line end. Values are equal when their
+  /// texts are equal.
+  std::string text;
+  /// kList: the elements.
+  std::vector<Value> elements;
+  /// kCollection: the items.
+  std::vector<CollectionItem> items;
+  /// For a text form, an element of a list: its exact source lines. Empty otherwise.
+  std::string source;
+};
+
+/// One property: its name (with dots, as "Font.Height" or "Lines.Strings") and its value.
+struct Property {
+  std::string name;
+  Value value;
+  /// For a text form: the property's exact source lines, from the start of its first line to
+  /// its last line end, included. Empty for a binary form.
+  std::string source;
+  /// For a text form: the line the property begins on, counted from 1; 0 for a binary form.
+  std::int32_t line = 0;
+};
+
+/// One object: its heading, its properties in order and its children in order.
+struct Object {
+  HeadingKind heading = HeadingKind::kObject;
+  /// The object's name; empty for an object without a name.
+  std::string name;
+  std::string class_name;
+  /// The child position of an inherited or inline object, when the heading holds one.
+  std::optional<std::int32_t> child_position;
+  std::vector<Property> properties;
+  std::vector<Object> children;
+  /// For a text form: the exact heading line and "end" line, line ends included. Empty for a
+  /// binary form.
+  std::string source_heading;
+  std::string source_end;
+  /// For a text form: the line of the heading, counted from 1; 0 for a binary form.
+  std::int32_t line = 0;
+};
+
+/// A whole form file as a tree.
+struct FormTree {
+  StorageKind storage = StorageKind::kBinary;
+  /// A binary form file's resource header as stored; empty for a bare binary form stream and
+  /// for a text form.
+  std::string resource_header;
+  /// A text form's line end ("\r\n" or "\n"), as its first line has it; "\r\n" for a binary
+  /// form.
+  std::string line_end = "\r\n";
+  Object root;
+};
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMTREE_FORM_TREE_H_
