@@ -505,14 +505,9 @@ TEST(TextWriterTest, InvalidLaterValuesFail) {
     FormBytes value;
     std::string failure;
   } cases[] = {
-      {"overlong", Utf8String("\xC0\x80"), kBad},
-      {"overlong three bytes", Utf8String("\xE0\x9F\xBF"), kBad},
-      {"surrogate", Utf8String("\xED\xA0\x80"), kBad},
-      {"beyond U+10FFFF", Utf8String("\xF4\x90\x80\x80"), kBad},
-      {"F5", Utf8String("\xF5\x80\x80\x80"), kBad},
-      {"stray continuation", Utf8String("a\x80"), kBad},
-      {"missing continuation", Utf8String("\xC3" "a"), kBad},
-      {"cut at the end", Utf8String("ab\xE2\x82"), kBad},
+      // Which bytes are invalid UTF-8 is utf8_test.cc's; here only that they fail the value.
+      {"invalid UTF-8", Utf8String("a\x80"), kBad},
+      {"UTF-8 cut at the end", Utf8String("ab\xE2\x82"), kBad},
       {"negative wide count", FormBytes().WideString(u"").WithCount(0xFFFFFFFF), kBad},
       {"negative UTF-8 count", FormBytes().Utf8String("").WithCount(0x80000000), kBad},
       {"huge wide count", FormBytes().WideString(u"ab").WithCount(0x7FFFFFFF), kReadError},

@@ -27,5 +27,44 @@ TEST(Utf8FromUtf16Test, EachCodePointTakesItsShortestFormAndPairsMustBeComplete)
   }
 }
 
+// Each case is decoded whole and cut into two pieces at every place, so that a sequence split
+// between pieces decodes as it does whole.
+TEST(Utf16FromUtf8Test, OnlyTheShortestFormOfAUnicodeScalarIsValid) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<std::u16string> units;
+  } cases[] = {
+      {"empty", "", u""},
+      {"ASCII", "A\x7F", u"A\u007F"},
+      {"two-byte ends", "\xC2\x80\xDF\xBF", u"\u0080\u07FF"},
+      {"three-byte ends", "\xE0\xA0\x80\xEF\xBF\xBF", u"\u0800\uFFFF"},
+      {"around the surrogates", "\xED\x9F\xBF\xEE\x80\x80", u"\uD7FF\uE000"},
+      {"four-byte ends as pairs", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", u"\U00010000\U0010FFFF"},
+      {"overlong two bytes", "\xC0\x80", std::nullopt},
+      {"overlong C1", "\xC1\xBF", std::nullopt},
+      {"overlong three bytes", "\xE0\x9F\xBF", std::nullopt},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", std::nullopt},
+      {"surrogate", "\xED\xA0\x80", std::nullopt},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
+      {"F5", "\xF5\x80\x80\x80", std::nullopt},
+      {"FF", "a\xFF", std::nullopt},
+      {"stray continuation", "a\x80", std::nullopt},
+      {"missing continuation", "\xC3" "a", std::nullopt},
+      {"cut at the end", "ab\xE2\x82", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf16FromUtf8(c.bytes), c.units) << c.name;
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      std::u16string units;
+      Utf8Decoder decoder(units);
+      const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+      const bool valid = decoder.Decode(bytes, cut) &&
+                         decoder.Decode(bytes + cut, c.bytes.size() - cut) && decoder.Complete();
+      EXPECT_EQ(valid ? std::optional(units) : std::nullopt, c.units) << c.name << " cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lintark

@@ -44,4 +44,69 @@ std::optional<std::string> Utf8FromUtf16(std::u16string_view units) {
   return bytes;
 }
 
+std::optional<std::u16string> Utf16FromUtf8(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size());
+  Utf8Decoder decoder(units);
+  if (!decoder.Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ||
+      !decoder.Complete()) {
+    return std::nullopt;
+  }
+  return units;
+}
+
+bool Utf8Decoder::Decode(const unsigned char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char byte = bytes[i];
+    if (pending_ == 0) {
+      if (!StartSequence(byte)) return false;
+      continue;
+    }
+    if (byte < lower_ || byte > upper_) return false;
+    code_point_ = (code_point_ << 6) | (byte & 0x3F);
+    lower_ = 0x80;
+    upper_ = 0xBF;
+    if (--pending_ == 0) Emit();
+  }
+  return true;
+}
+
+// The bounds of the first continuation byte exclude overlong forms, surrogates and values beyond
+// U+10FFFF.
+bool Utf8Decoder::StartSequence(unsigned char byte) {
+  lower_ = 0x80;
+  upper_ = 0xBF;
+  if (byte < 0x80) {
+    units_.push_back(byte);
+    return true;
+  }
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    code_point_ = byte & 0x1F;
+    pending_ = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    code_point_ = byte & 0x0F;
+    pending_ = 2;
+    if (byte == 0xE0) lower_ = 0xA0;
+    if (byte == 0xED) upper_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    code_point_ = byte & 0x07;
+    pending_ = 3;
+    if (byte == 0xF0) lower_ = 0x90;
+    if (byte == 0xF4) upper_ = 0x8F;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Utf8Decoder::Emit() {
+  if (code_point_ < 0x10000) {
+    units_.push_back(static_cast<char16_t>(code_point_));
+    return;
+  }
+  const std::uint32_t offset = code_point_ - 0x10000;
+  units_.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+  units_.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+}
+
 }  // namespace lintark

@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "base/exceptions.h"
+#include "base/utf8.h"
 #include "number/extended_arithmetic.h"
 
 namespace lintark {
@@ -14,85 +15,7 @@ constexpr std::int32_t kSkipBlockSize = 256;
 // stored length in a short file costs no more memory than the data actually present.
 constexpr std::uint32_t kTextGrowthChunk = 64 * 1024;
 
-// A strict UTF-8 decoder into UTF-16 code units that takes its input in pieces: it rejects
-// stray or missing continuation bytes, overlong forms, surrogate code points and values beyond
-// U+10FFFF.
-class Utf8Decoder {
- public:
-  explicit Utf8Decoder(std::u16string& units) : units_(units) {}
-
-  /// Decodes `count` more bytes; false on invalid UTF-8.
-  bool Decode(const unsigned char* bytes, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (!DecodeByte(bytes[i])) return false;
-    }
-    return true;
-  }
-  /// True when no sequence is left unfinished.
-  bool Complete() const { return pending_ == 0; }
-
- private:
-  bool DecodeByte(unsigned char byte) {
-    if (pending_ == 0) return StartSequence(byte);
-    if (byte < lower_ || byte > upper_) return false;
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    lower_ = 0x80;
-    upper_ = 0xBF;
-    if (--pending_ == 0) Emit();
-    return true;
-  }
-
-  // The bounds of the first continuation byte exclude overlong forms, surrogates and values
-  // beyond U+10FFFF.
-  bool StartSequence(unsigned char byte) {
-    lower_ = 0x80;
-    upper_ = 0xBF;
-    if (byte < 0x80) {
-      units_.push_back(byte);
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      Begin(byte & 0x1F, 1);
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      Begin(byte & 0x0F, 2);
-      if (byte == 0xE0) lower_ = 0xA0;
-      if (byte == 0xED) upper_ = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      Begin(byte & 0x07, 3);
-      if (byte == 0xF0) lower_ = 0x90;
-      if (byte == 0xF4) upper_ = 0x8F;
-    } else {
-      return false;
-    }
-    return true;
-  }
-
-  void Begin(std::uint32_t bits, int continuation_bytes) {
-    code_point_ = bits;
-    pending_ = continuation_bytes;
-  }
-
-  void Emit() {
-    if (code_point_ < 0x10000) {
-      units_.push_back(static_cast<char16_t>(code_point_));
-      return;
-    }
-    const std::uint32_t offset = code_point_ - 0x10000;
-    units_.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-    units_.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
-  }
-
-  std::u16string& units_;
-  std::uint32_t code_point_ = 0;
-  int pending_ = 0;
-  unsigned char lower_ = 0x80;
-  unsigned char upper_ = 0xBF;
-};
-
 }  // namespace
-
-TFiler::TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare)
-    : stream_(stream),
-      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size) + static_cast<std::size_t>(spare)]),
-      buffer_size_(buffer_size) {}
 
 void TReader::RaiseBadValue() { Raise<EReadError>(kInvalidPropertyValue); }
 

@@ -1,5 +1,5 @@
-// The binary form reader: TFiler, the buffered base shared with the text writer, and TReader,
-// which decodes the tagged byte format of a binary form stream. The reader never interprets
+// The binary form reader: TReader, the buffered reader on TFiler (filer.h) that decodes the
+// tagged byte format of a binary form stream (binary_format.h). The reader never interprets
 // names or values; it decodes the encoding, fails with a fixed message when the bytes do not fit
 // it, and skips a value it was not expected to meet.
 //
@@ -11,79 +11,18 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/byte_order.h"
 #include "base/stream.h"
+#include "formconv/binary_format.h"
+#include "formconv/filer.h"
 #include "number/extended.h"
 
 namespace lintark {
 
-/// The one-byte tags that open each value of a binary form stream.
-enum ValueTag : std::uint8_t {
-  tagEndOfList = 0,
-  tagList = 1,
-  tagInt8 = 2,
-  tagInt16 = 3,
-  tagInt32 = 4,
-  tagFloat80 = 5,
-  tagShortString = 6,
-  tagIdent = 7,
-  tagFalse = 8,
-  tagTrue = 9,
-  tagBinary = 10,
-  tagSet = 11,
-  tagLongString = 12,
-  tagNil = 13,
-  tagCollection = 14,
-  // Kinds stored by later versions of the form designer.
-  tagSingle = 15,
-  tagCurrency = 16,
-  tagDate = 17,
-  tagWString = 18,
-  tagInt64 = 19,
-  tagUTF8String = 20,
-};
-
-/// The four bytes that open every binary form stream.
-inline constexpr std::string_view kFormSignature = "TPF0";
-
-/// An object prefix byte (0xF0 to 0xFF) has this high nibble; its low nibble holds the flags.
-inline constexpr std::uint8_t kObjectPrefixMark = 0xF0;
-
-/// The flags of an object prefix byte.
-enum ObjectPrefixFlag : std::uint8_t {
-  InheritedFlag = 1,
-  ChildPositionFlag = 2,
-  InlineFlag = 4,
-};
-
-/// The buffer size of the converter's reader and writer.
-inline constexpr std::int32_t kFilerBufferSize = 4096;
-
-/// How deeply objects, lists and collections may nest; deeper nesting fails
-/// with EReadError "Ungültiger Wert der Eigenschaft" instead of exhausting the stack. Real forms
-/// stay far below it.
-inline constexpr int kMaxNestingDepth = 1024;
-
-/// The common base of TReader and TWriter: the stream (not owned) and an owned buffer.
-class TFiler {
- public:
-  /// Stores the stream and allocates `buffer_size` bytes and `spare` more behind them; the
-  /// buffer starts empty.
-  TFiler(TStream& stream, std::int32_t buffer_size, std::int32_t spare = 0);
-  virtual ~TFiler() = default;
-  TFiler(const TFiler&) = delete;
-  TFiler& operator=(const TFiler&) = delete;
-
- protected:
-  TStream& stream_;
-  std::unique_ptr<unsigned char[]> buffer_;
-  std::int32_t buffer_size_;
-};
-
+/// The buffered reader of a binary form stream.
 class TReader : public TFiler {
  public:
   /// Reads from `stream` (not owned) in requests of `buffer_size` bytes.

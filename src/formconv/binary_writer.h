@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "formconv/binary_format.h"
+#include "formconv/filer.h"
 #include "number/extended.h"
-#include "formconv/text_writer.h"
 
 namespace lintark {
 

@@ -9,48 +9,17 @@
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
 #include "base/lead_bytes.h"
+#include "base/short_copy.h"
+#include "formconv/binary_reader.h"
+#include "formconv/filer.h"
 #include "number/extended_arithmetic.h"
 #include "number/number_text.h"
-#include "base/short_copy.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace lintark {
-
-TWriter::TWriter(TStream& stream, std::int32_t buffer_size)
-    : TFiler(stream, buffer_size, kRoomSize),
-      start_(reinterpret_cast<char*>(buffer_.get())),
-      block_end_(start_ + buffer_size),
-      next_(start_) {}
-
-void TWriter::HandOverBlock() {
-  if (stream_.Write(start_, buffer_size_) != buffer_size_) {
-    Raise<EWriteError>(kStreamWriteError);
-  }
-  const std::size_t beyond = static_cast<std::size_t>(next_ - block_end_);
-  std::memmove(start_, block_end_, beyond);
-  next_ = start_ + beyond;
-}
-
-void TWriter::AppendBytesInPieces(const char* bytes, std::int32_t count) {
-  while (count > 0) {
-    const std::int32_t piece = std::min(count, kRoomSize);
-    AppendBytes(bytes, piece);
-    bytes += piece;
-    count -= piece;
-  }
-}
-
-void TWriter::FlushOutput() {
-  while (next_ >= block_end_) HandOverBlock();
-  const auto queued = static_cast<std::int32_t>(next_ - start_);
-  if (queued > 0 && stream_.Write(start_, queued) != queued) {
-    Raise<EWriteError>(kStreamWriteError);
-  }
-  next_ = start_;
-}
 
 namespace {
 
@@ -114,13 +83,13 @@ inline char* WriteHexDigits(const unsigned char* data, std::int32_t count, char*
   return digits + 2 * count;
 }
 
-// The state of one conversion and its steps. Long and wide string values and the class name of
+// The text form writer: the state of one conversion and its steps. Long and wide string values and the class name of
 // an object heading are read into buffers that live as long as the conversion (the reader's or
 // this state's); everything else is read in place, or into the reader's own storage when it
 // reaches past the buffer. A buffer grows only for a text longer than any before it.
-class ConversionState {
+class TextFormWriter {
  public:
-  ConversionState(TReader& reader, TWriter& writer, const CodePageTable* utf8)
+  TextFormWriter(TReader& reader, TWriter& writer, const CodePageTable* utf8)
       : reader_(reader), writer_(writer), utf8_(utf8) {}
 
   void WriteObjectBlock();
@@ -219,13 +188,13 @@ class ConversionState {
   std::u16string wide_text_;
 };
 
-char* ConversionState::PutWideIndent(char* out, std::int32_t width) {
+char* TextFormWriter::PutWideIndent(char* out, std::int32_t width) {
   writer_.Commit(out);
   for (; width > 0; width -= kBlankCount) writer_.AppendBytes(kBlanks, std::min(width, kBlankCount));
   return writer_.Room();
 }
 
-void ConversionState::WriteObjectBlock() {
+void TextFormWriter::WriteObjectBlock() {
   NestingGuard guard(nesting_depth_);
   WriteObjectHeading();
   ++indent_level_;
@@ -238,7 +207,7 @@ void ConversionState::WriteObjectBlock() {
   EmitText("end\r\n");
 }
 
-void ConversionState::WriteObjectHeading() {
+void TextFormWriter::WriteObjectHeading() {
   std::uint8_t flags = 0;
   std::int32_t child_position = 0;
   reader_.ReadObjectPrefix(flags, child_position);
@@ -267,7 +236,7 @@ void ConversionState::WriteObjectHeading() {
   writer_.Commit(CopyText(out, "\r\n"));
 }
 
-void ConversionState::WritePropertyLine() {
+void TextFormWriter::WritePropertyLine() {
   if (WriteBufferedPropertyLine()) return;
   char* out = PutIndent(writer_.Room());
   // The indentation is taken before the name is read, so that it reaches the output even when
@@ -280,11 +249,11 @@ void ConversionState::WritePropertyLine() {
   EmitText("\r\n");
 }
 
-void ConversionState::WriteValueText() {
+void TextFormWriter::WriteValueText() {
   if (!WriteBufferedValue()) WriteValueTextPieceByPiece();
 }
 
-void ConversionState::WriteValueTextPieceByPiece() {
+void TextFormWriter::WriteValueTextPieceByPiece() {
   const std::uint8_t tag = reader_.PeekTag();
   if (tag == tagEndOfList) {
     // Only a property value gets here: its name was read, so the 0 byte is the value.
@@ -344,7 +313,7 @@ void ConversionState::WriteValueTextPieceByPiece() {
   }
 }
 
-void ConversionState::WriteList() {
+void TextFormWriter::WriteList() {
   NestingGuard guard(nesting_depth_);
   reader_.ReadTag();
   EmitText("(");
@@ -358,7 +327,7 @@ void ConversionState::WriteList() {
   EmitText(")");
 }
 
-void ConversionState::WriteSet() {
+void TextFormWriter::WriteSet() {
   reader_.ReadTag();
   EmitText("[");
   for (bool first = true;; first = false) {
@@ -370,7 +339,7 @@ void ConversionState::WriteSet() {
   EmitText("]");
 }
 
-void ConversionState::WriteCollection() {
+void TextFormWriter::WriteCollection() {
   NestingGuard guard(nesting_depth_);
   const std::int32_t level = indent_level_;
   reader_.ReadTag();
@@ -382,7 +351,7 @@ void ConversionState::WriteCollection() {
   EmitText(">");
 }
 
-void ConversionState::WriteCollectionItem(std::int32_t level) {
+void TextFormWriter::WriteCollectionItem(std::int32_t level) {
   EmitNewLine();
   EmitText("item");
   const std::uint8_t next = reader_.PeekTag();
@@ -401,7 +370,7 @@ void ConversionState::WriteCollectionItem(std::int32_t level) {
   EmitText("end");
 }
 
-void ConversionState::WriteBinaryBlock() {
+void TextFormWriter::WriteBinaryBlock() {
   reader_.ReadTag();
   EmitText("{");
   ++indent_level_;
@@ -427,7 +396,7 @@ void ConversionState::WriteBinaryBlock() {
   EmitText("}");
 }
 
-std::int32_t ConversionState::WriteBufferedLines(std::int32_t remaining) {
+std::int32_t TextFormWriter::WriteBufferedLines(std::int32_t remaining) {
   // A line: its break, indentation and digits, which the room holds this many times.
   constexpr std::int32_t kLinesPerRoom = TWriter::kRoomSize / (2 + kShortIndent + 2 * kBinaryLineBytes);
   const std::int32_t width = 2 * indent_level_;
@@ -565,7 +534,7 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
 // `out`, in a room that ends at `out_end`; nullptr, with nothing consumed, when it is not
 // composed here. Before any text that can fail is made, the reader has consumed the value, as the
 // general path has.
-char* ConversionState::PutBufferedValue(const unsigned char* start, const unsigned char* value,
+char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigned char* value,
                                         char* out, const char* out_end) {
   const unsigned char* end = start + reader_.BufferedBytes();
   const std::ptrdiff_t available = end - value;
@@ -633,7 +602,7 @@ char* ConversionState::PutBufferedValue(const unsigned char* start, const unsign
 // The whole line in one room when the buffer holds its name and value. With the name in the
 // buffer but a value of another kind, the line goes on from the name; false, with nothing
 // written or consumed, when the buffer does not hold the name.
-bool ConversionState::WriteBufferedPropertyLine() {
+bool TextFormWriter::WriteBufferedPropertyLine() {
   const std::int32_t width = 2 * indent_level_;
   const unsigned char* data = reader_.BufferedData();
   const std::int32_t buffered = reader_.BufferedBytes();
@@ -658,7 +627,7 @@ bool ConversionState::WriteBufferedPropertyLine() {
   return true;
 }
 
-bool ConversionState::WriteBufferedValue() {
+bool TextFormWriter::WriteBufferedValue() {
   const unsigned char* data = reader_.BufferedData();
   char* const room = writer_.Room();
   char* value_end = PutBufferedValue(data, data, room, room + TWriter::kRoomSize);
@@ -673,7 +642,7 @@ inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrai
 inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
 
 template <class Unit>
-void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
+void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
   const std::size_t n = units.size();
   if (n == 0) {
     EmitText("''");
@@ -733,7 +702,7 @@ char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& tabl
 }
 
 template <class Unit>
-void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
+void TextFormWriter::WriteQuotedRun(const Unit* units, std::size_t count) {
   if constexpr (sizeof(Unit) == 1) {
     if (utf8_ != nullptr) {
       writer_.Commit(PutDecodedRun(writer_.Room(), std::string_view(units, count), *utf8_));
@@ -753,7 +722,7 @@ void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
   writer_.Commit(out);
 }
 
-void ConversionState::WriteCharacterCode(std::uint32_t code) {
+void TextFormWriter::WriteCharacterCode(std::uint32_t code) {
   char* out = writer_.Room();
   *out++ = '#';
   writer_.Commit(out + IntegerText(static_cast<std::int32_t>(code), out));
@@ -767,7 +736,7 @@ void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf
   TWriter writer(output, kFilerBufferSize);
   try {
     reader.CheckSignature();
-    ConversionState(reader, writer, utf8).WriteObjectBlock();
+    TextFormWriter(reader, writer, utf8).WriteObjectBlock();
   } catch (...) {
     // The text produced so far still reaches the output; a failing hand-over raises its own
     // EWriteError in place of the first failure.
