@@ -1,23 +1,19 @@
 #include "formconv/text_writer.h"
 
 #include <algorithm>
-#include <bit>
+#include <cassert>
 #include <string>
 #include <string_view>
 
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
-#include "base/hex_digits.h"
 #include "base/lead_bytes.h"
 #include "base/short_copy.h"
 #include "formconv/binary_reader.h"
 #include "formconv/filer.h"
+#include "formconv/text_writer_kernels.h"
 #include "number/extended_arithmetic.h"
 #include "number/number_text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lintark {
 
@@ -40,47 +36,57 @@ char* CopyText(char* out, std::string_view text) {
   return CopyShort(out, text.data(), text.size());
 }
 
-// The two digits of every byte value, high nibble first, so that a byte costs one lookup.
-struct HexPairs {
-  char digits[256][2];
-};
-constexpr HexPairs MakeHexPairs() {
-  HexPairs pairs{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pairs.digits[byte][0] = kHexDigits[byte >> 4];
-    pairs.digits[byte][1] = kHexDigits[byte & 0x0F];
+// The bytes behind the tag of a number value of kind `tag`; 0 for a tag of no number kind (one
+// with bit 7 set included).
+constexpr std::int32_t NumberPayloadSize(std::uint8_t tag) {
+  switch (tag) {
+    case tagInt8:
+      return 1;
+    case tagInt16:
+      return 2;
+    case tagInt32:
+    case tagSingle:
+      return 4;
+    case tagInt64:
+    case tagDate:
+    case tagCurrency:
+      return 8;
+    case tagFloat80:
+      return 10;
+    default:
+      return 0;
   }
-  return pairs;
 }
-constexpr HexPairs kHexPairs = MakeHexPairs();
 
-#if defined(__SSE2__)
-// The 32 digits of 16 bytes. Sixteen bytes at a time in vector registers write the hex text at
-// about 5 GB/s of data, against 1 GB/s for a table lookup a byte (BM_HexWriting).
-void WriteHexOfSixteen(const unsigned char* data, char* digits) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-  const __m128i low_nibble = _mm_set1_epi8(0x0F);
-  const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_nibble);
-  const __m128i low = _mm_and_si128(bytes, low_nibble);
-  // '0' + n, and 7 more above 9 so that 10 becomes 'A'.
-  auto to_digits = [](__m128i nibbles) {
-    const __m128i above_nine = _mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9));
-    return _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')),
-                        _mm_and_si128(above_nine, _mm_set1_epi8(7)));
-  };
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), to_digits(_mm_unpacklo_epi8(high, low)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 16), to_digits(_mm_unpackhi_epi8(high, low)));
-}
-#endif
-
-// Writes the 2 * count hex digits of `data` at `digits` and returns their end.
-inline char* WriteHexDigits(const unsigned char* data, std::int32_t count, char* digits) {
-  std::int32_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= count; i += 16) WriteHexOfSixteen(data + i, digits + 2 * i);
-#endif
-  for (; i < count; ++i) std::memcpy(digits + 2 * i, kHexPairs.digits[data[i]], 2);
-  return digits + 2 * count;
+// The text of the number of kind `tag` whose payload (NumberPayloadSize(tag) bytes, more than
+// 0) is at `data`, with the letter of its kind behind it: "s" for a single, "d" for a date, "c"
+// for a currency. Returns the text's end.
+inline char* PutNumber(std::uint8_t tag, const unsigned char* data, char* out) {
+  switch (tag) {
+    case tagInt8:
+      return out + IntegerText(static_cast<std::int8_t>(data[0]), out);
+    case tagInt16:
+      return out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out);
+    case tagInt32:
+      return out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out);
+    case tagInt64:
+      return out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out);
+    case tagFloat80:
+      return out + FloatText(Extended::FromBytes(data), out);
+    case tagSingle:
+      out += FloatText(ExtendedFromSingle(DecodeFixed32(data)), out);
+      *out = 's';
+      return out + 1;
+    case tagDate:
+      out += FloatText(ExtendedFromDouble(DecodeFixed64(data)), out);
+      *out = 'd';
+      return out + 1;
+    default:
+      assert(tag == tagCurrency);
+      out += CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out);
+      *out = 'c';
+      return out + 1;
+  }
 }
 
 // The text form writer: the state of one conversion and its steps. Long and wide string values and the class name of
@@ -153,29 +159,9 @@ class TextFormWriter {
   }
   char* PutWideIndent(char* out, std::int32_t width);
 
-  void EmitInteger(std::int32_t value) {
-    char* out = writer_.Room();
-    writer_.Commit(out + IntegerText(value, out));
-  }
-  void EmitInt64(std::int64_t value) {
-    char* out = writer_.Room();
-    writer_.Commit(out + Int64Text(value, out));
-  }
-  void EmitCurrency(std::int64_t count) {
-    char* out = writer_.Room();
-    out += CurrencyText(count, out);
-    *out++ = 'c';
-    writer_.Commit(out);
-  }
-  // A float, a single ("s" behind it) or a date ("d" behind it), by the tag without its top bit.
-  void EmitFloat(std::uint8_t kind) {
-    const Extended value = reader_.ReadFloatValue();
-    char* out = writer_.Room();
-    out += FloatText(value, out);
-    if (kind == tagSingle) *out++ = 's';
-    if (kind == tagDate) *out++ = 'd';
-    writer_.Commit(out);
-  }
+  // A number value of kind `tag` (any tag): its payload read and written as text; a tag of no
+  // number kind fails as a bad value.
+  void WriteNumber(std::uint8_t tag);
 
   TReader& reader_;
   TWriter& writer_;
@@ -192,6 +178,16 @@ char* TextFormWriter::PutWideIndent(char* out, std::int32_t width) {
   writer_.Commit(out);
   for (; width > 0; width -= kBlankCount) writer_.AppendBytes(kBlanks, std::min(width, kBlankCount));
   return writer_.Room();
+}
+
+void TextFormWriter::WriteNumber(std::uint8_t tag) {
+  reader_.ReadTag();
+  const std::int32_t size = NumberPayloadSize(tag);
+  if (size == 0) Raise<EReadError>(kInvalidPropertyValue);
+  unsigned char payload[10];
+  reader_.ReadBytes(payload, size);
+  char* out = writer_.Room();
+  writer_.Commit(PutNumber(tag, payload, out));
 }
 
 void TextFormWriter::WriteObjectBlock() {
@@ -269,18 +265,12 @@ void TextFormWriter::WriteValueTextPieceByPiece() {
     case tagInt8:
     case tagInt16:
     case tagInt32:
-      EmitInteger(reader_.ReadIntValue());
-      return;
+    case tagInt64:
     case tagFloat80:
     case tagSingle:
     case tagDate:
-      EmitFloat(kind);
-      return;
     case tagCurrency:
-      EmitCurrency(reader_.ReadCurrencyValue());
-      return;
-    case tagInt64:
-      EmitInt64(reader_.ReadInt64Value());
+      WriteNumber(tag);
       return;
     case tagWString:
     case tagUTF8String:
@@ -420,67 +410,6 @@ std::int32_t TextFormWriter::WriteBufferedLines(std::int32_t remaining) {
   }
 }
 
-// A unit written as a #-code rather than inside quotes.
-template <class Unit>
-bool NeedsCharacterCode(Unit unit) {
-  const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(unit));
-  if (code < 32 || code == '\'') return true;
-  // Wide units beyond ASCII have no byte of the code page to stand for them.
-  return sizeof(Unit) > 1 && code >= 128;
-}
-
-// The first unit from `from` on, before `to`, that is written as a #-code; `to` when there is
-// none.
-template <class Unit>
-std::size_t FindCharacterCode(const Unit* units, std::size_t from, std::size_t to) {
-  while (from < to && !NeedsCharacterCode(units[from])) ++from;
-  return from;
-}
-
-#if defined(__SSE2__)
-// Bytes sixteen at a time: string values are written at about twice the speed (scripts/bench,
-// text shape) of the unit-by-unit test. The units left over are taken as the block of sixteen
-// or eight that ends at `to`, where the text holds that many, rather than one by one: the
-// text shape converts in 4 % less time, the property-dense one, whose strings are short, in
-// 5 % fewer instructions.
-template <>
-inline std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
-  const __m128i highest_control = _mm_set1_epi8(31);
-  const __m128i apostrophe = _mm_set1_epi8('\'');
-  // Bit i of the mask: the unit at start + i is written as a #-code.
-  auto coded_mask = [&](__m128i bytes) {
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_control), bytes);
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe))));
-  };
-  auto sixteen = [&](std::size_t start) {
-    return coded_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + start)));
-  };
-  auto eight = [&](std::size_t start) {
-    return coded_mask(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(units + start))) & 0xFF;
-  };
-  // The first unit found in `mask` of the block at `start`, those before `from` masked off.
-  auto first_in = [&](unsigned mask, std::size_t start) {
-    mask &= ~0u << (from - start);
-    return mask != 0 ? start + static_cast<std::size_t>(std::countr_zero(mask)) : to;
-  };
-  for (; from + 16 <= to; from += 16) {
-    if (const unsigned mask = sixteen(from)) return from + static_cast<std::size_t>(std::countr_zero(mask));
-  }
-  if (from == to) return to;
-  // The rest is taken as the block that ends at `to`, where the text holds that many units.
-  if (to >= 16) return first_in(sixteen(to - 16), to - 16);
-  if (from + 8 <= to) {
-    if (const unsigned mask = eight(from)) return from + static_cast<std::size_t>(std::countr_zero(mask));
-    from += 8;
-    if (from == to) return to;
-  }
-  if (to >= 8) return first_in(eight(to - 8), to - 8);
-  while (from < to && !NeedsCharacterCode(units[from])) ++from;
-  return from;
-}
-#endif
-
 // A value of the common kinds composed straight from the reader's buffer when it lies wholly in
 // it: a number of any kind, an identifier, a boolean, nil, a set, and an 8-bit string shorter
 // than a line with no #-code in it. One bounds check a piece of the value replaces a tag peek,
@@ -492,12 +421,6 @@ struct BufferedValue {
   char* out;                  // the end of its text
 };
 constexpr BufferedValue kNotComposed{nullptr, nullptr};
-
-// A number's text of `length` bytes at `out` with the letter of its kind behind it.
-char* PutSuffix(char* out, std::size_t length, char suffix) {
-  out[length] = suffix;
-  return out + length + 1;
-}
 
 // An 8-bit string of `length` bytes at `text`, shorter than a line: quoted, or not composed
 // when a byte of it is written as a #-code.
@@ -544,31 +467,11 @@ char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigne
   auto consume = [&](std::ptrdiff_t size) {
     reader_.SkipBuffered(static_cast<std::int32_t>(data + size - start));
   };
+  if (const std::int32_t size = NumberPayloadSize(value[0])) {
+    consume(size);
+    return PutNumber(value[0], data, out);
+  }
   switch (value[0]) {
-    case tagInt8:
-      consume(1);
-      return out + IntegerText(static_cast<std::int8_t>(data[0]), out);
-    case tagInt16:
-      consume(2);
-      return out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out);
-    case tagInt32:
-      consume(4);
-      return out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out);
-    case tagInt64:
-      consume(8);
-      return out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out);
-    case tagFloat80:
-      consume(10);
-      return out + FloatText(Extended::FromBytes(data), out);
-    case tagSingle:
-      consume(4);
-      return PutSuffix(out, FloatText(ExtendedFromSingle(DecodeFixed32(data)), out), 's');
-    case tagDate:
-      consume(8);
-      return PutSuffix(out, FloatText(ExtendedFromDouble(DecodeFixed64(data)), out), 'd');
-    case tagCurrency:
-      consume(8);
-      return PutSuffix(out, CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out), 'c');
     case tagFalse:
       consume(0);
       return CopyText(out, "False");
