@@ -87,6 +87,8 @@ std::string ResourceName(std::string_view form_stream) {
   return name;
 }
 
+}  // namespace
+
 void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
   const std::string name = ResourceName(form_stream);
   TWriter writer(output, kFilerBufferSize);
@@ -100,8 +102,6 @@ void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
   writer.AppendBytes(form_stream.data(), static_cast<std::int32_t>(form_stream.size()));
   writer.FlushOutput();
 }
-
-}  // namespace
 
 bool IsTextForm(TStream& input) {
   HeadingDetector detector;

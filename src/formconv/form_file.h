@@ -5,6 +5,8 @@
 #define LINTARK_FORMCONV_FORM_FILE_H_
 
 #include "base/code_page_table.h"
+#include <string_view>
+
 #include "base/stream.h"
 
 namespace lintark {
@@ -20,6 +22,12 @@ void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8 
 /// resource header of type 10 named after the root object's class, upper-cased, and the binary
 /// form stream. Nothing reaches `output` unless the whole form has been read.
 void ConvertFormFileToBinary(TStream& input, TStream& output);
+
+/// Writes the binary form stream `form_stream` as a binary form file, as
+/// ConvertFormFileToBinary does: a resource header of type 10 named after the root object's
+/// class, upper-cased, then the stream. Raises the reader's failures for a stream whose root
+/// heading does not read, EWriteError when the output does not take the bytes.
+void WriteBinaryFormFile(std::string_view form_stream, TStream& output);
 
 /// True when the file at the input's position, after an optional UTF-8 byte order mark and
 /// blanks, begins with "object", "inherited" or "inline" in any letter case and a blank. The

@@ -21,8 +21,8 @@ enum class ValuePlace { kProperty, kListItem };
 
 class TextFormParser {
  public:
-  TextFormParser(TextScanner& scanner, BinaryFormWriter& output)
-      : scanner_(scanner), output_(output) {}
+  TextFormParser(TextScanner& scanner, BinaryFormWriter& output, TextFormObserver* observer)
+      : scanner_(scanner), output_(output), observer_(observer) {}
 
   /// One object from its heading to its "end", which stays the current token.
   void ParseObject();
@@ -38,6 +38,17 @@ class TextFormParser {
     if (++depth_ > kMaxNestingDepth) scanner_.Fail(kNestingTooDeep);
   }
   void LeaveNesting() { --depth_; }
+  // The observer is told of a piece that begins with the current token, and of one that ends
+  // with the current token or with the token before it.
+  void BeginPiece(TextFormPiece piece) {
+    if (observer_ != nullptr) observer_->Begin(piece, scanner_.TokenStart(), scanner_.Line());
+  }
+  void EndPieceHere(TextFormPiece piece) {
+    if (observer_ != nullptr) observer_->End(piece, scanner_.TokenEnd());
+  }
+  void EndPieceBefore(TextFormPiece piece) {
+    if (observer_ != nullptr) observer_->End(piece, scanner_.PreviousTokenEnd());
+  }
 
   void ParseHeading();
   std::string TakeName();
@@ -58,6 +69,7 @@ class TextFormParser {
 
   TextScanner& scanner_;
   BinaryFormWriter& output_;
+  TextFormObserver* observer_;
   int depth_ = 0;
   std::u16string units_;
   std::string bytes_;
@@ -65,7 +77,9 @@ class TextFormParser {
 
 void TextFormParser::ParseObject() {
   EnterNesting();
+  BeginPiece(TextFormPiece::kObject);
   ParseHeading();
+  EndPieceBefore(TextFormPiece::kHeading);
   while (AtProperty()) ParseProperty();
   output_.WriteTag(tagEndOfList);
   while (AtHeading()) {
@@ -74,6 +88,7 @@ void TextFormParser::ParseObject() {
   }
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedChildOrEnd);
   output_.WriteTag(tagEndOfList);
+  EndPieceHere(TextFormPiece::kObject);
   LeaveNesting();
 }
 
@@ -113,9 +128,11 @@ std::string TextFormParser::TakeName() {
 }
 
 void TextFormParser::ParseProperty() {
+  BeginPiece(TextFormPiece::kProperty);
   output_.WriteShortText(TakeName());
   Expect('=', kExpectedEquals);
   ParseValue(ValuePlace::kProperty);
+  EndPieceBefore(TextFormPiece::kProperty);
 }
 
 void TextFormParser::ParseValue(ValuePlace place) {
@@ -266,9 +283,15 @@ void TextFormParser::ParseSet() {
 
 void TextFormParser::ParseList() {
   EnterNesting();
+  BeginPiece(TextFormPiece::kList);
   scanner_.Next();  // '('
   output_.WriteTag(tagList);
-  while (!scanner_.IsSymbol(')')) ParseValue(ValuePlace::kListItem);
+  while (!scanner_.IsSymbol(')')) {
+    BeginPiece(TextFormPiece::kElement);
+    ParseValue(ValuePlace::kListItem);
+    EndPieceBefore(TextFormPiece::kElement);
+  }
+  EndPieceHere(TextFormPiece::kList);
   scanner_.Next();
   output_.WriteTag(tagEndOfList);
   LeaveNesting();
@@ -276,9 +299,11 @@ void TextFormParser::ParseList() {
 
 void TextFormParser::ParseCollection() {
   EnterNesting();
+  BeginPiece(TextFormPiece::kCollection);
   scanner_.Next();  // '<'
   output_.WriteTag(tagCollection);
   while (!scanner_.IsSymbol('>')) ParseCollectionItem();
+  EndPieceHere(TextFormPiece::kCollection);
   scanner_.Next();
   output_.WriteTag(tagEndOfList);
   LeaveNesting();
@@ -286,6 +311,7 @@ void TextFormParser::ParseCollection() {
 
 void TextFormParser::ParseCollectionItem() {
   if (!scanner_.IsWord("item")) scanner_.Fail(kExpectedItem);
+  BeginPiece(TextFormPiece::kItem);
   scanner_.Next();
   if (scanner_.IsSymbol('[')) {
     scanner_.Next();
@@ -295,18 +321,19 @@ void TextFormParser::ParseCollectionItem() {
   output_.WriteTag(tagList);
   while (AtProperty()) ParseProperty();
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedEnd);
+  EndPieceHere(TextFormPiece::kItem);
   scanner_.Next();
   output_.WriteTag(tagEndOfList);
 }
 
 }  // namespace
 
-void ConvertTextForm(TStream& input, TStream& output) {
+void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer) {
   TextScanner scanner(input);
   TWriter writer(output, kFilerBufferSize);
   BinaryFormWriter binary(writer);
   binary.WriteSignature();
-  TextFormParser(scanner, binary).ParseObject();
+  TextFormParser(scanner, binary, observer).ParseObject();
   writer.FlushOutput();
 }
 

@@ -8,16 +8,42 @@
 #ifndef LINTARK_FORMCONV_TEXT_READER_H_
 #define LINTARK_FORMCONV_TEXT_READER_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/stream.h"
 
 namespace lintark {
 
+/// The pieces of a text form that a TextFormObserver is told about.
+enum class TextFormPiece {
+  kObject,      // from its heading word to its "end"
+  kHeading,     // the heading: keyword, names and child position
+  kProperty,    // from its name to the end of its value
+  kList,        // "(" to ")"
+  kElement,     // one value of a list
+  kCollection,  // "<" to ">"
+  kItem,        // "item" to its "end"
+};
+
+/// Told by ConvertTextForm where each piece of the form lies in the text, in the order of the
+/// text. Offsets count bytes from the input's position at the start (a byte order mark
+/// included); lines count from 1. Pieces nest: a piece begins and ends within its enclosing one.
+class TextFormObserver {
+ public:
+  virtual ~TextFormObserver() = default;
+  /// A piece begins with its first token, which starts at `offset` on `line`. kHeading is not
+  /// begun apart: it begins with its kObject.
+  virtual void Begin(TextFormPiece piece, std::int64_t offset, std::int32_t line) = 0;
+  /// A piece ends with its last token, which ends at `offset`.
+  virtual void End(TextFormPiece piece, std::int64_t offset) = 0;
+};
+
 /// Reads the text form at the input's position and writes its binary form stream, signature
 /// first, from the output's position on. Both streams stay the caller's. Raises EParserError
-/// for a text that does not fit, EWriteError when the output does not take the bytes.
-void ConvertTextForm(TStream& input, TStream& output);
+/// for a text that does not fit, EWriteError when the output does not take the bytes. An
+/// `observer` (not owned) is told where the pieces of the form lie.
+void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer = nullptr);
 
 /// True for "object", "inherited" or "inline" in any letter case: the words an object's heading
 /// begins with.

@@ -43,6 +43,7 @@ TextScanner::TextScanner(TStream& input)
 }
 
 void TextScanner::Refill() {
+  buffer_offset_ += buffer_end_;
   buffer_pos_ = 0;
   buffer_end_ = input_.Read(buffer_.get(), kFilerBufferSize);
   if (buffer_end_ <= 0) {
@@ -77,8 +78,10 @@ bool TextScanner::IsWord(std::string_view word) const {
 }
 
 void TextScanner::Next() {
+  previous_token_end_ = token_end_;
   SkipSeparators();
   line_ = current_line_;
+  token_start_ = Offset();
   const int c = Peek();
   if (c == kEndOfInput) {
     kind_ = TokenKind::kEndOfText;
@@ -94,6 +97,7 @@ void TextScanner::Next() {
   } else {
     FailHere(kExpectedToken);
   }
+  token_end_ = Offset();
 }
 
 void TextScanner::ScanIdentifier() {
@@ -185,6 +189,7 @@ void TextScanner::ReadBinaryData(std::string& bytes) {
     Take();
     bytes.push_back(static_cast<char>(high * 16 + low));
   }
+  token_end_ = Offset();
   Next();
 }
 

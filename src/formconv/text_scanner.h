@@ -63,6 +63,11 @@ class TextScanner {
   TokenKind Kind() const { return kind_; }
   /// The line the current token starts on, counted from 1.
   std::int32_t Line() const { return line_; }
+  /// Where the current token starts and ends, and where the one before it ended: byte offsets
+  /// from the input's position when the scanner was made (a byte order mark counts).
+  std::int64_t TokenStart() const { return token_start_; }
+  std::int64_t TokenEnd() const { return token_end_; }
+  std::int64_t PreviousTokenEnd() const { return previous_token_end_; }
   /// The characters of an identifier or number token.
   const std::string& Text() const { return text_; }
   /// The character of a symbol token.
@@ -102,16 +107,22 @@ class TextScanner {
   void ScanCharacterCode();
   /// Raises EParserError with `format` and the line of the next unread byte.
   [[noreturn]] void FailHere(std::string_view format) const;
+  /// The offset of the next unread byte.
+  std::int64_t Offset() const { return buffer_offset_ + buffer_pos_; }
 
   TStream& input_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::int32_t buffer_pos_ = 0;
   std::int32_t buffer_end_ = 0;
   bool input_ended_ = false;
+  std::int64_t buffer_offset_ = 0;  // of the buffer's first byte
   std::int32_t current_line_ = 1;  // of the next unread byte
 
   TokenKind kind_ = TokenKind::kEndOfText;
   std::int32_t line_ = 1;
+  std::int64_t token_start_ = 0;
+  std::int64_t token_end_ = 0;
+  std::int64_t previous_token_end_ = 0;
   std::string text_;
   char symbol_ = 0;
   std::u16string units_;

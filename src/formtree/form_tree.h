@@ -97,6 +97,9 @@ struct FormTree {
   /// form.
   std::string line_end = "\r\n";
   Object root;
+  /// Added to the first contract: the bytes that follow the root's end (of the binary form
+  /// stream, or of the root's "end" line), written again only in the tree's own storage kind.
+  std::string trailing;
 };
 
 }  // namespace lintark

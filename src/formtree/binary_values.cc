@@ -1,0 +1,114 @@
+#include "formtree/binary_values.h"
+
+#include <vector>
+
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "formconv/binary_reader.h"
+
+namespace lintark {
+namespace {
+
+class ValueWalk {
+ public:
+  explicit ValueWalk(std::string_view form_stream)
+      : bytes_(form_stream), stream_(form_stream), reader_(stream_, kFilerBufferSize) {}
+
+  void Signature() { reader_.CheckSignature(); }
+  void WalkObject(Object& object);
+  std::size_t Offset() const {
+    return static_cast<std::size_t>(stream_.Position() - reader_.BufferedBytes());
+  }
+
+ private:
+  template <class Node>
+  Node& Next(std::vector<Node>& nodes, std::size_t index) {
+    if (index >= nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
+    return nodes[index];
+  }
+  template <class Node>
+  void ExpectAll(const std::vector<Node>& nodes, std::size_t count) {
+    if (count != nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
+  }
+  void WalkProperties(std::vector<Property>& properties);
+  void WalkValue(Value& value);
+
+  std::string_view bytes_;
+  TMemoryStream stream_;
+  TReader reader_;
+};
+
+void ValueWalk::WalkObject(Object& object) {
+  std::uint8_t flags = 0;
+  std::int32_t child_position = 0;
+  reader_.ReadObjectPrefix(flags, child_position);
+  // As the text writer reads the flags: "inherited" before "inline".
+  if ((flags & InheritedFlag) != 0) {
+    object.heading = HeadingKind::kInherited;
+  } else if ((flags & InlineFlag) != 0) {
+    object.heading = HeadingKind::kInline;
+  } else {
+    object.heading = HeadingKind::kObject;
+  }
+  object.child_position.reset();
+  if ((flags & ChildPositionFlag) != 0) object.child_position = child_position;
+  object.class_name = reader_.ReadShortText();
+  object.name = reader_.ReadShortText();
+  WalkProperties(object.properties);
+  std::size_t count = 0;
+  while (!reader_.AtEndOfList()) WalkObject(Next(object.children, count++));
+  ExpectAll(object.children, count);
+  reader_.ReadEndOfList();
+}
+
+void ValueWalk::WalkProperties(std::vector<Property>& properties) {
+  std::size_t count = 0;
+  while (!reader_.AtEndOfList()) {
+    Property& property = Next(properties, count++);
+    reader_.ReadShortText(property.name);
+    WalkValue(property.value);
+  }
+  ExpectAll(properties, count);
+  reader_.ReadEndOfList();
+}
+
+void ValueWalk::WalkValue(Value& value) {
+  const std::size_t start = Offset();
+  const std::uint8_t tag = reader_.PeekTag();
+  // The kind of a tag is read without its top bit, as the text writer reads it.
+  if (tag == tagEndOfList) {
+    reader_.ReadTag();  // a property's empty value, Null
+  } else if ((tag & 0x7F) == tagList) {
+    reader_.ReadTag();
+    std::size_t count = 0;
+    while (!reader_.AtEndOfList()) WalkValue(Next(value.elements, count++));
+    ExpectAll(value.elements, count);
+    reader_.ReadEndOfList();
+  } else if ((tag & 0x7F) == tagCollection) {
+    reader_.ReadTag();
+    std::size_t count = 0;
+    while (!reader_.AtEndOfList()) {
+      CollectionItem& item = Next(value.items, count++);
+      const std::uint8_t next = reader_.PeekTag();
+      if (next == tagInt8 || next == tagInt16 || next == tagInt32) reader_.SkipTaggedValue();
+      reader_.ExpectTag(tagList);
+      WalkProperties(item.properties);
+    }
+    ExpectAll(value.items, count);
+    reader_.ReadEndOfList();
+  } else {
+    reader_.SkipTaggedValue();
+  }
+  value.binary = bytes_.substr(start, Offset() - start);
+}
+
+}  // namespace
+
+std::size_t AssignBinaryValues(std::string_view form_stream, Object& root) {
+  ValueWalk walk(form_stream);
+  walk.Signature();
+  walk.WalkObject(root);
+  return walk.Offset();
+}
+
+}  // namespace lintark

@@ -1,0 +1,113 @@
+#include "formtree/tree_reader.h"
+
+#include <string>
+
+#include "base/memory_stream.h"
+#include "formconv/binary_reader.h"
+#include "formconv/form_file.h"
+#include "formconv/text_writer.h"
+#include "formtree/binary_values.h"
+#include "formtree/text_pieces.h"
+#include "formtree/value_texts.h"
+
+namespace lintark {
+namespace {
+
+std::string ReadAll(TStream& input) {
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    const std::int32_t delivered = input.Read(chunk, sizeof chunk);
+    if (delivered <= 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(delivered));
+  }
+}
+
+// The text that the text writer writes for a binary form stream.
+std::string CanonicalText(std::string_view form_stream) {
+  TMemoryStream input(form_stream);
+  TMemoryStream output;
+  ConvertBinaryForm(input, output);
+  return output.Data();
+}
+
+// The pieces of the canonical text of a binary form stream.
+Object CanonicalPieces(std::string_view form_stream) {
+  std::string binary;
+  std::string trailing;
+  return ReadTextPieces(CanonicalText(form_stream), binary, trailing);
+}
+
+void ForgetSources(std::vector<Property>& properties);
+
+void ForgetSources(Value& value) {
+  value.source.clear();
+  for (Value& element : value.elements) ForgetSources(element);
+  for (CollectionItem& item : value.items) {
+    item.source.clear();
+    ForgetSources(item.properties);
+  }
+}
+
+void ForgetSources(std::vector<Property>& properties) {
+  for (Property& property : properties) {
+    property.source.clear();
+    property.line = 0;
+    ForgetSources(property.value);
+  }
+}
+
+void ForgetSources(Object& object) {
+  object.source_heading.clear();
+  object.source_end.clear();
+  object.line = 0;
+  ForgetSources(object.properties);
+  for (Object& child : object.children) ForgetSources(child);
+}
+
+FormTree ReadBinaryFormTree(std::string_view file) {
+  FormTree tree;
+  tree.storage = StorageKind::kBinary;
+  std::size_t header_size = 0;
+  if (!file.starts_with(kFormSignature)) {
+    TMemoryStream stream(file);
+    SkipResourceHeader(stream);
+    header_size = std::min(static_cast<std::size_t>(stream.Position()), file.size());
+  }
+  tree.resource_header = file.substr(0, header_size);
+  const std::string_view form_stream = file.substr(header_size);
+  tree.root = CanonicalPieces(form_stream);
+  AssignValueTexts(tree.root, tree.root);
+  ForgetSources(tree.root);
+  const std::size_t stream_size = AssignBinaryValues(form_stream, tree.root);
+  tree.trailing = form_stream.substr(stream_size);
+  return tree;
+}
+
+FormTree ReadTextFormTree(std::string_view file) {
+  FormTree tree;
+  tree.storage = StorageKind::kText;
+  const std::size_t first_line_end = file.find('\n');
+  tree.line_end = first_line_end != std::string_view::npos && first_line_end > 0 &&
+                          file[first_line_end - 1] == '\r'
+                      ? "\r\n"
+                      : "\n";
+  if (first_line_end == std::string_view::npos) tree.line_end = "\r\n";
+  std::string binary;
+  tree.root = ReadTextPieces(file, binary, tree.trailing);
+  AssignValueTexts(tree.root, CanonicalPieces(binary));
+  AssignBinaryValues(binary, tree.root);
+  return tree;
+}
+
+}  // namespace
+
+FormTree ReadFormTree(std::string_view file) {
+  TMemoryStream stream(file);
+  if (IsTextForm(stream)) return ReadTextFormTree(file);
+  return ReadBinaryFormTree(file);
+}
+
+FormTree ReadFormTree(TStream& input) { return ReadFormTree(ReadAll(input)); }
+
+}  // namespace lintark
