@@ -9,6 +9,7 @@
 #ifndef LINTARK_FORMCONV_BINARY_READER_H_
 #define LINTARK_FORMCONV_BINARY_READER_H_
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,6 +34,7 @@ class TReader : public TFiler {
   /// Copies `count` (0 or more) raw bytes into `destination`, refilling as often as needed.
   /// Raises EReadError "Stream-Read-Fehler" when the data ends first.
   void ReadBytes(void* destination, std::int32_t count) {
+    assert(count >= 0);
     if (count <= buffer_end_ - buffer_pos_) {
       std::memcpy(destination, buffer_.get() + buffer_pos_, static_cast<std::size_t>(count));
       buffer_pos_ += count;
@@ -144,7 +146,10 @@ class TReader : public TFiler {
   /// stay valid until the next read.
   const unsigned char* BufferedData() const { return buffer_.get() + buffer_pos_; }
   /// Consumes `count` of the buffered bytes (at most BufferedBytes()).
-  void SkipBuffered(std::int32_t count) { buffer_pos_ += count; }
+  void SkipBuffered(std::int32_t count) {
+    assert(count >= 0 && count <= BufferedBytes());
+    buffer_pos_ += count;
+  }
   /// The next `count` bytes in place when the buffer holds them all, consumed; nullptr, with
   /// nothing consumed, when it does not. They stay valid until the next read.
   const unsigned char* ReadInPlace(std::int32_t count) {

@@ -5,6 +5,7 @@
 #ifndef LINTARK_FORMCONV_FILER_H_
 #define LINTARK_FORMCONV_FILER_H_
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -56,7 +57,10 @@ class TWriter : public TFiler {
   /// front of the buffer when the block is handed over.
   std::int32_t SpaceInBlock() const { return static_cast<std::int32_t>(block_end_ - next_); }
   /// Takes the text written from Room() up to `end` (at most kRoomSize bytes).
-  void Commit(char* end) { next_ = end; }
+  void Commit(char* end) {
+    assert(end >= next_ && end <= block_end_ + kRoomSize);
+    next_ = end;
+  }
 
   /// Queues `count` bytes.
   void AppendBytes(const void* bytes, std::int32_t count) {

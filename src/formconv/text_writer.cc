@@ -211,6 +211,8 @@ void TextFormWriter::WriteObjectHeading() {
   const std::string_view object_name = reader_.ReadShortTextView();
   EmitIndent();
   // Keyword, names and position fit the room together: two names of at most 255 bytes.
+  static_assert(sizeof "inherited " - 1 + 255 + sizeof ": " - 1 + 255 + sizeof " [" - 1 +
+                    kIntegerTextCapacity + 1 + 2 <= TWriter::kRoomSize);
   char* out = writer_.Room();
   if ((flags & InheritedFlag) != 0) {
     out = CopyText(out, "inherited ");
@@ -237,6 +239,7 @@ void TextFormWriter::WritePropertyLine() {
   char* out = PutIndent(writer_.Room());
   // The indentation is taken before the name is read, so that it reaches the output even when
   // the name cannot be read; the name and " = " still fit the room taken for it.
+  static_assert(kShortIndent + 255 + 3 <= TWriter::kRoomSize);
   writer_.Commit(out);
   const std::string_view name = reader_.ReadShortTextView();
   out = CopyText(out, name);
@@ -390,6 +393,7 @@ std::int32_t TextFormWriter::WriteBufferedLines(std::int32_t remaining) {
   // A line: its break, indentation and digits, which the room holds this many times.
   constexpr std::int32_t kLinesPerRoom = TWriter::kRoomSize / (2 + kShortIndent + 2 * kBinaryLineBytes);
   const std::int32_t width = 2 * indent_level_;
+  assert(width <= kShortIndent);
   const std::int32_t line_length = 2 + width + 2 * kBinaryLineBytes;
   for (;;) {
     char* out = writer_.Room();
@@ -525,6 +529,7 @@ bool TextFormWriter::WriteBufferedPropertyLine() {
     EmitText("\r\n");
     return true;
   }
+  assert(value_end + 2 <= room + TWriter::kRoomSize);
   std::memcpy(value_end, "\r\n", 2);
   writer_.Commit(value_end + 2);
   return true;
@@ -606,6 +611,9 @@ char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& tabl
 
 template <class Unit>
 void TextFormWriter::WriteQuotedRun(const Unit* units, std::size_t count) {
+  // A #-code ("#255") or a character's UTF-8 for each unit, and the quotes.
+  static_assert(4 * kStringLineUnits + 2 <= TWriter::kRoomSize);
+  assert(count <= kStringLineUnits);
   if constexpr (sizeof(Unit) == 1) {
     if (utf8_ != nullptr) {
       writer_.Commit(PutDecodedRun(writer_.Room(), std::string_view(units, count), *utf8_));

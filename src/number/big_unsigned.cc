@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 namespace lintark {
 
@@ -29,6 +30,7 @@ void BigUnsigned::MultiplyAdd(std::uint32_t factor, std::uint32_t addend) {
 }
 
 void BigUnsigned::MultiplyByPowerOfTen(std::int64_t exponent) {
+  assert(exponent >= 0);
   constexpr std::uint32_t kTenToTheNinth = 1000000000;
   for (; exponent >= 9; exponent -= 9) MultiplyAdd(kTenToTheNinth, 0);
   std::uint32_t rest = 1;
@@ -63,6 +65,7 @@ void BigUnsigned::HalveDown() {
 }
 
 void BigUnsigned::Subtract(const BigUnsigned& other) {
+  assert(Compare(*this, other) >= 0);
   std::int64_t borrow = 0;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
     std::int64_t difference = static_cast<std::int64_t>(limbs_[i]) - borrow;

@@ -1,6 +1,7 @@
 #include "number/extended_arithmetic.h"
 
 #include <bit>
+#include <cassert>
 
 namespace lintark {
 namespace {
@@ -38,6 +39,7 @@ UInt128 MultiplyFull(std::uint64_t a, std::uint64_t b) {
 // BM_FloatTextExtremeExponents); elsewhere two steps of schoolbook division in base 2^32, each
 // quotient digit estimated from the divisor's top half and corrected at most twice.
 std::uint64_t DivideNormalized(UInt128 dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+  assert((divisor & Extended::kIntegerBit) != 0 && dividend.high < divisor);
 #if defined(__x86_64__) && defined(__GNUC__)
   std::uint64_t quotient = 0;
   __asm__("divq %[divisor]"
@@ -73,6 +75,7 @@ std::uint64_t DivideNormalized(UInt128 dividend, std::uint64_t divisor, std::uin
 // Packs a 64-bit significand with bit 63 set. `round_up` is the verdict of the rounding; a
 // carry out of the significand moves it one binade up.
 Extended Pack(bool negative, int biased_exponent, std::uint64_t significand, bool round_up) {
+  assert(biased_exponent >= 0 && biased_exponent <= Extended::kAllOnesExponent);
   if (round_up && ++significand == 0) {
     significand = Extended::kIntegerBit;
     ++biased_exponent;
@@ -106,9 +109,21 @@ Extended WidenIeee(bool negative, int exponent_field, int all_ones_field, int so
               fraction << shift, false);
 }
 
+// A normal value: an exponent inside the range and the integer bit set.
+[[maybe_unused]] bool IsNormal(const Extended& x) {
+  return x.BiasedExponent() > 0 && x.BiasedExponent() < Extended::kAllOnesExponent &&
+         (x.significand & Extended::kIntegerBit) != 0;
+}
+
+// The biased exponent of a normal result.
+[[maybe_unused]] bool IsNormalExponent(int biased_exponent) {
+  return biased_exponent > 0 && biased_exponent < Extended::kAllOnesExponent;
+}
+
 }  // namespace
 
 Extended ExtendedMultiply(const Extended& x, const Extended& y) {
+  assert(IsNormal(x) && IsNormal(y));
   const bool negative = x.Negative() != y.Negative();
   int exponent = x.BiasedExponent() + y.BiasedExponent() - Extended::kExponentBias;
   UInt128 product = MultiplyFull(x.significand, y.significand);
@@ -119,11 +134,14 @@ Extended ExtendedMultiply(const Extended& x, const Extended& y) {
     product.low <<= 1;
   }
   const std::uint64_t half = Extended::kIntegerBit;
+  // A carry of the rounding may still raise the exponent by one, to at most the highest.
+  assert(IsNormalExponent(exponent));
   return Pack(negative, exponent, product.high,
               RoundsUp(product.low > half, product.low == half, product.high));
 }
 
 Extended ExtendedDivide(const Extended& x, const Extended& y) {
+  assert(IsNormal(x) && IsNormal(y));
   const bool negative = x.Negative() != y.Negative();
   int exponent = x.BiasedExponent() - y.BiasedExponent() + Extended::kExponentBias;
   // Scale the dividend so that the quotient has exactly 64 bits.
@@ -138,12 +156,14 @@ Extended ExtendedDivide(const Extended& x, const Extended& y) {
   const std::uint64_t quotient = DivideNormalized(dividend, y.significand, remainder);
   // Compare the remainder with half the divisor without overflowing: 2r > d <=> r > d - r.
   const std::uint64_t rest_of_divisor = y.significand - remainder;
+  assert(IsNormalExponent(exponent));
   return Pack(negative, exponent, quotient,
               RoundsUp(remainder > rest_of_divisor, remainder == rest_of_divisor, quotient));
 }
 
 std::uint64_t ExtendedRoundToInteger(const Extended& x) {
   const int fraction_bits = 63 - (x.BiasedExponent() - Extended::kExponentBias);
+  assert(IsNormal(x) && !x.Negative() && fraction_bits >= 0);
   if (fraction_bits <= 0) return x.significand;  // already an integer (the value is below 2^64)
   if (fraction_bits > 64) return 0;              // below one half
   const std::uint64_t kept = fraction_bits == 64 ? 0 : x.significand >> fraction_bits;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "base/decimal_separator.h"
@@ -139,6 +140,8 @@ std::uint64_t EighteenDigitInteger(const Extended& magnitude, int& decimal_expon
 // digit alone, half up, with trailing zeros dropped, zero-terminated; returns their count. A
 // carry out of the first digit raises the exponent.
 inline int RoundDigits(std::uint64_t s, int precision, int& decimal_exponent, char* digits) {
+  assert(precision >= 1 && precision < kIntermediateDigits);
+  assert(s >= kIntegerPowersOfTen[kIntermediateDigits - 1] && s < kIntegerPowersOfTen[kIntermediateDigits]);
   std::uint64_t kept = s / kIntegerPowersOfTen[kIntermediateDigits - precision];
   const std::uint64_t next_digit = s / kIntegerPowersOfTen[kIntermediateDigits - 1 - precision] % 10;
   if (next_digit >= 5 && ++kept == kIntegerPowersOfTen[precision]) {
@@ -298,7 +301,9 @@ std::string FloatText(const Extended& value) {
 std::size_t FloatText(const Extended& value, char* out) {
   int count = 0;
   const DecimalForm form = DecimalFormAt(value, kFloatTextPrecision, count);
-  return LayOutDigits(form, count, DecimalSeparator(), out);
+  const std::size_t length = LayOutDigits(form, count, DecimalSeparator(), out);
+  assert(length < kFloatTextCapacity);
+  return length;
 }
 
 }  // namespace lintark

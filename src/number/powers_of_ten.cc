@@ -1,5 +1,7 @@
 #include "number/powers_of_ten.h"
 
+#include <cassert>
+
 #include "number/extended_arithmetic.h"
 
 namespace lintark {
@@ -93,6 +95,7 @@ Extended ApplyPowerOfTen(const Extended& x, unsigned k) {
 }  // namespace
 
 Extended ScaleByPowerOfTen(const Extended& x, int n) {
+  assert(n > -5120 && n < 5120);
   if (n == 0) return x;
   if (n > 0) return ApplyPowerOfTen<ExtendedMultiply>(x, static_cast<unsigned>(n));
   return ApplyPowerOfTen<ExtendedDivide>(x, static_cast<unsigned>(-n));
