@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "formtree/sequence_diff.h"
-#include "formtree/value_text.h"
+#include "formtree/one_line_value.h"
 
 namespace lintark {
 namespace {

@@ -1,4 +1,4 @@
-#include "formtree/value_text.h"
+#include "formtree/one_line_value.h"
 
 #include <algorithm>
 #include <vector>
