@@ -318,6 +318,7 @@ void TextFormParser::ParseCollectionItem() {
     output_.WriteInteger(TakeInteger(INT32_MIN, INT32_MAX));
     Expect(']', kExpectedClosingBracket);
   }
+  EndPieceBefore(TextFormPiece::kHeading);
   output_.WriteTag(tagList);
   while (AtProperty()) ParseProperty();
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedEnd);

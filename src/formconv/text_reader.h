@@ -18,7 +18,7 @@ namespace lintark {
 /// The pieces of a text form that a TextFormObserver is told about.
 enum class TextFormPiece {
   kObject,      // from its heading word to its "end"
-  kHeading,     // the heading: keyword, names and child position
+  kHeading,     // an object's heading (keyword, names, child position); an item's ("item", order)
   kProperty,    // from its name to the end of its value
   kList,        // "(" to ")"
   kElement,     // one value of a list
@@ -33,7 +33,7 @@ class TextFormObserver {
  public:
   virtual ~TextFormObserver() = default;
   /// A piece begins with its first token, which starts at `offset` on `line`. kHeading is not
-  /// begun apart: it begins with its kObject.
+  /// begun apart: it begins with its kObject or kItem.
   virtual void Begin(TextFormPiece piece, std::int64_t offset, std::int32_t line) = 0;
   /// A piece ends with its last token, which ends at `offset`.
   virtual void End(TextFormPiece piece, std::int64_t offset) = 0;

@@ -117,9 +117,12 @@ void PieceCutter::End(TextFormPiece piece, std::int64_t offset) {
   Frame& top = stack_.back();
   switch (piece) {
     case TextFormPiece::kHeading:
-      static_cast<Object*>(top.node)->source_heading = Cut(top.start, end);
+      // An item's heading line is a part of the item's piece only.
+      if (top.piece == TextFormPiece::kObject) {
+        static_cast<Object*>(top.node)->source_heading = Cut(top.start, end);
+      }
       cursor_ = end;
-      return;  // the object stays open
+      return;  // the object or item stays open
     case TextFormPiece::kObject:
       static_cast<Object*>(top.node)->source_end = Cut(cursor_, end);
       break;

@@ -1,0 +1,122 @@
+#include "formtree/tree_values.h"
+
+#include <string>
+
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "formconv/binary_reader.h"
+#include "formconv/binary_writer.h"
+#include "formconv/text_scanner.h"
+#include "formconv/text_writer.h"
+#include "formtree/tree_reader.h"
+#include "formtree/tree_writer.h"
+
+namespace lintark {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void ForgetSources(Value& value) {
+  value.source.clear();
+  for (Value& element : value.elements) ForgetSources(element);
+  for (CollectionItem& item : value.items) {
+    item.source.clear();
+    for (Property& property : item.properties) {
+      property.source.clear();
+      property.line = 0;
+      ForgetSources(property.value);
+    }
+  }
+}
+
+// The value of the only property of a one-line form whose property value is `value_text`.
+Value OnlyValue(std::string_view value_text) {
+  std::string form = "object A\r\n  X = ";
+  form += value_text;
+  form += "\r\nend\r\n";
+  FormTree tree = ReadFormTree(form);
+  if (tree.root.properties.size() != 1 || !tree.root.children.empty()) {
+    Raise<EParserError>(kExpectedValue, "1");
+  }
+  Value value = std::move(tree.root.properties.front().value);
+  ForgetSources(value);
+  return value;
+}
+
+// The bytes that `encode` writes through a BinaryFormWriter.
+template <class Encode>
+std::string Encoded(Encode encode) {
+  TMemoryStream stream;
+  TWriter writer(stream, kFilerBufferSize);
+  BinaryFormWriter binary(writer);
+  encode(binary);
+  writer.FlushOutput();
+  return stream.Data();
+}
+
+}  // namespace
+
+Value ReadValue(std::string_view text) { return OnlyValue(text); }
+
+Value ReadListElement(std::string_view text) {
+  std::string list = "(";
+  list += text;
+  list += ")";
+  Value value = OnlyValue(list);
+  if (value.elements.size() != 1) Raise<EParserError>(kExpectedValue, "1");
+  return std::move(value.elements.front());
+}
+
+Value ListValue(std::vector<Value> elements) {
+  Value list;
+  list.kind = Value::Kind::kList;
+  list.binary.push_back(static_cast<char>(tagList));
+  list.text = "(";
+  for (const Value& element : elements) {
+    list.binary += element.binary;
+    list.text += kLineEnd;
+    list.text += "    ";
+    list.text += ReindentedText(element.text, 1, kLineEnd);
+  }
+  list.binary.push_back(static_cast<char>(tagEndOfList));
+  list.text += ")";
+  list.elements = std::move(elements);
+  return list;
+}
+
+Value CollectionValue(std::vector<CollectionItem> items) {
+  Value collection;
+  collection.kind = Value::Kind::kCollection;
+  collection.binary.push_back(static_cast<char>(tagCollection));
+  collection.text = "<";
+  for (const CollectionItem& item : items) {
+    collection.text += kLineEnd;
+    collection.text += "    item";
+    if (item.order) {
+      collection.binary += ReadValue(*item.order).binary;
+      collection.text += " [";
+      collection.text += *item.order;
+      collection.text += "]";
+    }
+    collection.text += kLineEnd;
+    collection.binary.push_back(static_cast<char>(tagList));
+    for (const Property& property : item.properties) {
+      collection.binary +=
+          Encoded([&](BinaryFormWriter& binary) { binary.WriteShortText(property.name); });
+      collection.binary += property.value.binary;
+      collection.text += "      ";
+      collection.text += property.name;
+      collection.text += " = ";
+      collection.text += ReindentedText(property.value.text, 2, kLineEnd);
+      collection.text += kLineEnd;
+    }
+    collection.binary.push_back(static_cast<char>(tagEndOfList));
+    collection.text += "    end";
+  }
+  collection.binary.push_back(static_cast<char>(tagEndOfList));
+  collection.text += ">";
+  collection.items = std::move(items);
+  return collection;
+}
+
+}  // namespace lintark

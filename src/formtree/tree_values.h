@@ -1,0 +1,32 @@
+// Values made rather than read: from a value's text, or from the elements of a list or the
+// items of a collection. Each has a `binary` and a `text` that agree, as a value read from a
+// form has, and no source.
+#ifndef LINTARK_FORMTREE_TREE_VALUES_H_
+#define LINTARK_FORMTREE_TREE_VALUES_H_
+
+#include <string_view>
+#include <vector>
+
+#include "formtree/form_tree.h"
+
+namespace lintark {
+
+/// The value whose text stands behind "Name = " in a text form, in any notation the text
+/// reader reads ("12", "'a' + 'b'", "[akLeft, akTop]", "(" ... ")"): its binary as the text
+/// reader encodes a property's value, its text as the text writer writes it. Raises
+/// EParserError when `text` is not one value.
+Value ReadValue(std::string_view text);
+
+/// The same for a value that is an element of a list, encoded as the text reader encodes one
+/// (a wide string as UTF-8 whatever its length).
+Value ReadListElement(std::string_view text);
+
+/// A list of `elements`, each read or made as an element of a list.
+Value ListValue(std::vector<Value> elements);
+
+/// A collection of `items`; an item's order is an integer's text.
+Value CollectionValue(std::vector<CollectionItem> items);
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMTREE_TREE_VALUES_H_
