@@ -16,6 +16,13 @@
 namespace lintark {
 namespace {
 
+Property Named(std::string name, Value value) {
+  Property property;
+  property.name = std::move(name);
+  property.value = std::move(value);
+  return property;
+}
+
 std::string Written(const FormTree& tree, StorageKind kind) {
   TMemoryStream output;
   WriteFormTree(tree, kind, output);
@@ -52,7 +59,7 @@ TEST(TreeWriterTest, AChangedNodeOfATextFormIsTheOnlyLineWrittenAnew) {
   Object button;
   button.name = "OK";
   button.class_name = "TButton";
-  button.properties.push_back({"Caption", ReadValue("'OK'")});
+  button.properties.push_back(Named("Caption", ReadValue("'OK'")));
   tree.root.children[0].children.push_back(button);
   EXPECT_EQ(Written(tree, StorageKind::kText),
             "object Form1: TForm1\n"
@@ -119,7 +126,7 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
   const Value items = ReadValue("<item [2] W = 1 S = 'q' end item end>");
   std::vector<CollectionItem> parts(2);
   parts[0].order = "2";
-  parts[0].properties = {{"W", ReadValue("1")}, {"S", ReadValue("'q'")}};
+  parts[0].properties = {Named("W", ReadValue("1")), Named("S", ReadValue("'q'"))};
   const Value collection = CollectionValue(parts);
   EXPECT_EQ(collection.binary, items.binary);
   EXPECT_EQ(collection.text, items.text);

@@ -70,8 +70,8 @@ Value ReadListElement(std::string_view text) {
 Value ListValue(std::vector<Value> elements) {
   Value list;
   list.kind = Value::Kind::kList;
-  list.binary.push_back(static_cast<char>(tagList));
-  list.text = "(";
+  list.binary.assign(1, static_cast<char>(tagList));
+  list.text.assign(1, '(');
   for (const Value& element : elements) {
     list.binary += element.binary;
     list.text += kLineEnd;
@@ -87,8 +87,8 @@ Value ListValue(std::vector<Value> elements) {
 Value CollectionValue(std::vector<CollectionItem> items) {
   Value collection;
   collection.kind = Value::Kind::kCollection;
-  collection.binary.push_back(static_cast<char>(tagCollection));
-  collection.text = "<";
+  collection.binary.assign(1, static_cast<char>(tagCollection));
+  collection.text.assign(1, '<');
   for (const CollectionItem& item : items) {
     collection.text += kLineEnd;
     collection.text += "    item";
