@@ -239,6 +239,55 @@ void FakePlatform::DeleteFile(const std::string& path) {
   if (locked_files.count(path) == 0) files.erase(path);
 }
 
+namespace {
+
+bool IsFakeDelimiter(char c) { return c == '\\' || c == '/'; }
+
+// The part of `path` below `folder`, when `path` lies below it; else nullopt.
+std::optional<std::string> BelowFolder(const std::string& folder, const std::string& path) {
+  const bool ends_with_delimiter = !folder.empty() && IsFakeDelimiter(folder.back());
+  const std::size_t start = folder.size() + (ends_with_delimiter ? 0 : 1);
+  if (path.size() <= start || !path.starts_with(folder)) return std::nullopt;
+  if (!ends_with_delimiter && !IsFakeDelimiter(path[folder.size()])) return std::nullopt;
+  return path.substr(start);
+}
+
+}  // namespace
+
+bool FakePlatform::IsFolder(const std::string& path) {
+  if (folders.count(path) != 0) return true;
+  for (const auto& file : files) {
+    if (BelowFolder(path, file.first)) return true;
+  }
+  return false;
+}
+
+std::optional<std::vector<FolderEntry>> FakePlatform::ListFolder(const std::string& path) {
+  calls.push_back("ListFolder " + path);
+  if (unlistable_folders.count(path) != 0 || !IsFolder(path)) {
+    last_error_text = "permission denied";
+    return std::nullopt;
+  }
+  std::map<std::string, FolderEntry::Kind> found;
+  auto take = [&](const std::string& entry, bool is_folder) {
+    const std::optional<std::string> below = BelowFolder(path, entry);
+    if (!below) return;
+    const std::size_t delimiter = below->find_first_of("\\/");
+    const std::string name = below->substr(0, delimiter);
+    const std::string full = entry.substr(0, entry.size() - below->size() + name.size());
+    FolderEntry::Kind kind = delimiter != std::string::npos || is_folder
+                                 ? FolderEntry::Kind::kFolder
+                                 : FolderEntry::Kind::kFile;
+    if (links.count(full) != 0) kind = FolderEntry::Kind::kOther;
+    found[name] = kind;
+  };
+  for (const auto& file : files) take(file.first, false);
+  for (const std::string& folder : folders) take(folder, true);
+  std::vector<FolderEntry> entries;
+  for (const auto& [name, kind] : found) entries.push_back({name, kind});
+  return entries;
+}
+
 std::optional<ModuleInfo> FakePlatform::ModuleAt(const void* address) {
   const auto location = reinterpret_cast<std::uintptr_t>(address);
   for (const FakeModule& module : modules) {

@@ -63,6 +63,8 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
   std::set<std::string> locked_files;   // neither opened nor created
+  std::set<std::string> links;          // listed as kOther
+  std::set<std::string> unlistable_folders;
   std::map<std::string, std::string> pipes;  // inputs that read on and never seek
   std::string standard_input;
   bool standard_input_is_a_pipe = true;
@@ -113,6 +115,11 @@ class FakePlatform : public Platform {
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
+  /// In `folders`, or the folder part of a path in `files`.
+  bool IsFolder(const std::string& path) override;
+  /// The files and folders one delimiter ("\\" or "/") below `path`, sorted by name; fails
+  /// for a folder in `unlistable_folders` or a path that is no folder.
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;

@@ -7,7 +7,10 @@
 
 #include <clocale>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "posix_test_folder.h"
 
@@ -208,6 +211,36 @@ TEST(PosixPlatformTest, ErrorBoxGoesToStandardErrorTitleFirst) {
   platform.ShowErrorBox("Exception E im Modul m bei 00000000.\nText.", "Anwendungsfehler");
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Anwendungsfehler\nException E im Modul m bei 00000000.\nText.\n");
+}
+
+TEST(PosixPlatformTest, ListsAFolderTellingFilesFoldersAndLinksApart) {
+  PosixPlatform platform = MakePlatform();
+  TestFolder folder;
+  folder.Write("a.dfm", "x");
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_symlink(folder / "sub", folder / "link to sub");
+  std::filesystem::create_symlink(folder / "a.dfm", folder / "link to a.dfm");
+  ::mkfifo((folder / "fifo").c_str(), 0600);
+
+  std::optional<std::vector<FolderEntry>> entries = platform.ListFolder(folder / "");
+  ASSERT_TRUE(entries);
+  std::map<std::string, FolderEntry::Kind> kinds;
+  for (const FolderEntry& entry : *entries) kinds[entry.name] = entry.kind;
+  const std::map<std::string, FolderEntry::Kind> expected = {
+      {"a.dfm", FolderEntry::Kind::kFile},         {"sub", FolderEntry::Kind::kFolder},
+      {"link to sub", FolderEntry::Kind::kOther},  {"link to a.dfm", FolderEntry::Kind::kOther},
+      {"fifo", FolderEntry::Kind::kOther},
+  };
+  EXPECT_EQ(kinds, expected);
+  EXPECT_TRUE(platform.IsFolder(folder / "sub"));
+  EXPECT_TRUE(platform.IsFolder(folder / "link to sub"));
+  EXPECT_FALSE(platform.IsFolder(folder / "a.dfm"));
+  EXPECT_FALSE(platform.IsFolder(folder / "missing"));
+
+  EXPECT_FALSE(platform.ListFolder(folder / "missing"));
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
+  EXPECT_FALSE(platform.ListFolder(folder / "a.dfm"));
+  EXPECT_EQ(platform.LastErrorText(), "Not a directory");
 }
 
 }  // namespace

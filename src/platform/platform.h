@@ -88,6 +88,14 @@ struct InputStream {
   bool seekable = false;            // a file on disk; anything else only reads on
 };
 
+/// One entry of a folder, as a listing of it gives it.
+struct FolderEntry {
+  /// A link counts as kOther whatever it points to, so a walk never follows one.
+  enum class Kind { kFile, kFolder, kOther };
+  std::string name;  // without the folder part
+  Kind kind = Kind::kOther;
+};
+
 class Platform {
  public:
   Platform() = default;
@@ -148,7 +156,7 @@ class Platform {
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
   /// The system's own reason for the most recent TemporaryFolder, OpenFormFile, OpenInputFile,
-  /// CreateTextFile, CreateFileBeside or RenameReplacing that failed, in its words and without
+  /// CreateTextFile, CreateFileBeside, RenameReplacing or ListFolder that failed, in its words and without
   /// a closing period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.
@@ -166,6 +174,11 @@ class Platform {
   virtual bool IsExistingFile(const std::string& path) = 0;
   /// Deletes the file; a failure is not reported.
   virtual void DeleteFile(const std::string& path) = 0;
+  /// True when the path names a folder, through a link too.
+  virtual bool IsFolder(const std::string& path) = 0;
+  /// The entries of the folder at `path`, without "." and "..", in no fixed order; nullopt
+  /// when it cannot be listed (LastErrorText then tells why).
+  virtual std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) = 0;
 
   // Failure reporting.
   /// The module whose committed memory holds `address`; nullopt when there is none.

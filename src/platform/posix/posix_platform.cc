@@ -1,6 +1,8 @@
 #include "platform/posix/posix_platform.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +184,40 @@ bool PosixPlatform::IsExistingFile(const std::string& path) {
 void PosixPlatform::DeleteFile(const std::string& path) {
   ::unlink(path.c_str());
   ReleaseTextFile(path);
+}
+
+bool PosixPlatform::IsFolder(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::optional<std::vector<FolderEntry>> PosixPlatform::ListFolder(const std::string& path) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) {
+    last_error_ = errno;
+    return std::nullopt;
+  }
+  std::vector<FolderEntry> entries;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry listed{name, FolderEntry::Kind::kOther};
+    struct stat status;
+    if (::fstatat(::dirfd(folder), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISREG(status.st_mode)) listed.kind = FolderEntry::Kind::kFile;
+      if (S_ISDIR(status.st_mode)) listed.kind = FolderEntry::Kind::kFolder;
+    }
+    entries.push_back(std::move(listed));
+    errno = 0;
+  }
+  const int read_error = errno;
+  ::closedir(folder);
+  if (read_error != 0) {
+    last_error_ = read_error;
+    return std::nullopt;
+  }
+  return entries;
 }
 
 std::optional<ModuleInfo> PosixPlatform::ModuleAt(const void* address) {

@@ -69,6 +69,8 @@ class PosixPlatform : public Platform {
   bool IsExistingFile(const std::string& path) override;
   /// Deletes the file, and ends the lock this process held on it as a text file.
   void DeleteFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
 
   /// The loaded object (the program or a shared library) whose mapping holds `address`.
   std::optional<ModuleInfo> ModuleAt(const void* address) override;

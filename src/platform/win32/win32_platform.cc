@@ -231,6 +231,46 @@ bool Win32Platform::IsExistingFile(const std::string& path) {
 
 void Win32Platform::DeleteFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
+bool Win32Platform::IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::vector<FolderEntry>> Win32Platform::ListFolder(const std::string& path) {
+  std::string pattern = path;
+  if (pattern.empty() || PathDelimiters().find(pattern.back()) == std::string_view::npos) {
+    pattern.push_back(FolderDelimiter());
+  }
+  pattern.push_back('*');
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  std::vector<FolderEntry> entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's root folder has no "." entry, so an empty one has no entry at all.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND && IsFolder(path)) return entries;
+    last_error_ = GetLastError();
+    return std::nullopt;
+  }
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    FolderEntry entry{name, FolderEntry::Kind::kFile};
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      entry.kind = FolderEntry::Kind::kOther;
+    } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      entry.kind = FolderEntry::Kind::kFolder;
+    }
+    entries.push_back(std::move(entry));
+  } while (FindNextFileA(search, &found));
+  const DWORD error = GetLastError();
+  FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) {
+    last_error_ = error;
+    return std::nullopt;
+  }
+  return entries;
+}
+
 std::optional<ModuleInfo> Win32Platform::ModuleAt(const void* address) {
   MEMORY_BASIC_INFORMATION region{};
   if (VirtualQuery(address, &region, sizeof region) == 0) return std::nullopt;

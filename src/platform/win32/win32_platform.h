@@ -67,6 +67,8 @@ class Win32Platform : public Platform {
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
 
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
