@@ -100,5 +100,36 @@ TEST(OptionsTest, UsageAndHelpAreMadeFromTheTable) {
             std::string::npos);
 }
 
+TEST(OptionsTest, ALastOperandMayBeOptionalOrRepeated) {
+  const std::vector<Option> table = {
+      {"--write", "", {}, {"FROM", "[TO]"}, "write", Nothing},
+      {"--each", "", {{"--dry-run", "", "dry"}}, {"PATH..."}, "each", Nothing},
+  };
+  const ChoiceCase cases[] = {
+      {{"--write", "a"}, Kind::kOption, "--write"},
+      {{"--write", "a", "b"}, Kind::kOption, "--write"},
+      {{"--write"}, Kind::kUsageError, ""},
+      {{"--write", "a", "b", "c"}, Kind::kUsageError, ""},
+      {{"--write", "a", ""}, Kind::kUsageError, ""},
+      {{"--each", "a"}, Kind::kOption, "--each"},
+      {{"--each", "--dry-run", "a", "b", "c"}, Kind::kOption, "--each"},
+      {{"--each"}, Kind::kUsageError, ""},
+      {{"--each", "--dry-run"}, Kind::kUsageError, ""},
+      {{"--each", "a", ""}, Kind::kUsageError, ""},
+  };
+  for (const ChoiceCase& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += "[" + argument + "]";
+    SCOPED_TRACE(trace);
+    const ChosenCommand command = ChooseCommand(table, c.arguments);
+    EXPECT_EQ(command.kind, c.kind);
+    if (c.kind == Kind::kOption) {
+      EXPECT_EQ(command.option->name, c.option);
+      EXPECT_EQ(command.arguments.operands.size() + 1 + command.arguments.modifiers.size(),
+                c.arguments.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lintark

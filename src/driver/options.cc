@@ -73,6 +73,19 @@ bool TakeModifier(const Option& option, std::string_view word, OptionArguments& 
   return true;
 }
 
+constexpr std::string_view kRepeatedMark = "...";
+
+// True when `given` operands fit the option's list: all of them, one fewer when the last is
+// "[NAME]", or any number from all of them on when the last is "NAME...".
+bool OperandCountFits(const Option& option, std::size_t given) {
+  const std::size_t listed = option.operands.size();
+  if (given == listed) return true;
+  if (listed == 0) return false;
+  const std::string_view last = option.operands.back();
+  if (last.starts_with('[')) return given + 1 == listed;
+  return last.ends_with(kRepeatedMark) && given > listed;
+}
+
 std::string ModifierUsage(const Modifier& modifier) {
   std::string text(modifier.name);
   if (!modifier.value_name.empty()) {
@@ -143,7 +156,7 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
   command.arguments.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next),
                                     arguments.end());
   const std::vector<std::string>& operands = command.arguments.operands;
-  if (operands.size() != option->operands.size()) return command;
+  if (!OperandCountFits(*option, operands.size())) return command;
   if (std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
     return command;
   }

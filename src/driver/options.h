@@ -44,7 +44,9 @@ struct Option {
   std::string_view name;        // "--text"
   std::string_view short_name;  // "-h", or empty
   std::vector<Modifier> modifiers;
-  std::vector<std::string_view> operands;  // "FILE": each must be given, and not empty
+  // "FILE": each must be given, and not empty; the last may be "[FILE]", which may be left
+  // out, or "FILE...", which stands for one or more.
+  std::vector<std::string_view> operands;
   std::string_view summary;
   /// Carries the option out and returns the exit code.
   int (*run)(Platform& platform, const OptionArguments& arguments);
