@@ -167,7 +167,8 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
     EXPECT_TRUE(text.size() >= 5 && text.compare(text.size() - 5, 5, "end\r\n") == 0) << name;
     const std::string binary = BinaryOf(text);
     EXPECT_EQ(TextOf(binary), text) << name;
-    EXPECT_EQ(BinaryOf(file), binary) << name;
+    // Written as a binary form file, a binary form keeps every byte.
+    EXPECT_EQ(BinaryOf(file), file) << name;
     EXPECT_EQ(HeaderWithoutSize(binary), HeaderWithoutSize(file)) << name;
     ++files;
     same_file += binary == file;

@@ -129,11 +129,11 @@ TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
   TMemoryStream from_text;
   ConvertFormFileToBinary(text, from_text);
   EXPECT_EQ(from_text.Data(), expected);
-  // A binary form file goes through its text.
-  TMemoryStream binary(Header("WHATEVER") + form_stream);
-  TMemoryStream from_binary;
-  ConvertFormFileToBinary(binary, from_binary);
-  EXPECT_EQ(from_binary.Data(), expected);
+  // A bare binary form stream gets the same header.
+  TMemoryStream bare(form_stream);
+  TMemoryStream from_bare;
+  ConvertFormFileToBinary(bare, from_bare);
+  EXPECT_EQ(from_bare.Data(), expected);
   // A resource name longer than the header reader measures is cut to what it measures.
   TMemoryStream long_class("object " + std::string(100, 'c') + "\nend");
   TMemoryStream long_output;
@@ -142,6 +142,21 @@ TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {
   SkipResourceHeader(written);
   EXPECT_EQ(long_output.Data().substr(3, 77), std::string(76, 'C') + '\0');
   EXPECT_EQ(long_output.Data().substr(static_cast<std::size_t>(written.Position()), 4), "TPF0");
+}
+
+TEST(FormFileTest, ABinaryFormFileKeepsItsBytes) {
+  // A long string of two bytes, which the text writes as 'Hi' and the text reader reads
+  // back as a short string; and a header of another name than the class's, with bytes after
+  // the form stream.
+  const std::string form_stream = FormBytes().Signature().Object("TBox", "Box1")
+                                      .Name("Caption").LongString("Hi").End().End().Str();
+  const std::string file = FormBytes().ResourceHeader("WHATEVER",
+                                                      static_cast<std::uint32_t>(form_stream.size()))
+                               .Raw(form_stream).Raw(std::string(2, '\0')).Str();
+  TMemoryStream input(file);
+  TMemoryStream output;
+  ConvertFormFileToBinary(input, output);
+  EXPECT_EQ(output.Data(), file);
 }
 
 TEST(FormFileTest, NothingIsWrittenWhenTheFormCannotBeRead) {

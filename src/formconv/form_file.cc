@@ -10,6 +10,7 @@
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "formconv/binary_format.h"
 #include "formconv/binary_reader.h"
 #include "formconv/text_reader.h"
 #include "formconv/text_writer.h"
@@ -103,6 +104,37 @@ void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
   writer.FlushOutput();
 }
 
+namespace {
+
+std::string ReadToEnd(TStream& input) {
+  std::string bytes;
+  char block[kFilerBufferSize];
+  for (std::int32_t got; (got = input.Read(block, kFilerBufferSize)) > 0;) {
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// A binary form keeps its bytes: its text cannot hold every float's bits nor the storage kind
+// of every string, so it is not rebuilt from it. It is read through once all the same, so that
+// a file that is no form fails as it always did; a bare stream gets the usual header.
+void CopyBinaryFormFile(TStream& input, TStream& output) {
+  const std::string file = ReadToEnd(input);
+  TMemoryStream check(file);
+  TMemoryStream text;
+  if (std::string_view(file).starts_with(kFormSignature)) {
+    ConvertBinaryForm(check, text);
+    WriteBinaryFormFile(file, output);
+    return;
+  }
+  ConvertFormFile(check, text);
+  TWriter writer(output, kFilerBufferSize);
+  writer.AppendBytes(file.data(), static_cast<std::int32_t>(file.size()));
+  writer.FlushOutput();
+}
+
+}  // namespace
+
 bool IsTextForm(TStream& input) {
   HeadingDetector detector;
   HeadingDetector::Verdict verdict = HeadingDetector::Verdict::kUndecided;
@@ -142,15 +174,12 @@ void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8)
 }
 
 void ConvertFormFileToBinary(TStream& input, TStream& output) {
-  TMemoryStream form_stream;
-  if (IsTextForm(input)) {
-    ConvertTextForm(input, form_stream);
-  } else {
-    TMemoryStream text;
-    ConvertFormFile(input, text);
-    Rewind(text);
-    ConvertTextForm(text, form_stream);
+  if (!IsTextForm(input)) {
+    CopyBinaryFormFile(input, output);
+    return;
   }
+  TMemoryStream form_stream;
+  ConvertTextForm(input, form_stream);
   WriteBinaryFormFile(form_stream.Data(), output);
 }
 

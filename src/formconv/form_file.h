@@ -18,9 +18,10 @@ namespace lintark {
 /// With a `utf8` table, 8-bit strings are written in UTF-8 (see ConvertBinaryForm).
 void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8 = nullptr);
 
-/// Writes the form file at the input's position (text or binary) as a binary form file: a
-/// resource header of type 10 named after the root object's class, upper-cased, and the binary
-/// form stream. Nothing reaches `output` unless the whole form has been read.
+/// Writes the form file at the input's position as a binary form file. A text form is encoded:
+/// a resource header of type 10 named after the root object's class, upper-cased, and the
+/// binary form stream. A binary form file is written byte for byte as it is, and a bare binary
+/// form stream gets that header. Nothing reaches `output` unless the whole form has been read.
 void ConvertFormFileToBinary(TStream& input, TStream& output);
 
 /// Writes the binary form stream `form_stream` as a binary form file, as
