@@ -93,7 +93,8 @@ TEST(TreeWriterTest, ABinaryFormIsWrittenAsItsTextAndAsItsBytes) {
   EXPECT_EQ(Written(tree, StorageKind::kText), Converted(file, false));
   // The header's size is set to the stream's.
   const std::string written = Written(tree, StorageKind::kBinary);
-  EXPECT_EQ(written, Converted(file, true));
+  // --binary keeps a binary form file's bytes, wrong size and all; its text gets the header.
+  EXPECT_EQ(written, Converted(Converted(file, false), true));
   EXPECT_EQ(written.substr(written.find("TPF0")), FormWithEveryClassicKind());
 }
 
