@@ -406,10 +406,10 @@ case_binary_mode() {
   cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "not the designer's bytes"
   "$LINTARK" --binary "$FORMS/Order.dfm" - | cmp -s - "$FORMS/Order.dfm" || fail "--binary to standard output"
 
-  printf 'object Form1: TForm1\n  Caption = \nend\n' > "$WORK/broken.txt"
+  printf 'object Form1: TForm1\n  Caption = )\nend\n' > "$WORK/broken.txt"
   run_lintark --binary "$WORK/broken.txt" "$FORMS/Order again.dfm"
   expect_status 1
-  [ "$(cat "$WORK/stderr")" = "lintark: Wert erwartet in Zeile 3 (EParserError)" ] ||
+  [ "$(cat "$WORK/stderr")" = "lintark: Wert erwartet in Zeile 2 (EParserError)" ] ||
     fail "stderr: $(cat "$WORK/stderr")"
   cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "a failure changed the output file"
   [ "$(cd "$FORMS" && ls -A | grep -c '~')" = 0 ] || fail "a temporary file is left: $(ls -A "$FORMS")"

@@ -98,6 +98,12 @@ TEST(FormFileTest, ATextFormIsKnownByItsHeadingWord) {
       {"", false},
       {"TPF0\x06TForm1", false},
       {Header("TFORM1") + FormBytes::Box(FormBytes()), false},
+      // A conflict marker line first: the text of a form that a merge left in conflict.
+      {"<<<<<<< HEAD\nobject TForm1\n", true},
+      {"\xEF\xBB\xBF<<<<<<<\r\n", true},
+      {"<<<<<<<< HEAD\n", false},
+      {"<<<<<< HEAD\n", false},
+      {"<<<<<<<HEAD\n", false},
   };
   for (const auto& c : cases) {
     TMemoryStream stream(c.start);

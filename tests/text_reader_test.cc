@@ -74,6 +74,10 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"'ab' +\r\n    'cd' + 'e'", FormBytes().ShortString("abcde")},
       {"'\xE4\xF6'", FormBytes().ShortString("\xE4\xF6")},  // raw bytes stay 8-bit text
       {"'" + std::string(255, 'x') + "'", FormBytes().ShortString(std::string(255, 'x'))},
+      {"$00000000000000001", FormBytes().Int8(1)},
+      {"$FFFFFFFFFFFFFFFF", FormBytes().Int8(-1)},
+      {"-$8000000000000000", FormBytes().Int64(INT64_MIN)},
+      {"$0", FormBytes().Int8(0)},
       {"'" + std::string(200, 'x') + "' + '" + std::string(56, 'x') + "'",
        FormBytes().LongString(std::string(256, 'x'))},
       // A #-code of 128 or more makes the string wide: UTF-8 when that is shorter.
@@ -82,6 +86,7 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"#55357#56832", FormBytes().WideString(u"\U0001F600")},
       {"#55357", FormBytes().WideString(std::u16string(1, u'\xD83D'))},  // unpaired: UTF-16 only
       {"clBtnFace", FormBytes().Ident("clBtnFace")},
+      {"\r\n    clRed", FormBytes().Ident("clRed")},  // on the next line, but no property's name
       {"Form1.DataSource1", FormBytes().Ident("Form1.DataSource1")},
       {"True", FormBytes().True()},
       {"false", FormBytes().False()},
@@ -126,7 +131,7 @@ TEST(TextReaderTest, HeadingsGiveTheirPrefixAndLayoutDoesNotCount) {
       {"Inline Frame1: TFrame1\nend",
        FormBytes().Signature().Prefix(0xF4).Object("TFrame1", "Frame1").End().End().Str()},
       {"object A: TA\n  object B: TB\n    object C: TC\n    end\n  end\n  inherited D: TD\n  end\nend"
-       " whatever follows the root object is not read '",
+       "\r\n\r\n  \t\n\x1A",
        FormBytes().Signature().Object("TA", "A").End()
            .Object("TB", "B").End().Object("TC", "C").End().End().End()
            .Prefix(0xF1).Object("TD", "D").End().End()
@@ -168,7 +173,8 @@ TEST(TextReaderTest, ATextThatDoesNotFitNamesWhatWasExpectedAndTheLine) {
       {"object A: TA [2147483648]\nend", "Zahl im gültigen Bereich erwartet in Zeile 1"},
       {"object A: TA [1\nend", "']' erwartet in Zeile 2"},
       {"object A: TA\n  Left 5\nend", "'=' erwartet in Zeile 2"},
-      {"object A: TA\n  Left =\nend", "Wert erwartet in Zeile 3"},
+      {"object A: TA\n  Left =\n\n  'a'\n", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 5"},
+      {"object A: TA\n  Left =", "Wert erwartet in Zeile 2"},
       {"object A: TA\n  Left = )\nend", "Wert erwartet in Zeile 2"},
       {"object A: TA\n  Left = 5\n", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 3"},
       {"object A: TA\n  object B: TB\n  end\n  Left = 5\nend",
@@ -181,6 +187,8 @@ TEST(TextReaderTest, ATextThatDoesNotFitNamesWhatWasExpectedAndTheLine) {
       {"object A: TA\n  Left = 1E5000\nend", "Zahl im gültigen Bereich erwartet in Zeile 2"},
       {"object A: TA\n  Left = 1E39s\nend", "Zahl im gültigen Bereich erwartet in Zeile 2"},
       {"object A: TA\n  Left = 1E309d\nend", "Zahl im gültigen Bereich erwartet in Zeile 2"},
+      {"object A: TA\n  Left = -1.79769313486233E308d\nend",
+       "Zahl im gültigen Bereich erwartet in Zeile 2"},
       {"object A: TA\n  Left = 1E15c\nend", "Zahl im gültigen Bereich erwartet in Zeile 2"},
       {"object A: TA\n  Caption = 'open\nend", "Abschließendes ' erwartet in Zeile 2"},
       {"object A: TA\n  Caption = 'a' +\nend", "Zeichenkette erwartet in Zeile 3"},
@@ -198,6 +206,31 @@ TEST(TextReaderTest, ATextThatDoesNotFitNamesWhatWasExpectedAndTheLine) {
       {"object A: TA\n  Cols = <\n    item\n      A = 1\n  >\nend", "'end' erwartet in Zeile 5"},
       {"object A: TA\n  Left = @\nend",
        "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile 2"},
+      {"object A: TA\n  Left = $10000000000000000\nend",
+       "Zahl im gültigen Bereich erwartet in Zeile 2"},
+      {"object A: TA [$000080000000]\nend", "Zahl im gültigen Bereich erwartet in Zeile 1"},
+      // Nothing but separators may follow the root object's end; a stray "end" ends it early.
+      {"object F: TF\n  object A: TA\n  end\nend\nend\n  object B: TB\n  end\nend\n",
+       "Text nach dem Ende des Formulars in Zeile 5"},
+      {"object F: TF\nend\n\n\nobject G: TG\nend", "Text nach dem Ende des Formulars in Zeile 5"},
+      {"object F: TF\nend '", "Text nach dem Ende des Formulars in Zeile 2"},
+      // CR, LF and CR LF each end one line.
+      {"object A: TA\r  Left = 1\r\r  Top = )\rend", "Wert erwartet in Zeile 4"},
+      {"object A: TA\r\n  Left = 1\n\r\n  Top = )\r\nend", "Wert erwartet in Zeile 4"},
+      {"object A: TA\n\r  Left = 1\n\n  Top = )\nend", "Wert erwartet in Zeile 5"},
+      // A conflict marker of a merge, at a line's start, followed by a separator.
+      {"<<<<<<< HEAD\nobject A: TA\nend\n", "Konfliktmarke in Zeile 1"},
+      {"object A: TA\n<<<<<<< ours\n  Left = 1\n=======\n  Left = 2\n>>>>>>> theirs\nend",
+       "Konfliktmarke in Zeile 2"},
+      {"object A: TA\r\n|||||||\r\nend", "Konfliktmarke in Zeile 2"},
+      {"object A: TA\r\n=======\r\nend", "Konfliktmarke in Zeile 2"},
+      {"object A: TA\n  Left = 1\nend\n>>>>>>> theirs\n", "Konfliktmarke in Zeile 4"},
+      {"object A: TA\nend\n=======", "Konfliktmarke in Zeile 3"},
+      // Not a marker: indented, shorter, or run on into other text.
+      {"object A: TA\n  =======\nend", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 2"},
+      {"object A: TA\n======\nend", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 2"},
+      {"object A: TA\n|||||||x\nend",
+       "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile 2"},
   };
   for (const FailureCase& c : cases) {
     try {
@@ -207,6 +240,95 @@ TEST(TextReaderTest, ATextThatDoesNotFitNamesWhatWasExpectedAndTheLine) {
       EXPECT_EQ(e.Message(), c.message) << c.text;
       EXPECT_STREQ(e.ClassName(), "EParserError");
     }
+  }
+}
+
+TEST(TextReaderTest, AFailureLeavesTheInputAtTheOffendingTokenOrByte) {
+  const struct {
+    std::string text;
+    std::int64_t position;
+  } cases[] = {
+      {"object A: TA\n  Left 5\nend", 20},                   // the token that is not '='
+      {"object A: TA\n  Data = {0G}\nend", 24},               // the byte that is no hex digit
+      {"object A: TA\nend\n\nobject B: TB\nend", 18},        // the text after the end
+      {"object A: TA\n  Caption = 'x" + std::string(9000, 'x') + "\nend", 25},  // the string
+      {"object A: TA\n  Hint = '" + std::string(9000, 'h') + "'\n  Left = ?\nend", 9034},
+      {"object A: TA\n=======\nend", 13},
+  };
+  for (const auto& c : cases) {
+    TMemoryStream input(c.text);
+    TMemoryStream output;
+    EXPECT_THROW(ConvertTextForm(input, output), EParserError) << c.text.substr(0, 40);
+    EXPECT_EQ(input.Position(), c.position) << c.text.substr(0, 40);
+  }
+  // A text that reads is used up to its end.
+  const std::string sound = "object A: TA\r\nend\r\n\r\n";
+  ShortReadStream input(sound, 5);
+  TMemoryStream output;
+  ConvertTextForm(input, output);
+  EXPECT_EQ(input.Position(), static_cast<std::int64_t>(sound.size()));
+}
+
+TEST(TextReaderTest, EveryValueTheWriterWritesReadsBackToTheSameText) {
+  const std::u16string wide_line(40, u'\u0414');
+  const FormBytes values[] = {
+      FormBytes().Ident(""),
+      FormBytes().Ident("clWindowText"),
+      FormBytes().Ident("INF"),
+      FormBytes().Null(),
+      FormBytes().False(),
+      FormBytes().True(),
+      FormBytes().Nil(),
+      FormBytes().Int8(-128),
+      FormBytes().Int16(-32768),
+      FormBytes().Int32(INT32_MIN),
+      FormBytes().Int64(INT64_MIN),
+      FormBytes().Int64(INT64_MAX),
+      FormBytes().Int64(7),
+      FormBytes().Float80(0x8000000000000000, 0x3FFF),
+      FormBytes().Float80(0xFFFFFFFFFFFFFFFF, 0x7FFE),  // the largest
+      // (The smallest normal's text, 15 digits rounded down, reads as the denormal below it,
+      // and a denormal's text is "0".)
+      FormBytes().Float80(0x8000000000000000, 0x0002),
+      FormBytes().Float80(0x0000000000000001, 0x0000),  // the smallest denormal
+      FormBytes().Float80(0x8000000000000000, 0x7FFF),  // INF
+      FormBytes().Float80(0xC000000000000000, 0xFFFF),  // NAN
+      FormBytes().Float80(0x0000000000000000, 0x8000),  // -0
+      FormBytes().Single(0x7F7FFFFF),
+      FormBytes().Single(0x00000001),
+      FormBytes().Single(0xFF800000),
+      FormBytes().Date(0x0000000000000001),
+      FormBytes().Date(0x7FEFFFFFFFFFFFFF),  // the largest, whose text lies above it
+      FormBytes().Date(0x40E5F91000000000),
+      FormBytes().Date(0x7FF8000000000000),
+      FormBytes().Currency(INT64_MIN),
+      FormBytes().Currency(INT64_MAX),
+      FormBytes().Currency(-5000),
+      FormBytes().ShortString(""),
+      FormBytes().ShortString("'#\x01\x1F\x7F\xFF "),
+      FormBytes().LongString(std::string(300, '\'')),
+      FormBytes().LongString(std::string(64, 'a') + "\r\n" + std::string(70, 'b')),
+      FormBytes().WideString(u"Gr\u00FCn'"),
+      FormBytes().WideString(wide_line + wide_line),
+      FormBytes().Utf8String("\xE4\xB8\xAD"),
+      FormBytes().Binary(""),
+      FormBytes().Binary(std::string(31, '\xAB')),
+      FormBytes().Binary(std::string(100, '\x5C')),
+      FormBytes().Set({}),
+      FormBytes().Set({"a", "b"}),
+      FormBytes().List().End(),
+      FormBytes().List().Int8(1).Ident("x").List().ShortString("y").End().End(),
+      FormBytes().Collection().End(),
+      FormBytes().Collection().List().Name("A").Ident("").End().Int8(2).List().End().End(),
+  };
+  for (const FormBytes& value : values) {
+    // The value as a property, followed by another property, a child object and the end.
+    const std::string binary = FormBytes().Signature().Object("TBox", "Box").Name("Value").Raw(value.Str())
+                                   .Name("Next").Ident("").End()
+                                   .Object("TChild", "Child").Name("Value").Raw(value.Str()).End().End()
+                                   .End().Str();
+    const std::string text = TextOf(binary);
+    EXPECT_EQ(TextOf(BinaryOf(text)), text) << text;
   }
 }
 

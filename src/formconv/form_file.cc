@@ -47,6 +47,12 @@ class HeadingDetector {
       if (mark_bytes_ > 0) return Verdict::kNotText;
     }
     at_start_ = false;
+    // A merge's conflict marker before the heading: a text form, which its reader refuses.
+    if (word_.empty() && c == '<' && marker_bytes_ < kMarkerSize) {
+      ++marker_bytes_;
+      return Verdict::kUndecided;
+    }
+    if (marker_bytes_ > 0) return marker_bytes_ == kMarkerSize && IsBlank(c) ? Verdict::kText : Verdict::kNotText;
     if (IsBlank(c)) {
       if (word_.empty()) return Verdict::kUndecided;
       return IsHeadingWord(word_) ? Verdict::kText : Verdict::kNotText;
@@ -58,8 +64,10 @@ class HeadingDetector {
   }
 
  private:
+  static constexpr std::size_t kMarkerSize = 7;
   bool at_start_ = true;
   std::size_t mark_bytes_ = 0;
+  std::size_t marker_bytes_ = 0;
   std::string word_;
 };
 

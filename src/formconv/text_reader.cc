@@ -1,5 +1,6 @@
 #include "formconv/text_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,9 +20,23 @@ namespace {
 // byte anywhere else ends a list; and a wide string of a list is stored as UTF-8 however long.
 enum class ValuePlace { kProperty, kListItem };
 
-class TextFormParser {
+// A float kind's largest finite value, either sign, and the writer's text of it.
+template <typename Bits>
+struct LargestFloat {
+  std::string_view text;
+  Bits positive;
+  Bits negative;
+};
+inline constexpr LargestFloat<Extended> kLargestExtended{
+    "1.18973149535723E4932", {0xFFFFFFFFFFFFFFFF, 0x7FFE}, {0xFFFFFFFFFFFFFFFF, 0xFFFE}};
+inline constexpr LargestFloat<std::uint32_t> kLargestSingle{"3.40282346638529E38", 0x7F7FFFFF,
+                                                             0xFF7FFFFF};
+inline constexpr LargestFloat<std::uint64_t> kLargestDouble{
+    "1.79769313486232E308", 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF};
+
+class TextReader {
  public:
-  TextFormParser(TextScanner& scanner, BinaryFormWriter& output, TextFormObserver* observer)
+  TextReader(TextScanner& scanner, BinaryFormWriter& output, TextFormObserver* observer)
       : scanner_(scanner), output_(output), observer_(observer) {}
 
   /// One object from its heading to its "end", which stays the current token.
@@ -53,9 +68,13 @@ class TextFormParser {
   void ParseHeading();
   std::string TakeName();
   void ParseProperty();
+  bool AtEmptyIdentifier();
   void ParseValue(ValuePlace place);
   void ParseIdentifierValue(ValuePlace place);
   void ParseNumber();
+  template <typename Bits>
+  Bits FloatInRange(const std::optional<Bits>& value, const DecimalNumber& number,
+                    const LargestFloat<Bits>& largest);
   std::int64_t TakeInteger(std::int64_t lowest, std::int64_t highest);
   void ParseString(ValuePlace place);
   void ParseSet();
@@ -75,7 +94,7 @@ class TextFormParser {
   std::string bytes_;
 };
 
-void TextFormParser::ParseObject() {
+void TextReader::ParseObject() {
   EnterNesting();
   BeginPiece(TextFormPiece::kObject);
   ParseHeading();
@@ -92,7 +111,7 @@ void TextFormParser::ParseObject() {
   LeaveNesting();
 }
 
-void TextFormParser::ParseHeading() {
+void TextReader::ParseHeading() {
   std::uint8_t flags = 0;
   if (scanner_.IsWord("inherited")) {
     flags = InheritedFlag;
@@ -119,7 +138,7 @@ void TextFormParser::ParseHeading() {
   output_.WriteObjectStart(flags, child_position, class_name, object_name);
 }
 
-std::string TextFormParser::TakeName() {
+std::string TextReader::TakeName() {
   if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
   if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
   std::string name = scanner_.Text();
@@ -127,15 +146,27 @@ std::string TextFormParser::TakeName() {
   return name;
 }
 
-void TextFormParser::ParseProperty() {
+void TextReader::ParseProperty() {
   BeginPiece(TextFormPiece::kProperty);
   output_.WriteShortText(TakeName());
+  const std::int32_t line = scanner_.Line();
   Expect('=', kExpectedEquals);
-  ParseValue(ValuePlace::kProperty);
+  if (scanner_.Line() > line && AtEmptyIdentifier()) {
+    output_.WriteIdent({});
+  } else {
+    ParseValue(ValuePlace::kProperty);
+  }
   EndPieceBefore(TextFormPiece::kProperty);
 }
 
-void TextFormParser::ParseValue(ValuePlace place) {
+// The writer gives an empty identifier as "Name = " and the line end, so a value-less line is
+// one whose next line begins the next property, a child object or an "end".
+bool TextReader::AtEmptyIdentifier() {
+  if (scanner_.Kind() != TokenKind::kIdentifier) return false;
+  return scanner_.IsWord("end") || AtHeading() || scanner_.IsFollowedBy('=');
+}
+
+void TextReader::ParseValue(ValuePlace place) {
   switch (scanner_.Kind()) {
     case TokenKind::kIdentifier:
       ParseIdentifierValue(place);
@@ -171,7 +202,7 @@ void TextFormParser::ParseValue(ValuePlace place) {
   scanner_.Fail(kExpectedValue);
 }
 
-void TextFormParser::ParseIdentifierValue(ValuePlace place) {
+void TextReader::ParseIdentifierValue(ValuePlace place) {
   // The reserved word most likely met where a value is missing.
   if (scanner_.IsWord("end")) scanner_.Fail(kExpectedValue);
   if (scanner_.IsWord("false")) {
@@ -192,7 +223,7 @@ void TextFormParser::ParseIdentifierValue(ValuePlace place) {
 // The value of a number token: an integer, a $-hex integer, or a decimal number whose decimal
 // point or exponent makes it an 80-bit float, or whose kind letter makes it a single (s), a
 // currency (c) or a date (d).
-void TextFormParser::ParseNumber() {
+void TextReader::ParseNumber() {
   std::string_view text = scanner_.Text();
   const char kind = AsciiLower(text.back());
   const bool hex = text.find('$') != std::string_view::npos;
@@ -204,24 +235,35 @@ void TextFormParser::ParseNumber() {
   }
   const std::optional<DecimalNumber> number = ParseDecimalNumber(text);
   if (!number) scanner_.Fail(kExpectedNumber);
-  const auto in_range = [this](const auto& value) {
-    if (!value) scanner_.Fail(kExpectedNumberInRange);
-    return *value;
-  };
   if (!has_kind) {
-    output_.WriteExtended(in_range(ExtendedFromDecimal(*number)));
+    output_.WriteExtended(FloatInRange(ExtendedFromDecimal(*number), *number, kLargestExtended));
   } else if (kind == 's') {
-    output_.WriteSingle(in_range(SingleFromDecimal(*number)));
+    output_.WriteSingle(FloatInRange(SingleFromDecimal(*number), *number, kLargestSingle));
   } else if (kind == 'c') {
-    output_.WriteCurrency(in_range(CurrencyFromDecimal(*number)));
+    const std::optional<std::int64_t> units = CurrencyFromDecimal(*number);
+    if (!units) scanner_.Fail(kExpectedNumberInRange);
+    output_.WriteCurrency(*units);
   } else {
-    output_.WriteDate(in_range(DoubleFromDecimal(*number)));
+    output_.WriteDate(FloatInRange(DoubleFromDecimal(*number), *number, kLargestDouble));
   }
   scanner_.Next();
 }
 
+// The value of a float kind; nothing beyond the largest finite one is out of range, except that
+// the writer's own text of the largest one (15 digits, rounded, which may lie above it) reads
+// as that value.
+template <typename Bits>
+Bits TextReader::FloatInRange(const std::optional<Bits>& value, const DecimalNumber& number,
+                              const LargestFloat<Bits>& largest) {
+  if (value) return *value;
+  if (CompareMagnitudes(number, *ParseDecimalNumber(largest.text)) > 0) {
+    scanner_.Fail(kExpectedNumberInRange);
+  }
+  return number.negative ? largest.negative : largest.positive;
+}
+
 // An integer token in [lowest, highest]: decimal, or hexadecimal after '$'.
-std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highest) {
+std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) {
   if (scanner_.Kind() != TokenKind::kNumber) scanner_.Fail(kExpectedInteger);
   std::string_view text = scanner_.Text();
   const bool negative = !text.empty() && text.front() == '-';
@@ -230,11 +272,11 @@ std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highe
   if (!text.empty() && text.front() == '$') {
     text.remove_prefix(1);
     if (text.empty()) scanner_.Fail(kExpectedInteger);
+    // Up to 16 digits after the leading zeros stand for the 64 bits of the value.
+    text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
     std::uint64_t magnitude = 0;
-    const bool fits = text.size() <= 16;
     for (char c : text) magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
-    // Up to 16 digits stand for the 64 bits of the value.
-    if (fits) value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+    if (text.size() <= 16) value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
   } else if (text.find_first_not_of("0123456789") == std::string_view::npos) {
     const std::optional<DecimalNumber> number = ParseDecimalNumber(scanner_.Text());
     if (!number) scanner_.Fail(kExpectedInteger);
@@ -248,7 +290,7 @@ std::int64_t TextFormParser::TakeInteger(std::int64_t lowest, std::int64_t highe
   return *value;
 }
 
-void TextFormParser::ParseString(ValuePlace place) {
+void TextReader::ParseString(ValuePlace place) {
   units_ = scanner_.Units();
   bool wide = scanner_.Wide();
   scanner_.Next();
@@ -266,7 +308,7 @@ void TextFormParser::ParseString(ValuePlace place) {
   }
 }
 
-void TextFormParser::ParseSet() {
+void TextReader::ParseSet() {
   scanner_.Next();  // '['
   output_.WriteSetStart();
   if (!scanner_.IsSymbol(']')) {
@@ -281,7 +323,7 @@ void TextFormParser::ParseSet() {
   output_.WriteSetEnd();
 }
 
-void TextFormParser::ParseList() {
+void TextReader::ParseList() {
   EnterNesting();
   BeginPiece(TextFormPiece::kList);
   scanner_.Next();  // '('
@@ -297,7 +339,7 @@ void TextFormParser::ParseList() {
   LeaveNesting();
 }
 
-void TextFormParser::ParseCollection() {
+void TextReader::ParseCollection() {
   EnterNesting();
   BeginPiece(TextFormPiece::kCollection);
   scanner_.Next();  // '<'
@@ -309,7 +351,7 @@ void TextFormParser::ParseCollection() {
   LeaveNesting();
 }
 
-void TextFormParser::ParseCollectionItem() {
+void TextReader::ParseCollectionItem() {
   if (!scanner_.IsWord("item")) scanner_.Fail(kExpectedItem);
   BeginPiece(TextFormPiece::kItem);
   scanner_.Next();
@@ -334,7 +376,8 @@ void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer
   TWriter writer(output, kFilerBufferSize);
   BinaryFormWriter binary(writer);
   binary.WriteSignature();
-  TextFormParser(scanner, binary, observer).ParseObject();
+  TextReader(scanner, binary, observer).ParseObject();
+  scanner.ExpectEndOfText();
   writer.FlushOutput();
 }
 

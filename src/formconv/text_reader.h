@@ -4,7 +4,8 @@
 //
 // A text that does not fit the text form ends in EParserError, whose message names what was
 // expected and the line; objects, lists and collections nest at most kMaxNestingDepth deep, as in
-// the binary reader. Only the root object is read; what follows its "end" is not looked at.
+// the binary reader. After the root object's "end" only separators may follow: blank lines and a
+// last line end are fine, any other text is refused.
 #ifndef LINTARK_FORMCONV_TEXT_READER_H_
 #define LINTARK_FORMCONV_TEXT_READER_H_
 

@@ -1,5 +1,7 @@
 #include "formconv/text_scanner.h"
 
+#include <cstring>
+
 #include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
@@ -38,43 +40,124 @@ TextScanner::TextScanner(TStream& input)
     for (char mark : kUtf8ByteOrderMark) {
       if (Take() != static_cast<unsigned char>(mark)) FailHere(kExpectedHeading);
     }
+    line_start_ = Offset();
   }
   Next();
 }
 
-void TextScanner::Refill() {
+void TextScanner::LeaveInput() {
+  const std::int64_t stop = failure_offset_ >= 0 ? failure_offset_ : Offset();
+  input_.SeekRelative(stop - (buffer_offset_ + buffer_end_));
+}
+
+bool TextScanner::Refill() {
+  if (input_ended_) return false;
   buffer_offset_ += buffer_end_;
   buffer_pos_ = 0;
   buffer_end_ = input_.Read(buffer_.get(), kFilerBufferSize);
   if (buffer_end_ <= 0) {
     buffer_end_ = 0;
     input_ended_ = true;
+    return false;
   }
+  return true;
+}
+
+std::int32_t TextScanner::Buffered(std::int32_t count) {
+  if (buffer_end_ - buffer_pos_ < count && !input_ended_) {
+    const std::int32_t kept = buffer_end_ - buffer_pos_;
+    std::memmove(buffer_.get(), buffer_.get() + buffer_pos_, static_cast<std::size_t>(kept));
+    buffer_offset_ += buffer_pos_;
+    buffer_pos_ = 0;
+    buffer_end_ = kept;
+    while (buffer_end_ < count) {
+      const std::int32_t delivered =
+          input_.Read(buffer_.get() + buffer_end_, kFilerBufferSize - buffer_end_);
+      if (delivered <= 0) {
+        input_ended_ = true;
+        break;
+      }
+      buffer_end_ += delivered;
+    }
+  }
+  return buffer_end_ - buffer_pos_;
 }
 
 int TextScanner::Peek() {
-  if (buffer_pos_ == buffer_end_) {
-    if (input_ended_) return kEndOfInput;
-    Refill();
-    if (input_ended_) return kEndOfInput;
-  }
+  if (buffer_pos_ == buffer_end_ && !Refill()) return kEndOfInput;
   return buffer_[buffer_pos_];
 }
 
 int TextScanner::Take() {
   const int c = Peek();
-  if (c == kEndOfInput) return c;
-  ++buffer_pos_;
-  if (c == '\n') ++current_line_;
+  if (c != kEndOfInput) ++buffer_pos_;
   return c;
 }
 
+template <typename Accepts>
+void TextScanner::AppendWhile(Accepts accepts, std::string& text) {
+  do {
+    const unsigned char* const begin = buffer_.get() + buffer_pos_;
+    const unsigned char* const end = buffer_.get() + buffer_end_;
+    const unsigned char* p = begin;
+    while (p != end && accepts(*p)) ++p;
+    text.append(begin, p);
+    buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
+    if (p != end) return;
+  } while (Refill());
+}
+
 void TextScanner::SkipSeparators() {
-  while (IsSeparator(Peek())) Take();
+  do {
+    const unsigned char* const buffer = buffer_.get();
+    std::int32_t pos = buffer_pos_;
+    for (; pos != buffer_end_; ++pos) {
+      const unsigned char c = buffer[pos];
+      if (c > ' ') {
+        buffer_pos_ = pos;
+        after_cr_ = false;
+        return;
+      }
+      if (c == '\r' || (c == '\n' && !after_cr_)) ++current_line_;
+      if (c == '\r' || c == '\n') line_start_ = buffer_offset_ + pos + 1;
+      after_cr_ = c == '\r';
+    }
+    buffer_pos_ = pos;
+  } while (Refill());
+}
+
+bool TextScanner::AtConflictMarker() {
+  constexpr std::int32_t kMarkerSize = 7;
+  if (Offset() != line_start_) return false;
+  const std::int32_t buffered = Buffered(kMarkerSize + 1);
+  if (buffered < kMarkerSize) return false;
+  const unsigned char* const marker = buffer_.get() + buffer_pos_;
+  for (std::int32_t i = 1; i < kMarkerSize; ++i) {
+    if (marker[i] != marker[0]) return false;
+  }
+  return buffered == kMarkerSize || IsSeparator(marker[kMarkerSize]);
 }
 
 bool TextScanner::IsWord(std::string_view word) const {
   return kind_ == TokenKind::kIdentifier && EqualsIgnoringAsciiCase(text_, word);
+}
+
+bool TextScanner::IsFollowedBy(char symbol) {
+  SkipSeparators();
+  return Peek() == static_cast<unsigned char>(symbol);
+}
+
+void TextScanner::ExpectEndOfText() {
+  SkipSeparators();
+  line_ = current_line_;
+  token_start_ = Offset();
+  const int c = Peek();
+  if (c == kEndOfInput) {
+    kind_ = TokenKind::kEndOfText;
+    return;
+  }
+  if ((c == '<' || c == '|' || c == '=' || c == '>') && AtConflictMarker()) Fail(kConflictMarker);
+  Fail(kTextAfterEnd);
 }
 
 void TextScanner::Next() {
@@ -83,6 +166,7 @@ void TextScanner::Next() {
   line_ = current_line_;
   token_start_ = Offset();
   const int c = Peek();
+  if ((c == '<' || c == '|' || c == '=' || c == '>') && AtConflictMarker()) Fail(kConflictMarker);
   if (c == kEndOfInput) {
     kind_ = TokenKind::kEndOfText;
   } else if (IsIdentifierStart(c)) {
@@ -103,25 +187,22 @@ void TextScanner::Next() {
 void TextScanner::ScanIdentifier() {
   kind_ = TokenKind::kIdentifier;
   text_.clear();
-  while (IsIdentifierPart(Peek())) text_.push_back(static_cast<char>(Take()));
+  AppendWhile(IsIdentifierPart, text_);
 }
 
 void TextScanner::ScanNumber() {
   kind_ = TokenKind::kNumber;
   text_.clear();
-  const auto take_while = [this](auto accepts) {
-    while (accepts(Peek())) text_.push_back(static_cast<char>(Take()));
-  };
   if (Peek() == '-') text_.push_back(static_cast<char>(Take()));
   if (Peek() == '$') {
     text_.push_back(static_cast<char>(Take()));
-    take_while([](int c) { return HexDigitValue(c) >= 0; });
+    AppendWhile([](int c) { return HexDigitValue(c) >= 0; }, text_);
   } else {
-    take_while([](int c) { return IsAsciiDigit(c) || c == '.'; });
+    AppendWhile([](int c) { return IsAsciiDigit(c) || c == '.'; }, text_);
     if (Peek() == 'E' || Peek() == 'e') {
       text_.push_back(static_cast<char>(Take()));
       if (Peek() == '-' || Peek() == '+') text_.push_back(static_cast<char>(Take()));
-      take_while(IsAsciiDigit);
+      AppendWhile(IsAsciiDigit, text_);
     }
     if (IsKindLetter(Peek())) text_.push_back(static_cast<char>(Take()));
   }
@@ -144,13 +225,24 @@ void TextScanner::ScanString() {
 void TextScanner::ScanQuotedRun() {
   Take();  // the opening quote
   for (;;) {
-    const int c = Take();
+    // The run up to the next quote or line end, as it stands in the buffer.
+    const unsigned char* const buffer = buffer_.get();
+    std::int32_t pos = buffer_pos_;
+    while (pos != buffer_end_) {
+      const unsigned char c = buffer[pos];
+      if (c == '\'' || c == '\r' || c == '\n') break;
+      units_.push_back(c);
+      ++pos;
+    }
+    buffer_pos_ = pos;
+    const int c = Peek();
     if (c == kEndOfInput || c == '\r' || c == '\n') Fail(kExpectedClosingQuote);
     if (c == '\'') {
+      Take();
       if (Peek() != '\'') return;
       Take();
+      units_.push_back(u'\'');
     }
-    units_.push_back(static_cast<char16_t>(c));
   }
 }
 
@@ -177,6 +269,17 @@ void TextScanner::ReadBinaryData(std::string& bytes) {
   bytes.clear();
   for (;;) {
     SkipSeparators();
+    // The pairs that stand whole in the buffer, then one at a time across its end.
+    const unsigned char* const buffer = buffer_.get();
+    std::int32_t pos = buffer_pos_;
+    for (; buffer_end_ - pos >= 2; pos += 2) {
+      const int high = HexDigitValue(buffer[pos]);
+      const int low = HexDigitValue(buffer[pos + 1]);
+      if ((high | low) < 0) break;
+      bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    buffer_pos_ = pos;
+    if (IsSeparator(Peek())) continue;
     if (Peek() == '}') {
       Take();
       break;
@@ -194,10 +297,12 @@ void TextScanner::ReadBinaryData(std::string& bytes) {
 }
 
 void TextScanner::Fail(std::string_view format) const {
+  failure_offset_ = token_start_;
   Raise<EParserError>(format, std::to_string(line_));
 }
 
 void TextScanner::FailHere(std::string_view format) const {
+  failure_offset_ = Offset();
   Raise<EParserError>(format, std::to_string(current_line_));
 }
 

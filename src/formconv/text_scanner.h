@@ -1,7 +1,10 @@
 // TextScanner: splits a text form into its tokens, reading the input stream through a buffer of
 // kFilerBufferSize bytes, and keeps the number of the line each token starts on. Blanks, tabs,
-// line ends (CR LF or LF) and every other byte below 32 separate tokens; a UTF-8 byte order mark
-// at the start is skipped.
+// line ends (CR LF, LF or CR alone, each one line end) and every other byte below 32 separate
+// tokens; a UTF-8 byte order mark at the start is skipped. A line that begins with a conflict
+// marker of a version-control merge (seven '<', '|', '=' or '>') is refused with a message of
+// its own. After a failure the scanner leaves the input at the offending token (or byte), so
+// that the reader's position names the place of the fault.
 //
 // Tokens: identifiers (a letter, '_' or a byte of 128 or more, then also digits and '.'),
 // numbers (an optional '-', then '$' and hex digits, or digits and '.' with an optional exponent
@@ -46,6 +49,8 @@ inline constexpr std::string_view kExpectedSetMember = "Bezeichner oder ']' erwa
 inline constexpr std::string_view kExpectedToken =
     "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile %s";
 inline constexpr std::string_view kNestingTooDeep = "Verschachtelung zu tief in Zeile %s";
+inline constexpr std::string_view kConflictMarker = "Konfliktmarke in Zeile %s";
+inline constexpr std::string_view kTextAfterEnd = "Text nach dem Ende des Formulars in Zeile %s";
 
 enum class TokenKind { kEndOfText, kIdentifier, kNumber, kString, kSymbol };
 
@@ -55,6 +60,10 @@ class TextScanner {
   explicit TextScanner(TStream& input);
   TextScanner(const TextScanner&) = delete;
   TextScanner& operator=(const TextScanner&) = delete;
+  ~TextScanner() = default;
+  /// On destruction (and when the first token fails) the input is moved back over what was
+  /// buffered but not used: onto the offending token or byte after a failure, else just after
+  /// the last token.
 
   /// Scans the next token. Raises EParserError for a string or #-code that is not complete.
   void Next();
@@ -76,6 +85,13 @@ class TextScanner {
   bool IsSymbol(char symbol) const { return kind_ == TokenKind::kSymbol && symbol_ == symbol; }
   /// True for an identifier equal to `word` (lower case) in any letter case.
   bool IsWord(std::string_view word) const;
+  /// True when the first byte after the current token and its separators is `symbol`; only
+  /// separators are consumed.
+  bool IsFollowedBy(char symbol);
+  /// With the current token the last one of the text: consumes the separators after it and
+  /// raises EParserError kTextAfterEnd (kConflictMarker for a marker line) when anything else
+  /// follows.
+  void ExpectEndOfText();
 
   /// The code units of a string token: quoted bytes as their byte value, #-codes as their code.
   const std::u16string& Units() const { return units_; }
@@ -92,12 +108,22 @@ class TextScanner {
  private:
   /// The next byte, or -1 at the end of the input; nothing is consumed.
   int Peek();
-  /// Consumes and returns the next byte (-1 at the end), counting the line ends.
+  /// Consumes and returns the next byte (-1 at the end); never a line end.
   int Take();
-  /// Reads the next buffer from the input; an empty read ends the input.
-  void Refill();
-  /// Consumes the blanks, line ends and control bytes before the next token.
+  /// With every buffered byte used: reads the next buffer from the input. False when the input
+  /// has ended (an empty read ends it).
+  bool Refill();
+  /// Keeps the unused bytes and reads on until at least `count` (at most 16) are buffered or
+  /// the input has ended; returns how many are buffered.
+  std::int32_t Buffered(std::int32_t count);
+  /// Appends to `text` the bytes from the next one on that `accepts`.
+  template <typename Accepts>
+  void AppendWhile(Accepts accepts, std::string& text);
+  /// Consumes the blanks, line ends and control bytes before the next token, counting lines.
   void SkipSeparators();
+  /// True when the next byte begins a line with a conflict marker.
+  bool AtConflictMarker();
+
   /// Scans the token at the next byte, of the kind the name says. ScanString takes the quoted
   /// runs and #-codes of a string together, each by ScanQuotedRun or ScanCharacterCode.
   void ScanIdentifier();
@@ -117,6 +143,18 @@ class TextScanner {
   bool input_ended_ = false;
   std::int64_t buffer_offset_ = 0;  // of the buffer's first byte
   std::int32_t current_line_ = 1;  // of the next unread byte
+  bool after_cr_ = false;          // the last byte consumed was a CR, so an LF ends no line
+  std::int64_t line_start_ = 0;    // the offset of the current line's first byte
+  mutable std::int64_t failure_offset_ = -1;  // where the input is left after a failure
+
+  // Declared last, so that it runs first, while the buffer's state is still there.
+  struct InputLeaver {
+    TextScanner& scanner;
+    ~InputLeaver() { scanner.LeaveInput(); }
+  };
+  /// Moves the input where the scanner leaves it (see the constructor).
+  void LeaveInput();
+  InputLeaver leaver_{*this};
 
   TokenKind kind_ = TokenKind::kEndOfText;
   std::int32_t line_ = 1;

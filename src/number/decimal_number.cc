@@ -202,6 +202,18 @@ std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text) {
   return number;
 }
 
+int CompareMagnitudes(const DecimalNumber& a, const DecimalNumber& b) {
+  if (a.digits.empty() || b.digits.empty()) {
+    return static_cast<int>(!a.digits.empty()) - static_cast<int>(!b.digits.empty());
+  }
+  const std::int64_t magnitude_a = Magnitude(a);
+  const std::int64_t magnitude_b = Magnitude(b);
+  if (magnitude_a != magnitude_b) return magnitude_a < magnitude_b ? -1 : 1;
+  // Without trailing zeros, digit strings of one magnitude compare as strings do.
+  const int order = a.digits.compare(b.digits);
+  return (order > 0) - (order < 0);
+}
+
 std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number) {
   // The significand's lowest bit is worth 2^(biased exponent - bias - 63); the denormals share
   // the smallest normal exponent, and the all-ones exponent is no finite value's.

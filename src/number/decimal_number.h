@@ -32,6 +32,9 @@ inline constexpr std::size_t kMaxSignificantDigits = 12000;
 /// before or after the '.'. Returns nothing when the text has any other shape.
 std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text);
 
+/// -1, 0 or 1 as the magnitude of `a` is below, equal to or above that of `b`.
+int CompareMagnitudes(const DecimalNumber& a, const DecimalNumber& b);
+
 /// The nearest 80-bit value, denormals included; nothing when the value rounds beyond the
 /// largest finite one.
 std::optional<Extended> ExtendedFromDecimal(const DecimalNumber& number);
