@@ -172,7 +172,7 @@ TEST(TreeReaderTest, ATextFormKeepsItsLinesAsPieces) {
       "  end\n"
       "end\n"
       "\n"
-      "rest\n";
+      " \t\n";
   const FormTree tree = ReadFormTree(text);
   EXPECT_EQ(tree.storage, StorageKind::kText);
   EXPECT_EQ(tree.line_end, "\n");
@@ -204,7 +204,7 @@ TEST(TreeReaderTest, ATextFormKeepsItsLinesAsPieces) {
   EXPECT_EQ(button.properties[0].value.text, "'xy'");
   EXPECT_EQ(button.source_end, "  end\n");
   EXPECT_EQ(root.source_end, "end\n");
-  EXPECT_EQ(tree.trailing, "\nrest\n");
+  EXPECT_EQ(tree.trailing, "\n \t\n");
 }
 
 TEST(TreeReaderTest, ADeepValueHasTheTextOfARootProperty) {
@@ -230,7 +230,8 @@ TEST(TreeReaderTest, AFileThatDoesNotReadFailsAsItsConversion) {
       "",
       "MZ not a form",
       BrokenFormFile(),
-      "object A: TA\r\n  X = \r\nend\r\n",
+      "object A: TA\r\n  X = )\r\nend\r\n",
+      "object A: TA\r\nend\r\nend\r\n",
       "object A: TA\r\n  X = 'open\r\nend\r\n",
       FormWithValue(FormBytes().Tag(0x60).Str()),
   };

@@ -133,7 +133,8 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
   EXPECT_EQ(collection.text, items.text);
   EXPECT_EQ(ReadValue("'a' + 'b'").text, "'ab'");
   EXPECT_THROW(ReadValue("1\r\n  Y = 2"), EParserError);
-  EXPECT_THROW(ReadValue(""), EParserError);
+  EXPECT_THROW(ReadValue(")"), EParserError);
+  EXPECT_EQ(ReadValue("").binary, std::string("\x07\x00", 2));  // the empty identifier
 }
 
 }  // namespace
