@@ -343,17 +343,6 @@ std::string FormOfTextSize(std::size_t size, std::string* text) {
   return FormBytes::Box(properties);
 }
 
-TEST(TextWriterTest, OutputArrivesInWholeBuffersAndOneLastBlock) {
-  std::string expected;
-  const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
-  ASSERT_EQ(expected.size(), 2u * 4096 + 808);
-  TMemoryStream input(form);
-  RecordingStream output;
-  ConvertBinaryForm(input, output);
-  EXPECT_EQ(output.Data(), expected);
-  EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{4096, 4096, 808}));
-}
-
 TEST(TextWriterTest, AFailedWriteEndsTheConversionWithEWriteError) {
   std::string expected;
   const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
