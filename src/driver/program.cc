@@ -7,6 +7,7 @@
 #include "base/exceptions.h"
 #include "base/lead_bytes.h"
 #include "driver/binary_mode.h"
+#include "driver/changes_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/comparison_mode.h"
@@ -48,6 +49,13 @@ const std::vector<Option>& OptionTable() {
        "writes the form file FORMFILE, text or binary, as a binary form file to OUTFILE "
        "(- for standard output)",
        RunBinaryMode},
+      {kChangesOption,
+       "",
+       {{kJsonModifier, "", "the changes as a JSON array of one object per change"}},
+       {"OLD", "NEW"},
+       "lists what changed from the form file OLD to NEW, one line per change; exit code 0 "
+       "when they are equal, 1 when they differ, 2 on trouble",
+       RunChangesMode},
       {"--help", "-h", {}, {}, "shows this help", ShowHelp},
       {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
   };

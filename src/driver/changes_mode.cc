@@ -1,0 +1,76 @@
+#include "driver/changes_mode.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "driver/failure.h"
+#include "driver/files.h"
+#include "formtree/change_list.h"
+#include "formtree/change_text.h"
+#include "formtree/tree_reader.h"
+
+namespace lintark {
+namespace {
+
+constexpr int kTroubleExitCode = 2;
+constexpr std::size_t kOutputBlockSize = 64 * 1024;
+constexpr std::string_view kStandardInputShownAs = "standard input";
+
+// The form at `path`, or none for the null device.
+std::optional<FormTree> ReadForm(Platform& platform, const std::string& path,
+                                 InputPlace& place) {
+  place.name = path == kStandardInputName ? std::string(kStandardInputShownAs) : path;
+  if (platform.IsNullDevice(path)) return std::nullopt;
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  return ReadFormTree(*input);
+}
+
+void WriteOut(Platform& platform, const std::string& text) {
+  const auto size = static_cast<std::int32_t>(text.size());
+  if (platform.StandardOutput().Write(text.data(), size) != size) {
+    Raise<EWriteError>(kStreamWriteError);
+  }
+}
+
+void WriteLines(Platform& platform, const std::vector<Change>& changes) {
+  std::string block;
+  for (const Change& change : changes) {
+    block.append(ChangeLine(change));
+    if (block.size() >= kOutputBlockSize) {
+      WriteOut(platform, block);
+      block.clear();
+    }
+  }
+  if (!block.empty()) WriteOut(platform, block);
+}
+
+}  // namespace
+
+int RunChangesMode(Platform& platform, const OptionArguments& arguments) {
+  InputPlace place;
+  return RunReportingFailures(
+      [&] {
+        const std::optional<FormTree> old_form = ReadForm(platform, arguments.operands[0], place);
+        const std::optional<FormTree> new_form = ReadForm(platform, arguments.operands[1], place);
+        place = InputPlace{};
+        const std::vector<Change> changes =
+            ListChanges(old_form ? &*old_form : nullptr, new_form ? &*new_form : nullptr);
+        if (arguments.Has(kJsonModifier)) {
+          const std::unique_ptr<CodePageTable> utf8 =
+              platform.CodePageCharacters(platform.AnsiCodePage());
+          WriteOut(platform, ChangesJson(changes, utf8.get()));
+        } else {
+          WriteLines(platform, changes);
+        }
+        return changes.empty() ? 0 : 1;
+      },
+      [&](const Exception& failure) {
+        platform.WriteStandardError(FailureLine(failure, platform, place));
+        return kTroubleExitCode;
+      });
+}
+
+}  // namespace lintark
