@@ -1,0 +1,40 @@
+#include "formtree/merged_form.h"
+
+namespace lintark {
+
+Object MergedObjectTree(const MergedObject& merged) {
+  Object object = merged.heading;
+  object.properties.clear();
+  object.children.clear();
+  for (const MergedProperty& property : merged.properties) {
+    if (!property.conflict) object.properties.push_back(property.property);
+  }
+  for (const MergedChild& child : merged.children) {
+    if (!child.conflict) object.children.push_back(MergedObjectTree(child.object));
+  }
+  return object;
+}
+
+void CollectConflicts(const MergedChild& child, std::vector<MergeConflict>& conflicts) {
+  if (child.conflict) {
+    conflicts.push_back(child.conflict->reason);
+    return;
+  }
+  for (const MergedProperty& property : child.object.properties) {
+    if (property.conflict) conflicts.push_back(property.conflict->reason);
+  }
+  for (const MergedChild& grandchild : child.object.children) {
+    CollectConflicts(grandchild, conflicts);
+  }
+}
+
+FormTree MergedFormTree(const MergedForm& merged) {
+  FormTree tree;
+  tree.storage = merged.storage;
+  tree.resource_header = merged.resource_header;
+  tree.line_end = merged.line_end;
+  tree.root = MergedObjectTree(merged.root.object);
+  return tree;
+}
+
+}  // namespace lintark

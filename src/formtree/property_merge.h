@@ -1,0 +1,31 @@
+// The three-way merge of one object's properties: one by one, by name, in the merged order of
+// both sides. A string list merges element by element and a collection item by item, each only
+// when both sides changed it; every other value is one atom.
+#ifndef LINTARK_FORMTREE_PROPERTY_MERGE_H_
+#define LINTARK_FORMTREE_PROPERTY_MERGE_H_
+
+#include <string>
+#include <vector>
+
+#include "formtree/form_tree.h"
+#include "formtree/merged_form.h"
+
+namespace lintark {
+
+/// The version a merge takes a node's stored form from when two versions hold it alike.
+enum class MergeSide { kBase, kOurs, kTheirs };
+
+/// The properties of one object in base, ours and theirs (null where that version has no such
+/// object). `place` names the object ("Form1.Panel1"); a conflict is placed at
+/// "place.Property". Of two equal values the `primary` side's copy is taken, with its source.
+std::vector<MergedProperty> MergeProperties(const std::vector<Property>* base,
+                                            const std::vector<Property>* ours,
+                                            const std::vector<Property>* theirs,
+                                            const std::string& place, MergeSide primary);
+
+/// True when the two property sequences hold the same names and values in the same order.
+bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMTREE_PROPERTY_MERGE_H_

@@ -1,0 +1,265 @@
+// The merge rules, each a case of BASE / OURS / THEIRS / expected, on small trees built here.
+#include "formtree/tree_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formtree/merge_text_writer.h"
+
+namespace lintark {
+namespace {
+
+// Values hold a text and a binary encoding that follows it one to one, enough for the merge,
+// which compares texts and copies bytes.
+Value Atom(const std::string& text) {
+  Value value;
+  value.text = text;
+  value.binary = "\x06" + std::string(1, static_cast<char>(text.size())) + text;
+  return value;
+}
+
+Value List(std::initializer_list<std::string> elements) {
+  Value value;
+  value.kind = Value::Kind::kList;
+  value.text = "(";
+  value.binary = "\x01";
+  for (const std::string& text : elements) {
+    value.elements.push_back(Atom(text));
+    value.text += "\r\n    " + text;
+    value.binary += value.elements.back().binary;
+  }
+  value.text += ")";
+  value.binary += '\0';
+  return value;
+}
+
+Property Prop(const std::string& name, Value value) {
+  Property property;
+  property.name = name;
+  property.value = std::move(value);
+  return property;
+}
+Property Prop(const std::string& name, const std::string& text) { return Prop(name, Atom(text)); }
+
+Object Obj(const std::string& name, const std::string& class_name,
+           std::vector<Property> properties = {}, std::vector<Object> children = {}) {
+  Object object;
+  object.name = name;
+  object.class_name = class_name;
+  object.properties = std::move(properties);
+  object.children = std::move(children);
+  return object;
+}
+
+FormTree Form(Object root) {
+  FormTree tree;
+  tree.root = std::move(root);
+  return tree;
+}
+
+// The tree in a short notation: "Name:Class{P=v;P=v}[child child]".
+std::string Shape(const Object& object) {
+  std::string text = object.name + ":" + object.class_name + "{";
+  for (const Property& property : object.properties) {
+    text += property.name + "=" + property.value.text + ";";
+  }
+  text += "}";
+  if (!object.children.empty()) {
+    text += "[";
+    for (const Object& child : object.children) text += Shape(child) + " ";
+    text.back() = ']';
+  }
+  return text;
+}
+
+std::vector<std::string> Places(const MergedForm& merged) {
+  std::vector<std::string> places;
+  for (const MergeConflict& conflict : merged.conflicts) {
+    places.push_back(conflict.place + " " + conflict.description);
+  }
+  return places;
+}
+
+Object Button(const std::string& name, std::vector<Property> properties = {}) {
+  return Obj(name, "TButton", std::move(properties));
+}
+
+// The base of most cases: a form with a caption and a panel holding one button.
+Object BaseForm() {
+  return Obj("Form1", "TForm1", {Prop("Left", "0"), Prop("Top", "0"), Prop("Caption", "'A'")},
+             {Obj("Panel1", "TPanel", {Prop("Align", "alTop")},
+                  {Button("OKBtn", {Prop("Caption", "'OK'")})})});
+}
+
+Object& Panel(Object& form) { return form.children[0]; }
+
+struct MergeCase {
+  const char* name;
+  Object base, ours, theirs;
+  std::string expected;                 // the merged shape, when clean
+  std::vector<std::string> conflicts;  // else the conflicts' places and descriptions
+};
+
+std::vector<MergeCase> Cases() {
+  auto with = [](auto change) {
+    Object form = BaseForm();
+    change(form);
+    return form;
+  };
+  return {
+      {"caption on one side, a new button in the panel on the other", BaseForm(),
+       with([](Object& f) { f.properties[2].value = Atom("'B'"); }),
+       with([&](Object& f) { Panel(f).children.push_back(Button("Cancel")); }),
+       "Form1:TForm1{Left=0;Top=0;Caption='B';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';} Cancel:TButton{}]]",
+       {}},
+      {"Left on one side, Top on the other", BaseForm(),
+       with([](Object& f) { f.properties[0].value = Atom("5"); }),
+       with([](Object& f) { f.properties[1].value = Atom("7"); }),
+       "Form1:TForm1{Left=5;Top=7;Caption='A';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';}]]",
+       {}},
+      {"the same change on both sides is taken once", BaseForm(),
+       with([](Object& f) { f.properties[0].value = Atom("5"); }),
+       with([](Object& f) { f.properties[0].value = Atom("5"); }),
+       "Form1:TForm1{Left=5;Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';}]]",
+       {}},
+      {"one property changed differently", BaseForm(),
+       with([&](Object& f) { Panel(f).children[0].properties[0].value = Atom("'Yes'"); }),
+       with([&](Object& f) { Panel(f).children[0].properties[0].value = Atom("'Go'"); }), "",
+       {"Form1.Panel1.OKBtn.Caption changed on both sides"}},
+      {"Hint on one side, ShowHint on the other, after the same property", BaseForm(),
+       with([](Object& f) { f.properties.insert(f.properties.begin() + 1, Prop("Hint", "'h'")); }),
+       with([](Object& f) {
+         f.properties.insert(f.properties.begin() + 1, Prop("ShowHint", "True"));
+       }),
+       "Form1:TForm1{Left=0;Hint='h';ShowHint=True;Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';}]]",
+       {}},
+      {"added on both sides alike", BaseForm(),
+       with([](Object& f) { f.properties.push_back(Prop("Color", "clRed")); }),
+       with([](Object& f) { f.properties.push_back(Prop("Color", "clRed")); }),
+       "Form1:TForm1{Left=0;Top=0;Caption='A';Color=clRed;}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';}]]",
+       {}},
+      {"added on both sides with two values", BaseForm(),
+       with([](Object& f) { f.properties.push_back(Prop("Color", "clRed")); }),
+       with([](Object& f) { f.properties.push_back(Prop("Color", "clBlue")); }), "",
+       {"Form1.Color added on both sides with different values"}},
+      {"deleted on one side, untouched on the other", BaseForm(),
+       with([](Object& f) { f.properties.erase(f.properties.begin()); }), BaseForm(),
+       "Form1:TForm1{Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';}]]",
+       {}},
+      {"deleted against changed", BaseForm(),
+       with([](Object& f) { f.properties.erase(f.properties.begin()); }),
+       with([](Object& f) { f.properties[0].value = Atom("9"); }), "",
+       {"Form1.Left deleted in ours and changed in theirs"}},
+      {"two buttons appended to one parent: ours first, then theirs", BaseForm(),
+       with([&](Object& f) { Panel(f).children.push_back(Button("B1")); }),
+       with([&](Object& f) { Panel(f).children.push_back(Button("B2")); }),
+       "Form1:TForm1{Left=0;Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;}"
+       "[OKBtn:TButton{Caption='OK';} B1:TButton{} B2:TButton{}]]",
+       {}},
+      {"last child deleted against a child appended", BaseForm(),
+       with([&](Object& f) { Panel(f).children.clear(); }),
+       with([&](Object& f) { Panel(f).children.push_back(Button("B2")); }),
+       "Form1:TForm1{Left=0;Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;}[B2:TButton{}]]", {}},
+      {"child deleted against changed below", BaseForm(),
+       with([](Object& f) { f.children.clear(); }),
+       with([&](Object& f) { Panel(f).children[0].properties[0].value = Atom("'Go'"); }), "",
+       {"Form1.Panel1 deleted in ours and changed in theirs"}},
+      {"child changed against deleted", BaseForm(),
+       with([&](Object& f) { Panel(f).children[0].properties.push_back(Prop("Tag", "1")); }),
+       with([&](Object& f) { Panel(f).children.clear(); }), "",
+       {"Form1.Panel1.OKBtn changed in ours and deleted in theirs"}},
+      {"a button moved to the form on one side keeps the change of the other", BaseForm(),
+       with([&](Object& f) {
+         f.children.push_back(Panel(f).children[0]);
+         Panel(f).children.clear();
+       }),
+       with([&](Object& f) { Panel(f).children[0].properties[0].value = Atom("'Go'"); }),
+       "Form1:TForm1{Left=0;Top=0;Caption='A';}[Panel1:TPanel{Align=alTop;} "
+       "OKBtn:TButton{Caption='Go';}]",
+       {}},
+      {"a child moved on one side and deleted on the other", BaseForm(),
+       with([&](Object& f) {
+         f.children.push_back(Panel(f).children[0]);
+         Panel(f).children.clear();
+       }),
+       with([&](Object& f) { Panel(f).children.clear(); }), "",
+       {"Form1.OKBtn changed in ours and deleted in theirs"}},
+      {"moved to different parents on both sides",
+       Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel"), Button("B")}),
+       Obj("F", "TF", {}, {Obj("P1", "TPanel", {}, {Button("B")}), Obj("P2", "TPanel")}),
+       Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel", {}, {Button("B")})}), "",
+       {"F.P1.B moved to different parents on both sides"}},
+      {"both add Button1 under different parents",
+       Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel")}),
+       Obj("F", "TF", {}, {Obj("P1", "TPanel", {}, {Button("Button1")}), Obj("P2", "TPanel")}),
+       Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel", {}, {Button("Button1")})}),
+       "", {"F.P2.Button1 has a name used twice in the form"}},
+      {"both add Button1 under one parent, properties merged",
+       Obj("F", "TF"), Obj("F", "TF", {}, {Button("Button1", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("Button1", {Prop("Left", "1"), Prop("Top", "2")})}),
+       "F:TF{}[Button1:TButton{Left=1;Top=2;}]", {}},
+      {"a renamed button keeps the other side's new property",
+       Obj("F", "TF", {}, {Button("B", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("OkButton", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("B", {Prop("Left", "1"), Prop("Top", "2")})}),
+       "F:TF{}[OkButton:TButton{Left=1;Top=2;}]", {}},
+      {"renamed against deleted", Obj("F", "TF", {}, {Button("B", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("OkButton", {Prop("Left", "1")})}), Obj("F", "TF"), "",
+       {"F.OkButton changed in ours and deleted in theirs"}},
+      {"renamed differently on both sides",
+       Obj("F", "TF", {}, {Button("B", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("B1", {Prop("Left", "1")})}),
+       Obj("F", "TF", {}, {Button("B2", {Prop("Left", "1")})}), "",
+       {"F.B1 changed on both sides"}},
+      {"unnamed objects match by position among unnamed siblings",
+       Obj("F", "TF", {}, {Obj("", "TItem", {Prop("A", "1")}), Obj("", "TItem", {Prop("A", "2")})}),
+       Obj("F", "TF", {}, {Obj("", "TItem", {Prop("A", "1")}), Obj("", "TItem", {Prop("A", "3")})}),
+       Obj("F", "TF", {}, {Obj("", "TItem", {Prop("A", "1"), Prop("B", "4")}),
+                           Obj("", "TItem", {Prop("A", "2")})}),
+       "F:TF{}[:TItem{A=1;B=4;} :TItem{A=3;}]", {}},
+      {"string lists merge line by line",
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'a'", "'b'", "'c'"}))}),
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'A'", "'b'", "'c'"}))}),
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'a'", "'b'", "'c'", "'d'"}))}),
+       "F:TF{Lines.Strings=(\r\n    'A'\r\n    'b'\r\n    'c'\r\n    'd');}", {}},
+      {"string lists changed in one line on both sides",
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'a'", "'b'"}))}),
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'x'", "'b'"}))}),
+       Obj("F", "TF", {Prop("Lines.Strings", List({"'y'", "'b'"}))}), "",
+       {"F.Lines.Strings changed on both sides"}},
+      {"a reference to a component the merge removed",
+       Obj("F", "TF", {}, {Obj("Label1", "TLabel"), Obj("Edit1", "TEdit")}),
+       Obj("F", "TF", {}, {Obj("Label1", "TLabel", {Prop("FocusControl", "Edit1")}),
+                           Obj("Edit1", "TEdit")}),
+       Obj("F", "TF", {}, {Obj("Label1", "TLabel")}), "",
+       {"F.Label1.FocusControl names Edit1, which the merge removed"}},
+      {"the class changed differently on both sides", Obj("F", "TF", {}, {Obj("P", "TPanel")}),
+       Obj("F", "TF", {}, {Obj("P", "TGroupBox")}), Obj("F", "TF", {}, {Obj("P", "TBevel")}), "",
+       {"F.P changed on both sides"}},
+  };
+}
+
+TEST(TreeMergeTest, FollowsTheRules) {
+  for (const MergeCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const FormTree base = Form(c.base), ours = Form(c.ours), theirs = Form(c.theirs);
+    const MergedForm merged = MergeFormTrees(&base, ours, theirs);
+    EXPECT_EQ(Places(merged), c.conflicts);
+    if (c.conflicts.empty()) {
+      EXPECT_EQ(Shape(MergedFormTree(merged).root), c.expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lintark
