@@ -148,6 +148,12 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
   command.kind = ChosenCommand::Kind::kUsageError;
   const Option* option = FindOption(table, arguments[0]);
   if (option == nullptr) return command;
+  if (option->reads_own_words) {
+    command.arguments.operands.assign(arguments.begin() + 1, arguments.end());
+    command.kind = ChosenCommand::Kind::kOption;
+    command.option = option;
+    return command;
+  }
 
   std::size_t next = 1;
   for (; next < arguments.size() && arguments[next].starts_with(kLongPrefix); ++next) {

@@ -50,6 +50,9 @@ struct Option {
   std::string_view summary;
   /// Carries the option out and returns the exit code.
   int (*run)(Platform& platform, const OptionArguments& arguments);
+  /// True for an option that reads the words after its name itself, options with separate
+  /// values included ("--marker-size 7"): they all become its operands, unchecked.
+  bool reads_own_words = false;
 };
 
 /// What the first argument asks for.

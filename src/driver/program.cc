@@ -10,6 +10,7 @@
 #include "driver/changes_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
+#include "driver/merge_mode.h"
 #include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
 #include "driver/version.h"
@@ -56,6 +57,20 @@ const std::vector<Option>& OptionTable() {
        "lists what changed from the form file OLD to NEW, one line per change; exit code 0 "
        "when they are equal, 1 when they differ, 2 on trouble",
        RunChangesMode},
+      {kMergeOption,
+       "",
+       {{"--marker-size", "N", "conflict markers of N characters (7)"},
+        {"--path", "NAME", "the form's name in messages (by default OURS)"},
+        {"--output", "FILE", "the result goes to FILE (- for standard output), not over OURS; "
+                             "also -o FILE"},
+        {"-L", "LABEL", "up to three times: the labels of ours, base and theirs after the "
+                        "conflict markers"}},
+       {"BASE", "OURS", "THEIRS"},
+       "merges the changes of OURS and THEIRS, binary or text forms, against BASE (empty or "
+       "the null device when both added the form) and writes the result over OURS; exit code "
+       "0 when clean, 1 with conflicts, which are marked in a text form",
+       RunMergeMode,
+       true},
       {"--help", "-h", {}, {}, "shows this help", ShowHelp},
       {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
   };

@@ -1,8 +1,6 @@
 #include "formtree/key_order.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "formtree/sequence_merge.h"
@@ -11,22 +9,6 @@ namespace lintark {
 namespace {
 
 using Keys = std::vector<std::string>;
-
-class KeyNumbers {
- public:
-  std::vector<std::uint32_t> Numbers(const Keys& keys) {
-    std::vector<std::uint32_t> numbers;
-    numbers.reserve(keys.size());
-    for (const std::string& key : keys) {
-      numbers.push_back(numbers_.try_emplace(key, static_cast<std::uint32_t>(numbers_.size()))
-                            .first->second);
-    }
-    return numbers;
-  }
-
- private:
-  std::unordered_map<std::string, std::uint32_t> numbers_;
-};
 
 void AppendStretch(const Keys& keys, std::size_t begin, std::size_t end, Keys& out) {
   out.insert(out.end(), keys.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -51,10 +33,9 @@ void InsertAfterPredecessor(const std::string& key, const Keys& from, std::size_
 
 Keys MergeKeyOrder(const Keys& base, const Keys& ours, const Keys& theirs,
                    const std::function<bool(const std::string&)>& keep) {
-  KeyNumbers numbers;
-  const std::vector<std::uint32_t> b = numbers.Numbers(base);
-  const std::vector<std::uint32_t> o = numbers.Numbers(ours);
-  const std::vector<std::uint32_t> t = numbers.Numbers(theirs);
+  const SequenceKeys b(base.begin(), base.end());
+  const SequenceKeys o(ours.begin(), ours.end());
+  const SequenceKeys t(theirs.begin(), theirs.end());
   Keys candidates;
   for (const MergeChunk& chunk : MergeSequences(b, o, t)) {
     if (chunk.stable) {

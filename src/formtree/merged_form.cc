@@ -33,6 +33,7 @@ FormTree MergedFormTree(const MergedForm& merged) {
   tree.storage = merged.storage;
   tree.resource_header = merged.resource_header;
   tree.line_end = merged.line_end;
+  tree.trailing = merged.trailing;
   tree.root = MergedObjectTree(merged.root.object);
   return tree;
 }

@@ -56,6 +56,8 @@ struct MergedForm {
   StorageKind storage = StorageKind::kBinary;
   std::string resource_header;
   std::string line_end = "\r\n";
+  /// What follows the root's end in the side the storage kind is taken from.
+  std::string trailing;
   MergedChild root;
   /// Every conflict, in the order of the form.
   std::vector<MergeConflict> conflicts;

@@ -1,30 +1,20 @@
 #include "formtree/property_merge.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "formtree/key_order.h"
 #include "formtree/sequence_merge.h"
+#include "formtree/tree_values.h"
 
 namespace lintark {
 namespace {
 
 using Properties = std::vector<Property>;
-
-constexpr char kEndOfList = '\0';
-// Where the properties of a collection item begin: after its order value, if any, and the
-// list tag that opens its properties.
-constexpr char kListTag = '\x01';
-constexpr char kInt8Tag = '\x02', kInt16Tag = '\x03', kInt32Tag = '\x04';
-
-// Text of a value inside a collection item, whose properties stand two levels deeper than
-// those of the root object.
-constexpr std::string_view kItemValueIndent = "    ";
-constexpr std::string_view kItemIndent = "\r\n    ";
-constexpr std::string_view kItemPropertyIndent = "      ";
-constexpr std::string_view kElementIndent = "\r\n    ";
 
 struct Three {
   const Property* base = nullptr;
@@ -57,224 +47,103 @@ std::unordered_map<std::string, const Property*> ByKey(const Properties* propert
   return map;
 }
 
-std::string AddIndent(std::string_view text, std::string_view indent) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) {
-      result.append(text.substr(start));
-      return result;
-    }
-    result.append(text.substr(start, end + 2 - start)).append(indent);
-    start = end + 2;
-  }
+bool SameItem(const CollectionItem* first, const CollectionItem* second) {
+  if (first == nullptr || second == nullptr) return first == second;
+  return first->order == second->order && SameProperties(first->properties, second->properties);
 }
 
-std::string ItemPropertyText(const Property& property) {
-  return std::string(kItemPropertyIndent) + property.name + " = " +
-         AddIndent(property.value.text, kItemValueIndent) + "\r\n";
-}
-
-std::string PropertyBytes(const Property& property) {
-  std::string bytes(1, static_cast<char>(property.name.size()));
-  return bytes.append(property.name).append(property.value.binary);
-}
+// A merged piece of a list or collection: `kept` is false for a piece deleted.
+template <typename Piece>
+struct MergedPiece {
+  bool kept = false;
+  Piece piece;
+};
 
 class ValueMerger {
  public:
   explicit ValueMerger(MergeSide primary) : primary_(primary) {}
 
   /// A list or collection merged piece by piece, or nullopt when that leaves a conflict.
-  std::optional<Property> Merge(const Three& three) const {
+  std::optional<Value> Merge(const Three& three) const {
     const Value::Kind kind = three.base->value.kind;
     if (three.ours->value.kind != kind || three.theirs->value.kind != kind) return std::nullopt;
-    if (kind == Value::Kind::kList) return MergeList(three);
-    if (kind == Value::Kind::kCollection) return MergeCollection(three);
+    const std::array<const Value*, 3> values = {&three.base->value, &three.ours->value,
+                                                &three.theirs->value};
+    if (kind == Value::Kind::kList) return MergeList(values);
+    if (kind == Value::Kind::kCollection) return MergeCollection(values);
     return std::nullopt;
   }
 
  private:
-  // One-line atoms only: a nested list or a string over several lines stays one atom.
-  static bool IsFlatList(const Value& value) {
-    for (const Value& element : value.elements) {
-      if (element.kind != Value::Kind::kAtom ||
-          element.text.find('\n') != std::string::npos) {
-        return false;
-      }
-    }
-    return !value.binary.empty();
-  }
-
-  std::optional<Property> MergeList(const Three& three) const {
-    const std::array<const Value*, 3> values = {&three.base->value, &three.ours->value,
-                                                &three.theirs->value};
-    std::unordered_map<std::string, std::uint32_t> numbers;
-    std::array<std::vector<std::uint32_t>, 3> sequences;
+  // Elements are lines: equal when their texts are.
+  static std::optional<Value> MergeList(const std::array<const Value*, 3>& values) {
+    std::array<std::vector<std::string_view>, 3> sequences;
     for (std::size_t side = 0; side < 3; ++side) {
-      if (!IsFlatList(*values[side])) return std::nullopt;
-      for (const Value& element : values[side]->elements) {
-        sequences[side].push_back(
-            numbers.try_emplace(element.text, static_cast<std::uint32_t>(numbers.size()))
-                .first->second);
-      }
+      for (const Value& element : values[side]->elements) sequences[side].push_back(element.text);
     }
-    Property merged = *three.ours;
-    merged.source.clear();
-    Value& list = merged.value;
-    list.elements.clear();
-    list.source.clear();
+    std::vector<Value> elements;
     auto take = [&](const Value& from, std::size_t begin, std::size_t end) {
-      list.elements.insert(list.elements.end(), from.elements.begin() + static_cast<long>(begin),
-                           from.elements.begin() + static_cast<long>(end));
+      elements.insert(elements.end(), from.elements.begin() + static_cast<std::ptrdiff_t>(begin),
+                      from.elements.begin() + static_cast<std::ptrdiff_t>(end));
     };
     for (const MergeChunk& chunk : MergeSequences(sequences[0], sequences[1], sequences[2])) {
-      if (chunk.stable) {
+      const ChunkOutcome outcome = chunk.stable ? ChunkOutcome::kOurs
+                                                : ResolveChunk(chunk, sequences[0], sequences[1],
+                                                               sequences[2]);
+      if (outcome == ChunkOutcome::kConflict) return std::nullopt;
+      if (outcome == ChunkOutcome::kOurs) {
         take(*values[1], chunk.ours_begin, chunk.ours_end);
-        continue;
-      }
-      switch (ResolveChunk(chunk, sequences[0], sequences[1], sequences[2])) {
-        case ChunkOutcome::kOurs:
-          take(*values[1], chunk.ours_begin, chunk.ours_end);
-          break;
-        case ChunkOutcome::kTheirs:
-          take(*values[2], chunk.theirs_begin, chunk.theirs_end);
-          break;
-        case ChunkOutcome::kConflict:
-          return std::nullopt;
+      } else {
+        take(*values[2], chunk.theirs_begin, chunk.theirs_end);
       }
     }
-    list.text = "(";
-    list.binary.assign(1, three.ours->value.binary.front());
-    for (Value& element : list.elements) {
-      element.source.clear();
-      list.text.append(kElementIndent).append(element.text);
-      list.binary.append(element.binary);
-    }
-    list.text.append(")");
-    list.binary.push_back(kEndOfList);
-    return merged;
+    for (Value& element : elements) element.source.clear();
+    return ListValue(std::move(elements));
   }
 
-  // The stored bytes of each item of a collection value, cut along its parsed items.
-  static std::optional<std::vector<std::string>> ItemBytes(const Value& value) {
-    std::vector<std::string> items;
-    const std::string& bytes = value.binary;
-    std::size_t at = 1;
-    for (const CollectionItem& item : value.items) {
-      const std::size_t start = at;
-      if (at < bytes.size()) {
-        const char tag = bytes[at];
-        if (tag == kInt8Tag) at += 2;
-        if (tag == kInt16Tag) at += 3;
-        if (tag == kInt32Tag) at += 5;
-      }
-      if (at >= bytes.size() || bytes[at] != kListTag) return std::nullopt;
-      ++at;
-      for (const Property& property : item.properties) at += PropertyBytes(property).size();
-      ++at;
-      if (at > bytes.size()) return std::nullopt;
-      items.push_back(bytes.substr(start, at - start));
-    }
-    if (at + 1 != bytes.size()) return std::nullopt;
-    return items;
-  }
-
-  static bool SameItem(const CollectionItem* first, const CollectionItem* second) {
-    if (first == nullptr || second == nullptr) return first == second;
-    return first->order == second->order &&
-           SameProperties(first->properties, second->properties);
-  }
-
-  // One item, merged as an object's properties are; nullopt for a conflict. `chosen` gets
-  // the item's bytes.
-  std::optional<CollectionItem> MergeItem(const std::array<const CollectionItem*, 3>& items,
-                                          const std::array<const std::string*, 3>& bytes,
-                                          std::string& chosen) const {
+  // One item by position, merged as an object's properties are; nullopt for a conflict.
+  std::optional<MergedPiece<CollectionItem>> MergeItem(
+      const std::array<const CollectionItem*, 3>& items) const {
     const auto [b, o, t] = items;
-    auto pick = [&](int side) -> std::optional<CollectionItem> {
-      if (items[side] == nullptr) return CollectionItem{};
-      chosen = *bytes[side];
-      return *items[side];
+    auto pick = [](const CollectionItem* item) {
+      return item == nullptr ? MergedPiece<CollectionItem>{} : MergedPiece<CollectionItem>{true, *item};
     };
-    if (SameItem(o, b)) return pick(2);
-    if (SameItem(t, b) || SameItem(o, t)) return pick(1);
+    if (SameItem(o, b)) return pick(t);
+    if (SameItem(t, b) || SameItem(o, t)) return pick(o);
     if (b == nullptr || o == nullptr || t == nullptr) return std::nullopt;
-    int order_side = 1;
+    MergedPiece<CollectionItem> merged{true, {}};
     if (o->order == b->order) {
-      order_side = 2;
-    } else if (t->order != b->order && t->order != o->order) {
+      merged.piece.order = t->order;
+    } else if (t->order == b->order || t->order == o->order) {
+      merged.piece.order = o->order;
+    } else {
       return std::nullopt;
     }
-    const std::string& from = *bytes[order_side];
-    const std::string order_bytes =
-        from.substr(0, from.size() - ItemPropertiesSize(*items[order_side]));
-    std::vector<MergedProperty> properties = MergeProperties(
-        &b->properties, &o->properties, &t->properties, std::string(), primary_);
-    CollectionItem merged;
-    merged.order = items[order_side]->order;
-    chosen = order_bytes;
-    chosen.push_back(kListTag);
-    for (MergedProperty& property : properties) {
+    for (MergedProperty& property :
+         MergeProperties(&b->properties, &o->properties, &t->properties, "", primary_)) {
       if (property.conflict) return std::nullopt;
-      chosen.append(PropertyBytes(property.property));
-      merged.properties.push_back(std::move(property.property));
+      merged.piece.properties.push_back(std::move(property.property));
     }
-    chosen.push_back(kEndOfList);
     return merged;
   }
 
-  // The bytes of an item from its list tag on: the tag, the properties and the end.
-  static std::size_t ItemPropertiesSize(const CollectionItem& item) {
-    std::size_t size = 2;
-    for (const Property& property : item.properties) size += PropertyBytes(property).size();
-    return size;
-  }
-
-  std::optional<Property> MergeCollection(const Three& three) const {
-    const std::array<const Value*, 3> values = {&three.base->value, &three.ours->value,
-                                                &three.theirs->value};
-    std::array<std::vector<std::string>, 3> bytes;
+  std::optional<Value> MergeCollection(const std::array<const Value*, 3>& values) const {
     std::size_t count = 0;
-    for (std::size_t side = 0; side < 3; ++side) {
-      std::optional<std::vector<std::string>> items = ItemBytes(*values[side]);
-      if (!items) return std::nullopt;
-      bytes[side] = std::move(*items);
-      count = std::max(count, values[side]->items.size());
-    }
-    Property merged = *three.ours;
-    merged.source.clear();
-    Value& collection = merged.value;
-    collection.items.clear();
-    collection.text = "<";
-    collection.binary.assign(1, three.ours->value.binary.front());
+    for (const Value* value : values) count = std::max(count, value->items.size());
+    std::vector<CollectionItem> items;
     for (std::size_t i = 0; i < count; ++i) {
-      std::array<const CollectionItem*, 3> items{};
-      std::array<const std::string*, 3> item_bytes{};
+      std::array<const CollectionItem*, 3> three{};
       for (std::size_t side = 0; side < 3; ++side) {
-        if (i < values[side]->items.size()) {
-          items[side] = &values[side]->items[i];
-          item_bytes[side] = &bytes[side][i];
-        }
+        if (i < values[side]->items.size()) three[side] = &values[side]->items[i];
       }
-      std::string chosen;
-      std::optional<CollectionItem> item = MergeItem(items, item_bytes, chosen);
+      std::optional<MergedPiece<CollectionItem>> item = MergeItem(three);
       if (!item) return std::nullopt;
-      if (chosen.empty()) continue;  // deleted
-      item->source.clear();
-      collection.text.append(kItemIndent).append("item");
-      if (item->order) collection.text.append(" [").append(*item->order).append("]");
-      collection.text.append("\r\n");
-      for (const Property& property : item->properties) {
-        collection.text.append(ItemPropertyText(property));
-      }
-      collection.text.append("    end");
-      collection.binary.append(chosen);
-      collection.items.push_back(std::move(*item));
+      if (!item->kept) continue;
+      item->piece.source.clear();
+      for (Property& property : item->piece.properties) property.source.clear();
+      items.push_back(std::move(item->piece));
     }
-    collection.text.append(">");
-    collection.binary.push_back(kEndOfList);
-    return merged;
+    return CollectionValue(std::move(items));
   }
 
   MergeSide primary_;
@@ -352,12 +221,14 @@ std::vector<MergedProperty> MergeProperties(const Properties* base, const Proper
     if (settle(three, chosen)) {
       property.property = *chosen;
     } else {
-      std::optional<Property> pieces;
+      std::optional<Value> pieces;
       if (three.base != nullptr && three.ours != nullptr && three.theirs != nullptr) {
         pieces = values.Merge(three);
       }
       if (pieces) {
-        property.property = std::move(*pieces);
+        property.property = *three.ours;
+        property.property.source.clear();
+        property.property.value = std::move(*pieces);
       } else {
         const Property& any = three.ours != nullptr ? *three.ours : *three.theirs;
         property.conflict = Alternatives<Property>{

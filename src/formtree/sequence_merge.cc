@@ -1,71 +1,13 @@
 #include "formtree/sequence_merge.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "formtree/sequence_diff.h"
 
 namespace lintark {
 namespace {
 
-using Sequence = std::vector<std::uint32_t>;
-
-// Myers' greedy algorithm on a[a0, a1) and b[b0, b1), which share no first and no last element;
-// fills `match` for the matched elements of a. The frontier of each edit count is kept, so the
-// memory grows with the square of the edit count, not with the sequences.
-void MatchMiddle(const Sequence& a, std::size_t a0, std::size_t a1, const Sequence& b,
-                 std::size_t b0, std::size_t b1, std::vector<std::ptrdiff_t>& match) {
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(a1 - a0);
-  const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(b1 - b0);
-  const std::ptrdiff_t max = n + m;
-  const std::ptrdiff_t offset = max + 1;
-  std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * max + 3), 0);
-  std::vector<std::vector<std::ptrdiff_t>> trace;
-  std::ptrdiff_t final_d = -1;
-  for (std::ptrdiff_t d = 0; d <= max; ++d) {
-    trace.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
-    for (std::ptrdiff_t k = -d; k <= d; k += 2) {
-      std::ptrdiff_t x;
-      if (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) {
-        x = v[offset + k + 1];
-      } else {
-        x = v[offset + k - 1] + 1;
-      }
-      std::ptrdiff_t y = x - k;
-      while (x < n && y < m && a[a0 + x] == b[b0 + y]) ++x, ++y;
-      v[offset + k] = x;
-      if (x >= n && y >= m) {
-        final_d = d;
-        break;
-      }
-    }
-    if (final_d >= 0) break;
-  }
-  // Walks back from the end through the frontiers, recording the diagonal moves.
-  std::ptrdiff_t x = n, y = m;
-  for (std::ptrdiff_t d = final_d; d > 0; --d) {
-    const std::vector<std::ptrdiff_t>& before = trace[static_cast<std::size_t>(d)];
-    auto at = [&](std::ptrdiff_t k) { return before[static_cast<std::size_t>(k + d)]; };
-    const std::ptrdiff_t k = x - y;
-    std::ptrdiff_t previous_k;
-    if (k == -d || (k != d && at(k - 1) < at(k + 1))) {
-      previous_k = k + 1;
-    } else {
-      previous_k = k - 1;
-    }
-    const std::ptrdiff_t previous_x = at(previous_k);
-    const std::ptrdiff_t previous_y = previous_x - previous_k;
-    const std::ptrdiff_t start_x = previous_k == k + 1 ? previous_x : previous_x + 1;
-    while (x > start_x) {
-      --x, --y;
-      match[a0 + static_cast<std::size_t>(x)] = static_cast<std::ptrdiff_t>(b0) + y;
-    }
-    x = previous_x;
-    y = previous_y;
-  }
-  while (x > 0 && y > 0) {
-    --x, --y;
-    match[a0 + static_cast<std::size_t>(x)] = static_cast<std::ptrdiff_t>(b0) + y;
-  }
-}
+using Sequence = SequenceKeys;
 
 bool SameStretch(const Sequence& a, std::size_t a_begin, std::size_t a_end, const Sequence& b,
                  std::size_t b_begin, std::size_t b_end) {
@@ -75,30 +17,21 @@ bool SameStretch(const Sequence& a, std::size_t a_begin, std::size_t a_end, cons
                     b.begin() + static_cast<std::ptrdiff_t>(b_begin));
 }
 
-}  // namespace
-
-std::vector<std::ptrdiff_t> MatchSequences(const Sequence& from, const Sequence& to) {
+// For each element of `from`, the index of the element of `to` it is matched with, or -1.
+std::vector<std::ptrdiff_t> Matches(const Sequence& from, const Sequence& to) {
   std::vector<std::ptrdiff_t> match(from.size(), -1);
-  std::size_t start = 0;
-  while (start < from.size() && start < to.size() && from[start] == to[start]) {
-    match[start] = static_cast<std::ptrdiff_t>(start);
-    ++start;
-  }
-  std::size_t from_end = from.size(), to_end = to.size();
-  while (from_end > start && to_end > start && from[from_end - 1] == to[to_end - 1]) {
-    --from_end, --to_end;
-    match[from_end] = static_cast<std::ptrdiff_t>(to_end);
-  }
-  if (from_end > start && to_end > start) {
-    MatchMiddle(from, start, from_end, to, start, to_end, match);
+  for (const auto& [from_index, to_index] : CommonSubsequence(from, to)) {
+    match[from_index] = static_cast<std::ptrdiff_t>(to_index);
   }
   return match;
 }
 
+}  // namespace
+
 std::vector<MergeChunk> MergeSequences(const Sequence& base, const Sequence& ours,
                                        const Sequence& theirs) {
-  const std::vector<std::ptrdiff_t> to_ours = MatchSequences(base, ours);
-  const std::vector<std::ptrdiff_t> to_theirs = MatchSequences(base, theirs);
+  const std::vector<std::ptrdiff_t> to_ours = Matches(base, ours);
+  const std::vector<std::ptrdiff_t> to_theirs = Matches(base, theirs);
   std::vector<MergeChunk> chunks;
   std::size_t b = 0, o = 0, t = 0;
   auto stable_at = [&](std::size_t i, std::size_t oi, std::size_t ti) {

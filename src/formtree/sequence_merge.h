@@ -1,12 +1,12 @@
 // A three-way merge of sequences, as diff3 does it: the sequences of two sides are each matched
-// against the base's by a shortest edit script, and the base is cut into stretches that both
-// sides left alone and stretches that at least one side changed. Elements are numbers; callers
-// give equal elements equal numbers (lines of text, names of children, list elements).
+// against the base's by a longest common subsequence, and the base is cut into stretches that
+// both sides left alone and stretches that at least one side changed. Elements are compared by
+// a key each: lines of text, keys of children or properties, texts of list elements.
 #ifndef LINTARK_FORMTREE_SEQUENCE_MERGE_H_
 #define LINTARK_FORMTREE_SEQUENCE_MERGE_H_
 
 #include <cstddef>
-#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace lintark {
@@ -20,25 +20,22 @@ struct MergeChunk {
   std::size_t theirs_begin = 0, theirs_end = 0;
 };
 
-/// For each element of `from`, the index of the element of `to` it is matched with by a
-/// shortest edit script (a longest common subsequence), or -1; the matches increase.
-std::vector<std::ptrdiff_t> MatchSequences(const std::vector<std::uint32_t>& from,
-                                           const std::vector<std::uint32_t>& to);
+using SequenceKeys = std::vector<std::string_view>;
 
 /// The base, ours and theirs cut into consecutive chunks that together cover all three; no
 /// two stable chunks follow each other and no chunk is empty in all three.
-std::vector<MergeChunk> MergeSequences(const std::vector<std::uint32_t>& base,
-                                       const std::vector<std::uint32_t>& ours,
-                                       const std::vector<std::uint32_t>& theirs);
+std::vector<MergeChunk> MergeSequences(const SequenceKeys& base,
+                                       const SequenceKeys& ours,
+                                       const SequenceKeys& theirs);
 
 /// How a changed chunk merges: taken from one side when the other left it as the base has it,
 /// or when both changed it alike; else it is a conflict.
 enum class ChunkOutcome { kOurs, kTheirs, kConflict };
 
 /// The outcome of a changed chunk of MergeSequences over these sequences.
-ChunkOutcome ResolveChunk(const MergeChunk& chunk, const std::vector<std::uint32_t>& base,
-                          const std::vector<std::uint32_t>& ours,
-                          const std::vector<std::uint32_t>& theirs);
+ChunkOutcome ResolveChunk(const MergeChunk& chunk, const SequenceKeys& base,
+                          const SequenceKeys& ours,
+                          const SequenceKeys& theirs);
 
 }  // namespace lintark
 

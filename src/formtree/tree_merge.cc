@@ -177,6 +177,7 @@ class TreeMerger {
     merged.storage = primary.storage;
     merged.resource_header = primary.resource_header;
     merged.line_end = primary.line_end;
+    merged.trailing = primary.trailing;
     merged.root = BuildChild(kRootKey, "");
     MarkNamesUsedTwice(merged.root);
     MarkReferencesToRemoved(merged.root);

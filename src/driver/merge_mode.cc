@@ -1,0 +1,274 @@
+#include "driver/merge_mode.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <utility>
+
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "driver/files.h"
+#include "driver/line_merge.h"
+#include "driver/program.h"
+#include "formtree/tree_merge.h"
+#include "formtree/tree_reader.h"
+#include "formtree/tree_writer.h"
+
+namespace lintark {
+namespace {
+
+constexpr std::string_view kStandardOutputName = "-";
+constexpr int kLargestMarkerSize = 1000;
+constexpr std::int32_t kReadBlockSize = 64 * 1024;
+constexpr int kConflictExitCode = 1;
+
+std::optional<int> MarkerSize(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int size = 0;
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') return std::nullopt;
+    size = size * 10 + (digit - '0');
+  }
+  if (size < 1 || size > kLargestMarkerSize) return std::nullopt;
+  return size;
+}
+
+// Splits "--name=VALUE" into the name and the value; a word without "=" has no value.
+std::pair<std::string_view, std::optional<std::string>> SplitWord(std::string_view word) {
+  const std::size_t equals = word.find('=');
+  if (!word.starts_with("--") || equals == std::string_view::npos) return {word, std::nullopt};
+  return {word.substr(0, equals), std::string(word.substr(equals + 1))};
+}
+
+std::string ReadWholeFile(Platform& platform, const std::string& path) {
+  std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  std::string bytes;
+  std::array<char, kReadBlockSize> block;
+  for (std::int32_t got; (got = input->Read(block.data(), kReadBlockSize)) > 0;) {
+    bytes.append(block.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+void WriteAll(TStream& output, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const std::int32_t piece =
+        static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), kReadBlockSize));
+    if (output.Write(bytes.data(), piece) != piece) Raise<EFCreateError>(kCannotCreateFile, path);
+    bytes.remove_prefix(static_cast<std::size_t>(piece));
+  }
+}
+
+// The result is written beside the output file and takes its place only when complete, so a
+// failure leaves the output file as it was.
+void WriteResult(Platform& platform, const std::string& path, std::string_view bytes) {
+  if (path == kStandardOutputName) {
+    WriteAll(platform.StandardOutput(), bytes, path);
+    return;
+  }
+  std::string temporary_path;
+  std::unique_ptr<TStream> output = platform.CreateFileBeside(path, temporary_path);
+  if (!output) Raise<EFCreateError>(kCannotCreateFile, path);
+  try {
+    WriteAll(*output, bytes, path);
+    output.reset();
+    if (!platform.RenameReplacing(temporary_path, path)) {
+      Raise<EFCreateError>(kCannotCreateFile, path);
+    }
+  } catch (...) {
+    output.reset();
+    platform.DeleteFile(temporary_path);
+    throw;
+  }
+}
+
+// A version of the form as read: its bytes, and its tree unless it is empty or does not read.
+struct Version {
+  std::string_view role;  // "base", "ours", "theirs"
+  std::string path;
+  std::string bytes;
+  std::optional<FormTree> tree;
+  std::string failure;  // why it does not read
+};
+
+bool IsPlainText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
+
+class MergeRun {
+ public:
+  MergeRun(Platform& platform, MergeRequest request)
+      : platform_(platform), request_(std::move(request)) {}
+
+  int Run() {
+    Version& base = versions_[0];
+    Version& ours = versions_[1];
+    Version& theirs = versions_[2];
+    base = {"base", request_.base, {}, {}, {}};
+    ours = {"ours", request_.ours, {}, {}, {}};
+    theirs = {"theirs", request_.theirs, {}, {}, {}};
+    if (!platform_.IsNullDevice(base.path)) base.bytes = ReadWholeFile(platform_, base.path);
+    ours.bytes = ReadWholeFile(platform_, ours.path);
+    theirs.bytes = ReadWholeFile(platform_, theirs.path);
+    // What one side did not change is the other side's, byte for byte.
+    if (ours.bytes == base.bytes) return Finish(theirs.bytes, 0);
+    if (theirs.bytes == base.bytes || theirs.bytes == ours.bytes) return Finish(ours.bytes, 0);
+
+    bool all_read = true;
+    for (Version& version : versions_) {
+      if (&version == &base && version.bytes.empty()) continue;
+      all_read = Read(version) && all_read;
+    }
+    if (!all_read) return MergeUnreadable();
+
+    const MergedForm merged =
+        MergeFormTrees(base.tree ? &*base.tree : nullptr, *ours.tree, *theirs.tree);
+    if (merged.conflicts.empty()) {
+      TMemoryStream output;
+      WriteFormTree(MergedFormTree(merged), merged.storage, output);
+      return Finish(output.Data(), 0);
+    }
+    for (const MergeConflict& conflict : merged.conflicts) {
+      Tell(conflict.place + " " + conflict.description);
+    }
+    return Finish(MergedFormText(merged, request_.markers), kConflictExitCode);
+  }
+
+ private:
+  bool Read(Version& version) {
+    try {
+      version.tree = ReadFormTree(version.bytes);
+      return true;
+    } catch (const Exception& failure) {
+      version.failure = failure.Message();
+      return false;
+    }
+  }
+
+  // When every version is text, they merge line by line, as a line merge would have; else
+  // nothing is written and ours stays as it is.
+  int MergeUnreadable() {
+    bool all_text = true;
+    for (const Version& version : versions_) {
+      if (!version.failure.empty()) {
+        Tell(std::string(version.role) + " (" + version.path +
+             ") does not read as a form: " + version.failure);
+      }
+      all_text = all_text && IsPlainText(version.bytes);
+    }
+    if (!all_text) {
+      Tell("not merged; ours is left as it was");
+      return kConflictExitCode;
+    }
+    const LineMergeResult lines = MergeLines(versions_[0].bytes, versions_[1].bytes,
+                                             versions_[2].bytes, request_.markers);
+    Tell("merged line by line" +
+         (lines.conflicts == 0 ? std::string()
+                               : ", with " + std::to_string(lines.conflicts) + " conflicts"));
+    return Finish(lines.text, lines.conflicts == 0 ? 0 : kConflictExitCode);
+  }
+
+  void Tell(const std::string& what) {
+    platform_.WriteStandardError("lintark: " + request_.path + ": " + what + "\n");
+  }
+
+  int Finish(std::string_view result, int exit_code) {
+    const bool unchanged = request_.output == request_.ours && result == versions_[1].bytes;
+    if (!unchanged) WriteResult(platform_, request_.output, result);
+    return exit_code;
+  }
+
+  Platform& platform_;
+  MergeRequest request_;
+  std::array<Version, 3> versions_;
+};
+
+}  // namespace
+
+std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& words,
+                                             std::string& error) {
+  MergeRequest request;
+  std::optional<std::string> output;
+  std::optional<std::string> path;
+  std::vector<std::string> labels, operands;
+  bool options_end = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (options_end || word == "-" || !word.starts_with("-")) {
+      operands.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_end = true;
+      continue;
+    }
+    auto [name, value] = SplitWord(word);
+    if (name == "-p" || name == "--stdout") {
+      if (value) {
+        error = "unknown option " + word;
+        return std::nullopt;
+      }
+      output = std::string(kStandardOutputName);
+      continue;
+    }
+    const bool known = name == "--marker-size" || name == "--path" || name == "-o" ||
+                       name == "--output" || name == "-L" || name == "--label";
+    if (!known) {
+      error = "unknown option " + word;
+      return std::nullopt;
+    }
+    if (!value) {
+      if (i + 1 == words.size()) {
+        error = std::string(name) + " needs a value";
+        return std::nullopt;
+      }
+      value = words[++i];
+    }
+    if (name == "--marker-size") {
+      const std::optional<int> size = MarkerSize(*value);
+      if (!size) {
+        error = "--marker-size takes a number from 1 to " + std::to_string(kLargestMarkerSize);
+        return std::nullopt;
+      }
+      request.markers.size = *size;
+    } else if (name == "--path") {
+      path = *value;
+    } else if (name == "-o" || name == "--output") {
+      output = *value;
+    } else {
+      labels.push_back(*value);
+    }
+  }
+  if (operands.size() != 3 || operands[0].empty() || operands[1].empty() || operands[2].empty()) {
+    error = "takes three form files, BASE OURS THEIRS";
+    return std::nullopt;
+  }
+  if (labels.size() > 3) {
+    error = "takes at most three labels";
+    return std::nullopt;
+  }
+  std::string* label_of[] = {&request.markers.ours, &request.markers.base,
+                             &request.markers.theirs};
+  for (std::size_t i = 0; i < labels.size(); ++i) *label_of[i] = labels[i];
+  request.base = operands[0];
+  request.ours = operands[1];
+  request.theirs = operands[2];
+  request.output = output.value_or(request.ours);
+  if (request.output.empty()) {
+    error = "the output file has no name";
+    return std::nullopt;
+  }
+  request.path = path.value_or(request.ours);
+  return request;
+}
+
+int RunMergeMode(Platform& platform, const OptionArguments& arguments) {
+  std::string error;
+  std::optional<MergeRequest> request = ReadMergeRequest(arguments.operands, error);
+  if (!request) {
+    platform.WriteStandardError("lintark: " + std::string(kMergeOption) + ": " + error + "\n");
+    platform.WriteStandardError(UsageLine(ProgramOptions()));
+    return kUsageExitCode;
+  }
+  return MergeRun(platform, std::move(*request)).Run();
+}
+
+}  // namespace lintark
