@@ -56,12 +56,16 @@ TEST_F(RunTest, CompleteRunInItsOrder) {
       "QueryValueData ProgramBase 16",
       "CloseKey",
       "OpenFormFile D:\\Proj\\Main.dfm",
+      "OpenFormFile D:\\Old\\Main_3.dfm",  // held: no text may replace it
       "CreateTextFile C:\\Temp\\Main.~fm",
       "CloseFile C:\\Temp\\Main.~fm",
+      "CloseFile D:\\Old\\Main_3.dfm",
       "CloseFile D:\\Proj\\Main.dfm",
       "OpenFormFile D:\\Old\\Main_3.dfm",
+      "OpenFormFile D:\\Proj\\Main.dfm",
       "CreateTextFile C:\\Temp\\Main_3.~fm",
       "CloseFile C:\\Temp\\Main_3.~fm",
+      "CloseFile D:\\Proj\\Main.dfm",
       "CloseFile D:\\Old\\Main_3.dfm",
       std::string("StartProcess \"") + kTool + "\" \"" + kFirstText + "\" \"" + kSecondText + "\"",
       "Wait",
@@ -149,7 +153,10 @@ TEST_F(RunTest, TheNullDeviceIsAnEmptyTextNamedAfterTheOtherForm) {
     EXPECT_EQ(lintark::FailureOfRun(platform), "");
     EXPECT_EQ(first_text, c.first_empty ? "" : kTinyFormText);
     EXPECT_EQ(second_text, c.first_empty ? kTinyFormText : "");
-    EXPECT_EQ(platform.CallsStartingWith("OpenFormFile").size(), 1u);
+    const std::string& present = c.first_empty ? c.second_form_file : c.first_form_file;
+    EXPECT_EQ(platform.CallsStartingWith("OpenFormFile"),
+              std::vector<std::string>(2, "OpenFormFile " + present))
+        << "the null device is never opened";
     EXPECT_EQ(platform.CallsStartingWith("DeleteFile").size(), 2u);
   }
 }
@@ -250,11 +257,26 @@ TEST_F(RunTest, BrokenFormLeavesTheTextProducedSoFar) {
   const std::string& partial = platform_.files[kSecondText];
   EXPECT_FALSE(partial.empty());
   EXPECT_EQ(std::string(kTinyFormText).substr(0, partial.size()), partial);
-  // Both streams are closed on the way out, the text file first.
+  // Every stream is closed on the way out, the text file first.
   const std::vector<std::string> closes = platform_.CallsStartingWith("CloseFile");
-  ASSERT_GE(closes.size(), 2u);
-  EXPECT_EQ(closes[closes.size() - 2], "CloseFile C:\\Temp\\Main_3.~fm");
+  ASSERT_GE(closes.size(), 3u);
+  EXPECT_EQ(closes[closes.size() - 3], "CloseFile C:\\Temp\\Main_3.~fm");
   EXPECT_EQ(closes.back(), "CloseFile D:\\Old\\Main_3.dfm");
+  EXPECT_TRUE(platform_.files_being_read.empty());
+}
+
+// A leftover text given as a form, at the path the first form's text gets: the text is refused
+// and both forms stay as they were.
+TEST_F(RunTest, NoFormFileIsOverwrittenByTheOtherFormsText) {
+  const std::string first = "C:\\Temp\\Main.dfm";
+  platform_.files[first] = TinyFormFile();
+  platform_.files[kFirstText] = "a form kept under a text's name";
+  platform_.SetCommandLine(first + " " + kFirstText);
+  EXPECT_EQ(FailureOfRun(),
+            "EFCreateError: Datei C:\\Temp\\Main.~fm kann nicht erstellt werden");
+  EXPECT_EQ(platform_.files[kFirstText], "a form kept under a text's name");
+  EXPECT_EQ(platform_.files[first], TinyFormFile());
+  EXPECT_TRUE(platform_.launches.empty());
 }
 
 TEST_F(RunTest, ConvertToTextFileReplacesAnExistingTextFile) {

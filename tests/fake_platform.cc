@@ -16,9 +16,12 @@ class FakeFileStream : public TMemoryStream {
       : TMemoryStream(platform.files[path]),
         platform_(platform),
         path_(std::move(path)),
-        writes_back_(writes_back) {}
+        writes_back_(writes_back) {
+    if (!writes_back_) platform_.files_being_read.insert(path_);
+  }
   ~FakeFileStream() override {
     if (writes_back_) platform_.files[path_] = Data();
+    if (!writes_back_) platform_.files_being_read.erase(platform_.files_being_read.find(path_));
     platform_.calls.push_back("CloseFile " + path_);
   }
 
@@ -175,7 +178,8 @@ InputStream FakePlatform::StandardInput() {
 
 std::unique_ptr<TStream> FakePlatform::CreateTextFile(const std::string& path) {
   calls.push_back("CreateTextFile " + path);
-  if (locked_files.count(path) != 0 || folders.count(path) != 0) {
+  if (locked_files.count(path) != 0 || folders.count(path) != 0 ||
+      files_being_read.count(path) != 0) {
     last_error_text = folders.count(path) != 0 ? "is a folder" : "file in use";
     return nullptr;
   }

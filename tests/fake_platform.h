@@ -65,6 +65,7 @@ class FakePlatform : public Platform {
   std::set<std::string> locked_files;   // neither opened nor created
   std::set<std::string> links;          // listed as kOther
   std::set<std::string> unlistable_folders;
+  std::multiset<std::string> files_being_read;  // open for reading: not created, as on Windows
   std::map<std::string, std::string> pipes;  // inputs that read on and never seek
   std::string standard_input;
   bool standard_input_is_a_pipe = true;
@@ -98,6 +99,7 @@ class FakePlatform : public Platform {
   /// As on Windows: "nul" in any letter case, or "/dev/null".
   bool IsNullDevice(const std::string& path) override;
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
+  /// Fails for a path in `locked_files` or `files_being_read`, or a folder.
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// "<path>.~1", "<path>.~2" and so on; fails for a path in `locked_files`.
   std::unique_ptr<TStream> CreateFileBeside(const std::string& path,

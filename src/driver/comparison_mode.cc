@@ -22,14 +22,20 @@ void ConvertToTextFile(Platform& platform, const std::string& form_file,
 namespace {
 
 // The text of a form that version control gives as the null device is empty, so an added or
-// deleted form compares as all new or all gone.
+// deleted form compares as all new or all gone. The run's other form file is held open
+// meanwhile, so a text file at its path (a leftover text given as a form) is refused as the
+// form being converted is: no form file of the run is ever overwritten by a text. An other
+// form that does not open is left to its own step, which reports it.
 void WriteTextFile(Platform& platform, const std::string& form_file, bool absent,
-                   const std::string& text_file) {
-  if (absent) {
-    CreateTextFileOrRaise(platform, text_file).reset();
-  } else {
-    ConvertToTextFile(platform, form_file, text_file);
-  }
+                   const std::string& text_file, const std::string& other_form_file,
+                   bool other_absent) {
+  const std::unique_ptr<TStream> input =
+      absent ? nullptr : OpenFormFileOrRaise(platform, form_file);
+  const std::unique_ptr<TStream> other =
+      other_absent ? nullptr : platform.OpenFormFile(other_form_file);
+  std::unique_ptr<TStream> output = CreateTextFileOrRaise(platform, text_file);
+  if (input) ConvertFormFile(*input, *output);
+  output.reset();
 }
 
 }  // namespace
@@ -61,8 +67,10 @@ int RunComparison(Platform& platform) {
 
   if (!HasFormFileExtension(first_named, delimiters)) Raise<Exception>(kWrongExtension);
 
-  WriteTextFile(platform, first_form_file, first_absent, first_text_file);
-  WriteTextFile(platform, second_form_file, second_absent, second_text_file);
+  WriteTextFile(platform, first_form_file, first_absent, first_text_file, second_form_file,
+                second_absent);
+  WriteTextFile(platform, second_form_file, second_absent, second_text_file, first_form_file,
+                first_absent);
 
   AwaitToolExit(*LaunchComparisonTool(platform, tool, first_text_file, second_text_file));
 

@@ -3,6 +3,7 @@
 #ifndef LINTARK_DRIVER_FILES_H_
 #define LINTARK_DRIVER_FILES_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,10 +23,18 @@ std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::stri
 /// The name that stands for standard input where a file name is expected.
 inline constexpr std::string_view kStandardInputName = "-";
 
+/// What a pipe or device may give at most, in bytes: far more than any form file holds.
+inline constexpr std::int64_t kLongestUnseekableInput = std::int64_t{256} << 20;
+inline constexpr std::string_view kInputTooLong =
+    "Lintark: The input gives more than %s bytes, more than any form file holds";
+
 /// Opens the text mode's input: standard input for "-", else the file, pipe or device at
 /// `path`; raises EFOpenError with the path when the platform cannot open it. An input that
-/// cannot seek is read whole into memory first, so it can be read like a file.
-std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path);
+/// cannot seek is read into memory first, so it can be read like a file: only its first 4096
+/// bytes when they cannot begin a form, else the whole, up to `limit` bytes (EReadError
+/// kInputTooLong beyond).
+std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path,
+                                          std::int64_t limit = kLongestUnseekableInput);
 
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the
 /// platform cannot create it.

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace lintark {
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 
 struct HeldTextFile {
   std::string path;
@@ -21,24 +22,10 @@ struct HeldTextFile {
 std::vector<FileIdentity> files_being_read;
 std::vector<HeldTextFile> held_text_files;
 
-/// Blocks the interrupts for its lifetime, so that the handler sees the tables whole.
-class InterruptsBlocked {
- public:
-  InterruptsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kInterrupts) sigaddset(&set, signal);
-    sigprocmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-  InterruptsBlocked(const InterruptsBlocked&) = delete;
-  InterruptsBlocked& operator=(const InterruptsBlocked&) = delete;
+// The folder the handler removes; a fixed buffer, since the handler may not allocate.
+char folder_to_remove[4096] = {};
 
- private:
-  sigset_t saved_;
-};
-
-// Only async-signal-safe calls: lstat, unlink, sigaction, sigprocmask, raise.
+// Only async-signal-safe calls: lstat, unlink, rmdir, sigaction, sigprocmask, raise.
 void RemoveHeldTextFilesAndEnd(int signal) {
   for (const HeldTextFile& file : held_text_files) {
     struct stat status;
@@ -47,6 +34,7 @@ void RemoveHeldTextFilesAndEnd(int signal) {
       ::unlink(file.path.c_str());
     }
   }
+  if (folder_to_remove[0] != '\0') ::rmdir(folder_to_remove);
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -59,6 +47,15 @@ void RemoveHeldTextFilesAndEnd(int signal) {
 }
 
 }  // namespace
+
+InterruptsBlocked::InterruptsBlocked() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterrupts) sigaddset(&set, signal);
+  sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+InterruptsBlocked::~InterruptsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 void BeginReading(FileIdentity file) {
   InterruptsBlocked blocked;
@@ -91,6 +88,13 @@ void HoldTextFile(const std::string& path, int fd) {
   held_text_files.push_back({path, identity, duplicate});
 }
 
+std::optional<FileIdentity> HeldFileAt(const std::string& path) {
+  for (const HeldTextFile& held : held_text_files) {
+    if (held.path == path) return held.identity;
+  }
+  return std::nullopt;
+}
+
 bool IsHeldTextFile(FileIdentity file) {
   return std::any_of(held_text_files.begin(), held_text_files.end(),
                      [&](const HeldTextFile& held) { return held.identity == file; });
@@ -103,6 +107,13 @@ void ReleaseTextFile(const std::string& path) {
   if (held == held_text_files.end()) return;
   if (held->fd >= 0) ::close(held->fd);
   held_text_files.erase(held);
+}
+
+void RemoveFolderOnInterrupt(const std::string& path) {
+  InterruptsBlocked blocked;
+  const std::size_t length = path.size() < sizeof folder_to_remove ? path.size() : 0;
+  path.copy(folder_to_remove, length);
+  folder_to_remove[length] = '\0';
 }
 
 void RemoveHeldTextFilesOnInterrupt() {

@@ -7,17 +7,22 @@
 //   run deletes it (or the process ends): another run cannot empty or rewrite it while the
 //   comparison tool shows it. The lock is flock(), advisory, and every Lintark process honours
 //   it.
-// - When SIGINT, SIGTERM or SIGHUP ends the process, the text files it holds are removed first,
-//   and the process then ends by that same signal.
+// - A file written beside an output file is held the same way until it takes the output's
+//   place or is deleted, so that an interrupt removes it too.
+// - When SIGINT, SIGTERM, SIGHUP or SIGXFSZ (a file grown past `ulimit -f`) ends the process,
+//   the files it holds are removed first, then its fallback temporary folder when that is
+//   empty, and the process then ends by that same signal.
 //
 // The program has one thread; the tables are changed with those signals blocked, so that the
 // handler never sees them half changed.
 #ifndef LINTARK_PLATFORM_POSIX_HELD_FILES_H_
 #define LINTARK_PLATFORM_POSIX_HELD_FILES_H_
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace lintark {
@@ -41,17 +46,36 @@ void EndReading(FileIdentity file);
 /// True while a stream of this process reads the file.
 bool IsBeingRead(FileIdentity file);
 
+/// Blocks the signals that remove the held files for its lifetime, so that a file being made
+/// is either not yet made or already held when the handler runs.
+class InterruptsBlocked {
+ public:
+  InterruptsBlocked();
+  ~InterruptsBlocked();
+  InterruptsBlocked(const InterruptsBlocked&) = delete;
+  InterruptsBlocked& operator=(const InterruptsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
 /// Keeps the exclusive lock of `fd`, a text file just created at `path`, by keeping a
 /// duplicate of the descriptor open until ReleaseTextFile. A file held already stays held as
 /// it is (its first descriptor keeps the lock).
 void HoldTextFile(const std::string& path, int fd);
+/// The identity of the file held at `path`; nullopt when none is held there.
+std::optional<FileIdentity> HeldFileAt(const std::string& path);
 /// True when this process holds the file as a text file, and so holds its lock.
 bool IsHeldTextFile(FileIdentity file);
 /// Gives up the text file at `path`: its lock ends. Call it after the file has been deleted.
 void ReleaseTextFile(const std::string& path);
 
-/// From now on SIGINT, SIGTERM and SIGHUP remove the held text files and then end the process
-/// by the same signal. A signal the process was started with ignored stays ignored.
+/// Notes the folder that an interrupt removes after the held files, when it is empty by then;
+/// an empty `path` notes none. The path is kept in a fixed buffer; a longer one is not noted.
+void RemoveFolderOnInterrupt(const std::string& path);
+
+/// From now on SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove the held files and then end the
+/// process by the same signal. A signal the process was started with ignored stays ignored.
 void RemoveHeldTextFilesOnInterrupt();
 
 }  // namespace lintark

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace lintark {
 namespace {
@@ -47,6 +50,90 @@ std::unique_ptr<PosixFileStream> CloseRefusing(int fd, int reason) {
   ::close(fd);
   errno = reason;
   return nullptr;
+}
+
+constexpr int kTextFileFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// How often Create starts again when the file at the path went away or was replaced while it
+// was being opened and locked; another run is then busy with that name.
+constexpr int kTextFileAttempts = 8;
+
+/// -1, after closing `fd`, with errno `reason`.
+int CloseFailing(int fd, int reason) {
+  ::close(fd);
+  errno = reason;
+  return -1;
+}
+
+/// The folder part of `path`, its "/" included; empty for a name in the current folder.
+std::string FolderPartOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// Gives the file `unique` the name `path` as well, only when nothing has that name: a hard
+/// link (the caller removes `unique`), else an exclusive rename where the file system has no
+/// hard links. 0 when done, else the errno: EEXIST when the name is taken.
+int PublishUnder(const std::string& unique, const std::string& path) {
+  if (::link(unique.c_str(), path.c_str()) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+#if defined(__linux__)
+  if (::renameat2(AT_FDCWD, unique.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+#elif defined(__APPLE__)
+  if (::renamex_np(unique.c_str(), path.c_str(), RENAME_EXCL) == 0) return 0;
+#endif
+  return errno;
+}
+
+/// A new text file at `path`, created and locked under a name of its own in the same folder
+/// and only then put at `path`, so no other run ever finds it there unlocked. -1 with errno
+/// EEXIST when a file is at `path` already, else with the failure's errno. Where the file
+/// system can neither link nor rename exclusively, the file is created at `path` directly.
+int CreateNewTextFile(const std::string& path) {
+  std::string unique = FolderPartOf(path) + ".lintark-XXXXXX";
+  const int fd = ::mkostemp(unique.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!Lock(fd, LOCK_EX)) {
+    ::unlink(unique.c_str());
+    return CloseFailing(fd, EWOULDBLOCK);
+  }
+  const int published = PublishUnder(unique, path);
+  ::unlink(unique.c_str());  // after a rename there is nothing left to remove
+  if (published == 0) return fd;
+  ::close(fd);
+  if (published == EEXIST) {
+    errno = EEXIST;
+    return -1;
+  }
+  const int direct = ::open(path.c_str(), kTextFileFlags | O_CREAT | O_EXCL, 0600);
+  if (direct < 0) return -1;
+  return Lock(direct, LOCK_EX) ? direct : CloseFailing(direct, EWOULDBLOCK);
+}
+
+/// The text file already at `path`, checked and locked: -1 with errno telling why it is
+/// refused, or with `again` set when the path no longer names the file that was locked (it
+/// went away, or another file took its name), so that Create starts over.
+int OpenExistingTextFile(const std::string& path, bool& again) {
+  again = false;
+  const int fd = ::open(path.c_str(), kTextFileFlags);
+  if (fd < 0) {
+    again = errno == ENOENT;
+    return -1;
+  }
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return CloseFailing(fd, errno);
+  if (const int refusal = RefusalOfExistingTextFile(status)) return CloseFailing(fd, refusal);
+  const FileIdentity file = IdentityOf(status);
+  if (!IsHeldTextFile(file) && !Lock(fd, LOCK_EX)) return CloseFailing(fd, EWOULDBLOCK);
+  // The run that held the file may have deleted it just before the lock was taken: the lock
+  // counts only while the path still names this file, and no other name does.
+  struct stat now;
+  if (::lstat(path.c_str(), &now) != 0 || IdentityOf(now) != file || now.st_nlink != 1) {
+    again = true;
+    return CloseFailing(fd, EWOULDBLOCK);
+  }
+  return fd;
 }
 
 }  // namespace
@@ -123,25 +210,23 @@ std::unique_ptr<PosixFileStream> PosixFileStream::OpenForInput(const std::string
 }
 
 std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path) {
-  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // A file this call creates needs no checks; one that is there already is opened as it is.
-  bool created = true;
-  int fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    created = false;
-    fd = ::open(path.c_str(), kFlags);
+  // A file made here is held (and so removed by an interrupt) before the interrupt can come.
+  InterruptsBlocked blocked;
+  bool created = false;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kTextFileAttempts; ++attempt) {
+    fd = CreateNewTextFile(path);
+    created = fd >= 0;
+    if (fd >= 0 || errno != EEXIST) break;
+    bool again = false;
+    fd = OpenExistingTextFile(path, again);
+    if (fd < 0 && !again) return nullptr;
   }
   if (fd < 0) return nullptr;
-  struct stat status;
-  if (::fstat(fd, &status) != 0) return CloseRefusing(fd, errno);
-  if (!created) {
-    if (const int refusal = RefusalOfExistingTextFile(status)) return CloseRefusing(fd, refusal);
-  }
-  const FileIdentity file = IdentityOf(status);
-  if (!IsHeldTextFile(file) && !Lock(fd, LOCK_EX)) return CloseRefusing(fd, EWOULDBLOCK);
   // Only now, with the file checked and locked, is it emptied, and only when it holds
   // anything: a file system may write a truncated file out as soon as it is closed (ext4 does),
   // which made each text file of a comparison run cost 1.1 ms instead of 0.25 ms.
+  struct stat status;
   if (::fstat(fd, &status) != 0) return CloseRefusing(fd, errno);
   if ((status.st_size > 0 && ::ftruncate(fd, 0) != 0) || !EndNonBlocking(fd)) {
     return CloseRefusing(fd, errno);

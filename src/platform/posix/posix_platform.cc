@@ -21,6 +21,7 @@
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
 #include "platform/posix/private_folder.h"
+#include "platform/posix/replacement_file.h"
 
 namespace lintark {
 namespace {
@@ -53,7 +54,13 @@ PosixPlatform::PosixPlatform(int argc, char** argv)
     : argv_(argv, argv + argc),
       standard_output_(std::make_unique<PosixFileStream>(STDOUT_FILENO, false)) {}
 
-PosixPlatform::~PosixPlatform() = default;
+PosixPlatform::~PosixPlatform() {
+  // Only an empty folder goes: the texts a failed run leaves stay where the user can see them.
+  if (!fallback_folder_.empty()) {
+    RemoveFolderOnInterrupt({});
+    ::rmdir(fallback_folder_.c_str());
+  }
+}
 
 char PosixPlatform::LocaleDecimalSeparator() {
   const char* current = std::setlocale(LC_NUMERIC, nullptr);
@@ -89,10 +96,18 @@ ProgramArguments PosixPlatform::Arguments() {
 std::string PosixPlatform::TemporaryFolder() {
   const char* variable = std::getenv("TMPDIR");
   if (variable == nullptr || *variable == '\0') {
-    // /tmp is every user's: the texts go into a folder of the user's own below it.
-    std::string folder = PrivateTemporaryFolder("/tmp", ::geteuid());
-    if (folder.empty()) last_error_ = errno;
-    return folder;
+    // /tmp is every user's: the texts go into a folder of the user's own below it, made once
+    // a run.
+    if (private_folder_.empty()) {
+      bool fresh = false;
+      private_folder_ = PrivateTemporaryFolder("/tmp", ::geteuid(), &fresh);
+      if (private_folder_.empty()) NoteFailure(errno);
+      if (fresh) {
+        fallback_folder_ = private_folder_;
+        RemoveFolderOnInterrupt(fallback_folder_);
+      }
+    }
+    return private_folder_;
   }
   std::string folder = variable;
   if (folder.back() != '/') folder += '/';
@@ -103,48 +118,48 @@ bool PosixPlatform::IsNullDevice(const std::string& path) { return path == "/dev
 
 std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
-  if (!stream) last_error_ = errno;
+  if (!stream) NoteFailure(errno);
   return stream;
 }
 
 std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::Create(path);
-  if (!stream) last_error_ = errno;
+  if (!stream) NoteFailure(errno);
   return stream;
 }
 
 std::unique_ptr<TStream> PosixPlatform::CreateFileBeside(const std::string& path,
                                                          std::string& created_path) {
-  std::string name = path + ".~XXXXXX";
-  const int fd = ::mkstemp(name.data());
+  Replacement replacement;
+  std::string refusal;
+  const int fd = CreateReplacement(path, replacement, refusal);
   if (fd < 0) {
-    last_error_ = errno;
+    NoteFailure(errno, refusal);
     return nullptr;
   }
-  struct stat existing;
-  mode_t mode;
-  if (::stat(path.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  created_path = name;
+  created_path = replacement.temporary_path;
+  replaced_targets_[created_path] = {path, replacement.target};
   return std::make_unique<PosixFileStream>(fd, true);
 }
 
 bool PosixPlatform::RenameReplacing(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
-  last_error_ = errno;
-  return false;
+  // A file made beside `to` replaces the file that `to` led to then, which keeps the links.
+  const auto made = replaced_targets_.find(from);
+  const std::string& target =
+      made != replaced_targets_.end() && made->second.first == to ? made->second.second : to;
+  if (::rename(from.c_str(), target.c_str()) != 0) {
+    NoteFailure(errno);
+    return false;
+  }
+  ReleaseTextFile(from);
+  if (made != replaced_targets_.end()) replaced_targets_.erase(made);
+  return true;
 }
 
 InputStream PosixPlatform::OpenInputFile(const std::string& path) {
   std::unique_ptr<PosixFileStream> stream = PosixFileStream::OpenForInput(path);
   if (!stream) {
-    last_error_ = errno;
+    NoteFailure(errno);
     return {};
   }
   const bool seekable = stream->IsSeekable();
@@ -158,7 +173,13 @@ InputStream PosixPlatform::StandardInput() {
 }
 
 std::string PosixPlatform::LastErrorText() {
+  if (!last_error_text_.empty()) return last_error_text_;
   return last_error_ == 0 ? std::string() : std::string(std::strerror(last_error_));
+}
+
+void PosixPlatform::NoteFailure(int error, std::string_view text) {
+  last_error_ = error;
+  last_error_text_ = text;
 }
 
 TStream& PosixPlatform::StandardOutput() { return *standard_output_; }
@@ -182,8 +203,15 @@ bool PosixPlatform::IsExistingFile(const std::string& path) {
 }
 
 void PosixPlatform::DeleteFile(const std::string& path) {
-  ::unlink(path.c_str());
+  // A file this process holds is removed only while the path still names it: a file put
+  // there since is not the run's to delete.
+  const std::optional<FileIdentity> held = HeldFileAt(path);
+  struct stat status;
+  if (!held || (::lstat(path.c_str(), &status) == 0 && IdentityOf(status) == *held)) {
+    ::unlink(path.c_str());
+  }
   ReleaseTextFile(path);
+  replaced_targets_.erase(path);
 }
 
 bool PosixPlatform::IsFolder(const std::string& path) {

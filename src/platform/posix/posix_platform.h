@@ -4,8 +4,11 @@
 #ifndef LINTARK_PLATFORM_POSIX_POSIX_PLATFORM_H_
 #define LINTARK_PLATFORM_POSIX_POSIX_PLATFORM_H_
 
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -39,7 +42,8 @@ class PosixPlatform : public Platform {
 
   ProgramArguments Arguments() override;
   /// $TMPDIR, else the user's own folder below /tmp (see private_folder.h), ending with one
-  /// "/".
+  /// "/". A folder made for this run because the usual name was taken is removed, when empty,
+  /// as the platform ends or an interrupt ends the process.
   std::string TemporaryFolder() override;
   /// "/dev/null".
   bool IsNullDevice(const std::string& path) override;
@@ -48,13 +52,16 @@ class PosixPlatform : public Platform {
   /// Creates the file with mode 0600, or empties one of the user's own; links, other users'
   /// files and locked files are refused and left as they are (see PosixFileStream::Create).
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
-  /// Creates "<path>.~XXXXXX" (a new name, never an existing file) with the mode a file
-  /// created at `path` would get: the mode of the file there, else 0666 less the umask.
+  /// Creates "<name>.~XXXXXX" (a new name, never an existing file, its name part cut to fit)
+  /// beside the file `path` reaches through symbolic links, with that file's owner, group (as
+  /// far as the system allows) and mode, else 0666 less the umask; refuses a pipe, socket or
+  /// device and a file with other hard links (see replacement_file.h).
   std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
                                             std::string& created_path) override;
-  /// rename(2): a symbolic link at `to` is replaced, not followed.
+  /// rename(2) onto the file a link at `to` led to when CreateFileBeside made `from`: the link
+  /// stays and its target is replaced; any other `to` is replaced as it is.
   bool RenameReplacing(const std::string& from, const std::string& to) override;
-  /// strerror of the failure's errno.
+  /// strerror of the failure's errno, or the reason of a refusal of CreateFileBeside.
   std::string LastErrorText() override;
   InputStream OpenInputFile(const std::string& path) override;
   InputStream StandardInput() override;
@@ -67,7 +74,8 @@ class PosixPlatform : public Platform {
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
-  /// Deletes the file, and ends the lock this process held on it as a text file.
+  /// Deletes the file, unless it is one this process holds and the path names another file
+  /// by now, and ends the lock this process held on it as a text file.
   void DeleteFile(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
   std::optional<std::vector<FolderEntry>> ListFolder(const std::string& path) override;
@@ -80,9 +88,17 @@ class PosixPlatform : public Platform {
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
+  /// Notes why a call failed: the errno, and a text of its own where no errno says it.
+  void NoteFailure(int error, std::string_view text = {});
+
   std::vector<std::string> argv_;
   std::unique_ptr<TStream> standard_output_;
-  int last_error_ = 0;  // errno of the last failed open or create
+  int last_error_ = 0;          // errno of the last failed open or create
+  std::string last_error_text_;  // its reason, when no errno names it
+  std::string private_folder_;   // the folder below /tmp, once made
+  std::string fallback_folder_;  // that folder, when it was made for this run alone
+  // Each file made by CreateFileBeside: the path it was made for and the file it replaces.
+  std::map<std::string, std::pair<std::string, std::string>> replaced_targets_;
 };
 
 }  // namespace lintark

@@ -27,7 +27,8 @@ bool IsOwnFolder(const std::string& path, uid_t user) {
 
 }  // namespace
 
-std::string PrivateTemporaryFolder(const std::string& shared, uid_t user) {
+std::string PrivateTemporaryFolder(const std::string& shared, uid_t user, bool* fresh) {
+  if (fresh != nullptr) *fresh = false;
   std::string base = shared;
   if (base.empty() || base.back() != '/') base += '/';
   const std::string folder = base + "lintark-" + std::to_string(user);
@@ -35,9 +36,10 @@ std::string PrivateTemporaryFolder(const std::string& shared, uid_t user) {
   if (IsOwnFolder(folder, user)) return folder + '/';
 
   // The name is taken by something that is not ours: a folder of a name never used before.
-  std::string fresh = folder + ".XXXXXX";
-  if (::mkdtemp(fresh.data()) == nullptr) return std::string();
-  return fresh + '/';
+  std::string made = folder + ".XXXXXX";
+  if (::mkdtemp(made.data()) == nullptr) return std::string();
+  if (fresh != nullptr) *fresh = true;
+  return made + '/';
 }
 
 }  // namespace lintark

@@ -12,9 +12,10 @@ namespace lintark {
 /// "<shared>/lintark-<user>/", made with mode 0700, or the folder already there when it is a
 /// folder of `user`'s own and no link (group and others then lose any rights it had). When
 /// something else holds that name (a link, a file, another user's folder), it is left alone
-/// and a new folder of the user's own, "<shared>/lintark-<user>.XXXXXX/", is made instead.
-/// Empty when no folder can be made, with errno telling why.
-std::string PrivateTemporaryFolder(const std::string& shared, uid_t user);
+/// and a new folder of the user's own, "<shared>/lintark-<user>.XXXXXX/", is made instead,
+/// with `fresh` (when given) set: the caller removes it when the run ends. Empty when no folder
+/// can be made, with errno telling why.
+std::string PrivateTemporaryFolder(const std::string& shared, uid_t user, bool* fresh = nullptr);
 
 }  // namespace lintark
 
