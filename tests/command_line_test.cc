@@ -62,5 +62,15 @@ TEST(CommandLineTest, UnsplitArgumentsAreSplitFromTheCommandLine) {
   EXPECT_EQ(ProgramArgument(arguments, 2), "c");
 }
 
+TEST(CommandLineTest, TheArgumentWithACharacterTheCodePageCannotHoldIsNamed) {
+  EXPECT_EQ(ArgumentOutsideCodePage({}), std::nullopt);
+  // The program's own path does not count; a "?" typed as such is the same in both forms.
+  const UnheldCharactersMarked marked = {"C:\\?\\lintark.exe \"a?.dfm\" --binary \"x ?mega.dfm\"",
+                                         "C:\\*\\lintark.exe \"a?.dfm\" --binary \"x *mega.dfm\""};
+  EXPECT_EQ(ArgumentOutsideCodePage(marked), "x ?mega.dfm");
+  EXPECT_EQ(ArgumentOutsideCodePage({"C:\\?\\lintark.exe a.dfm", "C:\\*\\lintark.exe a.dfm"}),
+            std::nullopt);
+}
+
 }  // namespace
 }  // namespace lintark

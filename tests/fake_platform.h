@@ -59,6 +59,7 @@ class FakePlatform : public Platform {
   std::uint32_t ansi_code_page = 1252;
   bool fixed_texts_as_latin1 = false;   // FixedText re-encodes UTF-8 to one byte per character
   ProgramArguments arguments;
+  UnheldCharactersMarked unheld_characters;
   std::string temporary_folder = "C:\\Temp\\";
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
@@ -94,6 +95,7 @@ class FakePlatform : public Platform {
   /// As on Windows: a to z and A to Z count as the same letter.
   bool IsSamePath(const std::string& first, const std::string& second) override;
   ProgramArguments Arguments() override;
+  UnheldCharactersMarked CommandLineUnheldCharacters() override { return unheld_characters; }
   /// `temporary_folder`; when that is empty, `last_error_text` becomes "no folder".
   std::string TemporaryFolder() override;
   /// As on Windows: "nul" in any letter case, or "/dev/null".

@@ -56,6 +56,35 @@ TEST_F(ProgramTest, FailedComparisonRunShowsTheBoxAndEndsWithOne) {
   EXPECT_TRUE(platform_.standard_error.empty());
 }
 
+// A name the system hands over changed would name another file: it is refused before anything
+// is opened, in the box for a run and on standard error for an option.
+TEST_F(ProgramTest, ANameTheCodePageCannotHoldIsRefusedAndNamed) {
+  const std::string message =
+      "Lintark: The name ?mega.dfm holds characters that the system's code page cannot hold";
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option);
+    FakePlatform platform;
+    platform.InstallTool("C:\\R");
+    platform.files["a.dfm"] = TinyFormFile();
+    platform.files["Omega.dfm"] = TinyFormFile();
+    const std::string given = option ? "--binary a.dfm " : "a.dfm ";
+    platform.SetCommandLine(given + "Omega.dfm");
+    platform.unheld_characters = {"lintark.exe " + given + "?mega.dfm",
+                                  "lintark.exe " + given + "*mega.dfm"};
+    EXPECT_EQ(RunProgram(platform), 1);
+    if (option) {
+      EXPECT_EQ(platform.standard_error, "lintark: " + message + " (Exception)\n");
+      EXPECT_TRUE(platform.boxes.empty());
+    } else {
+      ASSERT_EQ(platform.boxes.size(), 1u);
+      EXPECT_NE(platform.boxes[0].text.find(".\n" + message + "."), std::string::npos);
+    }
+    EXPECT_EQ(platform.files["Omega.dfm"], TinyFormFile());
+    EXPECT_TRUE(platform.CallsStartingWith("Open").empty());
+    EXPECT_TRUE(platform.CallsStartingWith("Create").empty());
+  }
+}
+
 TEST_F(ProgramTest, TextModeWritesTheTextFormToStandardOutput) {
   platform_.files["Main.dfm"] = TinyFormFile();
   SetArguments({"--text", "Main.dfm"});

@@ -88,6 +88,16 @@ std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index
   return index < arguments.argv.size() ? arguments.argv[index] : std::string();
 }
 
+std::optional<std::string> ArgumentOutsideCodePage(const UnheldCharactersMarked& command_line) {
+  if (command_line.as_question.empty()) return std::nullopt;
+  const std::vector<std::string> question = CommandLineArguments(command_line.as_question);
+  const std::vector<std::string> star = CommandLineArguments(command_line.as_star);
+  for (std::size_t i = 0; i < question.size(); ++i) {
+    if (i >= star.size() || question[i] != star[i]) return question[i];
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> ProgramArgumentList(const ProgramArguments& arguments) {
   if (!arguments.split) return CommandLineArguments(arguments.command_line);
   if (arguments.argv.empty()) return {};

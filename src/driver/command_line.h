@@ -4,6 +4,7 @@
 #define LINTARK_DRIVER_COMMAND_LINE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,14 @@ std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index
 
 /// Every argument after the program's path as the system handed it over.
 std::vector<std::string> ProgramArgumentList(const ProgramArguments& arguments);
+
+inline constexpr std::string_view kNameOutsideCodePage =
+    "Lintark: The name %s holds characters that the system's code page cannot hold";
+
+/// The first argument after the program's path that holds a character the system's code page
+/// cannot hold, with "?" for each such character; nullopt when there is none. The system hands
+/// such a name over changed, so that it names another file or none.
+std::optional<std::string> ArgumentOutsideCodePage(const UnheldCharactersMarked& command_line);
 
 }  // namespace lintark
 

@@ -69,6 +69,15 @@ struct ProgramArguments {
   std::vector<std::string> argv;   // when split: argv[0] is the program, then the arguments
 };
 
+/// The command line in the system's code page with each character the code page cannot hold
+/// (the system hands over a look-alike or "?" in its place) as "?", and again as "*". Neither
+/// can be part of a file name, so an argument that differs between the two holds such a
+/// character. Both empty when the command line holds none.
+struct UnheldCharactersMarked {
+  std::string as_question;
+  std::string as_star;
+};
+
 /// What starting the comparison tool takes, in both forms the systems want.
 struct ToolLaunch {
   std::string application;          // started from exactly this path, never searched for
@@ -130,6 +139,9 @@ class Platform {
   /// The program's arguments as the system hands them over, program path included; the
   /// same on every call.
   virtual ProgramArguments Arguments() = 0;
+  /// Where the command line holds characters the system's code page cannot hold; none on a
+  /// system that hands over the arguments as they were given.
+  virtual UnheldCharactersMarked CommandLineUnheldCharacters() { return {}; }
   /// The system's temporary folder, ending with the folder delimiter; empty when no folder
   /// can safely be used (LastErrorText then tells why).
   virtual std::string TemporaryFolder() = 0;

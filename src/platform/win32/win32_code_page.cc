@@ -41,6 +41,23 @@ std::optional<std::string> ConvertCodePage(std::string_view text, unsigned from,
   return CodePageFromWide(*wide, to);
 }
 
+std::optional<std::string> CodePageFromWideExactly(std::wstring_view wide, unsigned code_page,
+                                                   char missing, bool& used_missing) {
+  used_missing = false;
+  if (wide.empty() || wide.size() > kLongestConvertibleText) return std::nullopt;
+  const int size = static_cast<int>(wide.size());
+  const char missing_text[2] = {missing, '\0'};
+  BOOL used = FALSE;
+  const int length = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                         nullptr, 0, missing_text, &used);
+  if (length <= 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), length,
+                      missing_text, &used);
+  used_missing = used != FALSE;
+  return text;
+}
+
 std::string ForConsole(std::string_view ansi_text, void* handle) {
   DWORD mode = 0;
   if (!GetConsoleMode(handle, &mode)) return std::string(ansi_text);

@@ -18,6 +18,12 @@ std::optional<std::wstring> WideFromCodePage(std::string_view text, unsigned cod
 /// default character. An empty text stays empty.
 std::optional<std::string> ConvertCodePage(std::string_view text, unsigned from, unsigned to);
 
+/// The UTF-16 text in code page `code_page` without a look-alike for a character the code page
+/// lacks: each such character becomes `missing` and `used_missing` is set. Nullopt when the
+/// text is empty or cannot be converted.
+std::optional<std::string> CodePageFromWideExactly(std::wstring_view wide, unsigned code_page,
+                                                   char missing, bool& used_missing);
+
 /// The text of a message in the ANSI code page as the console shows it: in the console's
 /// output code page when `handle` (a Windows HANDLE) is a console, else unchanged, and also
 /// unchanged when it cannot be converted.

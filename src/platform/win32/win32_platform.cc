@@ -103,6 +103,19 @@ ProgramArguments Win32Platform::Arguments() {
   return arguments;
 }
 
+UnheldCharactersMarked Win32Platform::CommandLineUnheldCharacters() {
+  // The ANSI command line has a look-alike, or "?", for a character the code page lacks; the
+  // wide one tells which. UTF-8 as the code page holds every character.
+  const UINT code_page = GetACP();
+  if (code_page == CP_UTF8) return {};
+  const std::wstring_view wide = GetCommandLineW();
+  bool unheld = false;
+  std::optional<std::string> as_question = CodePageFromWideExactly(wide, code_page, '?', unheld);
+  if (!as_question || !unheld) return {};
+  std::optional<std::string> as_star = CodePageFromWideExactly(wide, code_page, '*', unheld);
+  return {*std::move(as_question), as_star.value_or(std::string())};
+}
+
 std::string Win32Platform::TemporaryFolder() {
   // The first call tells the size the folder needs, NUL included; the folder can change in
   // between, so ask again until it fits.
@@ -124,14 +137,24 @@ bool Win32Platform::IsNullDevice(const std::string& path) {
 }
 
 std::unique_ptr<TStream> Win32Platform::OpenFormFile(const std::string& path) {
-  std::unique_ptr<TStream> stream = Win32FileStream::OpenForReading(path);
-  if (!stream) last_error_ = GetLastError();
-  return stream;
+  return DiskFileOnly(Win32FileStream::OpenForReading(path));
 }
 
 std::unique_ptr<TStream> Win32Platform::CreateTextFile(const std::string& path) {
-  std::unique_ptr<TStream> stream = Win32FileStream::Create(path);
-  if (!stream) last_error_ = GetLastError();
+  return DiskFileOnly(Win32FileStream::Create(path));
+}
+
+std::unique_ptr<TStream> Win32Platform::DiskFileOnly(std::unique_ptr<Win32FileStream> stream) {
+  if (!stream) {
+    last_error_ = GetLastError();
+    return nullptr;
+  }
+  // A device name such as AUX or COM1, in any folder and with any extension, opens the device,
+  // where a read or a write may wait for ever.
+  if (!stream->IsSeekable()) {
+    last_error_ = ERROR_BAD_FILE_TYPE;
+    return nullptr;
+  }
   return stream;
 }
 

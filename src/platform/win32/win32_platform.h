@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/win32/win32_file_stream.h"
 
 namespace lintark {
 
@@ -40,11 +41,15 @@ class Win32Platform : public Platform {
 
   /// The whole command line, unsplit.
   ProgramArguments Arguments() override;
+  /// From the wide command line, converted to the ANSI code page without look-alikes.
+  UnheldCharactersMarked CommandLineUnheldCharacters() override;
   /// The folder GetTempPathA reports, however long; empty if it reports none.
   std::string TemporaryFolder() override;
   /// "nul" in any letter case, or "/dev/null".
   bool IsNullDevice(const std::string& path) override;
+  /// A disk file only: a device (a name such as AUX or COM1) is refused at once.
   std::unique_ptr<TStream> OpenFormFile(const std::string& path) override;
+  /// A disk file only, as OpenFormFile.
   std::unique_ptr<TStream> CreateTextFile(const std::string& path) override;
   /// GetTempFileNameA in the folder of `path` (the current folder when it names none), then
   /// that file created afresh.
@@ -76,6 +81,9 @@ class Win32Platform : public Platform {
   void ShowErrorBox(const std::string& text, const std::string& title) override;
 
  private:
+  /// The stream when it reads or writes a file on disk; else null, with the failure noted.
+  std::unique_ptr<TStream> DiskFileOnly(std::unique_ptr<Win32FileStream> stream);
+
   std::unique_ptr<TStream> standard_output_;
   void* standard_error_handle_;
   std::unique_ptr<TStream> standard_error_;
