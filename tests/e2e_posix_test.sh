@@ -551,4 +551,223 @@ case_interrupt_during_a_run() {
   done
 }
 
+# ---- Concurrent runs, and what --binary replaces -------------------------------------------
+
+# A tool that checks that both texts it got are the ones its run expects ($E2E_FIRST and
+# $E2E_SECOND), once at its start and again a moment later, and notes any other text.
+install_checking_tool() {
+  cat > "$BASE/System/Murrelix.EXE" <<'TOOL'
+#!/bin/sh
+check() {
+  if cmp -s "$1" "$E2E_FIRST" && cmp -s "$2" "$E2E_SECOND"; then return 0; fi
+  echo "$3: $1 $2" >> "$E2E_RECORD/wrong"
+}
+check "$1" "$2" "another run's text" && echo ok >> "$E2E_RECORD/ok.$$"
+sleep 0.01
+check "$1" "$2" "a text changed or removed while the tool ran"
+TOOL
+  chmod 755 "$BASE/System/Murrelix.EXE"
+}
+
+# Many runs at once on forms of the same names, each of its own content: a run may be refused
+# a text file another run holds, but no tool ever sees another run's text, and no run removes
+# a text another run's tool shows. With $1 set, the window between opening and locking a text
+# file is widened by the preloaded library.
+concurrent_same_name_runs() {
+  local runs=$1 delay=$2
+  install_checking_tool
+  program_base_is "$BASE"
+  mkdir -p "$WORK/A" "$WORK/B"
+  cp "$FORMS/Order_old.dfm" "$WORK/A/Main.dfm"
+  cp "$FORMS/Order.dfm" "$WORK/B/Main.dfm"
+  text_of "$WORK/A/Main.dfm" > "$WORK/A/expected"
+  text_of "$WORK/B/Main.dfm" > "$WORK/B/expected"
+  text_of "$FORMS/Order_old.dfm" > "$WORK/second expected"
+  cat > "$WORK/one run" <<'RUN'
+#!/bin/sh
+side=A
+[ $(($1 % 2)) = 0 ] && side=B
+E2E_FIRST="$E2E_WORK/$side/expected" E2E_SECOND="$E2E_WORK/second expected" \
+  "$E2E_LINTARK" "$E2E_WORK/$side/Main.dfm" "$E2E_FORMS/Order_old.dfm" > /dev/null 2>&1
+exit 0
+RUN
+  chmod 755 "$WORK/one run"
+  local -a preload=()
+  if [ "$delay" != 0 ]; then
+    [ -f "${LINTARK_TEST_PRELOAD:-}" ] || { echo "SKIP: no preload library given"; return; }
+    preload=(env LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_FLOCK_DELAY_US="$delay"
+             ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
+  fi
+  seq "$runs" | E2E_WORK="$WORK" E2E_FORMS="$FORMS" E2E_LINTARK="$LINTARK" \
+    "${preload[@]}" xargs -P 16 -n 1 "$WORK/one run"
+  [ ! -e "$RECORD/wrong" ] || fail "$(sort "$RECORD/wrong" | uniq -c | head -5)"
+  local shown
+  shown=$(cat "$RECORD"/ok.* 2> /dev/null | wc -l)
+  [ "$shown" -gt 0 ] || fail "no run got as far as its tool"
+  # Refused runs leave their first text by design, but never a file made on the way to one.
+  [ -z "$(cd "$TEMP" && ls -A | grep -v '\.~fm$')" ] || fail "the temporary folder holds $(ls -A "$TEMP")"
+  echo "$shown of $runs runs reached their tool"
+}
+
+case_many_same_name_runs_at_once() { concurrent_same_name_runs 2000 0; }
+
+case_same_name_runs_with_a_widened_race() { concurrent_same_name_runs 300 3000; }
+
+# A leftover text given as the second form, at the path of the first form's text: the first
+# text is refused, both forms stay byte for byte, and nothing is removed.
+case_form_at_the_other_forms_text_path() {
+  install_recording_tool
+  program_base_is "$BASE"
+  cp "$FORMS/Order.dfm" "$TEMP/Order.dfm"
+  cp "$FORMS/Order_old.dfm" "$TEMP/Order.~fm"
+  run_lintark "$TEMP/Order.dfm" "$TEMP/Order.~fm"
+  expect_box EFCreateError "Datei $TEMP/Order.~fm kann nicht erstellt werden."
+  cmp -s "$TEMP/Order.~fm" "$FORMS/Order_old.dfm" || fail "the second form was changed"
+  cmp -s "$TEMP/Order.dfm" "$FORMS/Order.dfm" || fail "the first form was changed"
+  expect_text_files "Order.dfm Order.~fm "
+  expect_tool_not_started
+}
+
+# --binary onto what is at OUTFILE: the content changes, and nothing else does.
+case_binary_mode_respects_what_it_replaces() {
+  text_of "$FORMS/Order.dfm" > "$WORK/Order.txt"
+  local out="$WORK/out"
+  mkdir -p "$out/real"
+
+  # A symbolic link is written through: the link stays, its target gets the form.
+  printf 'old' > "$out/real/Target.dfm"
+  ln -s "real/Target.dfm" "$out/Link.dfm"
+  run_lintark --binary "$WORK/Order.txt" "$out/Link.dfm"
+  expect_status 0
+  [ -L "$out/Link.dfm" ] || fail "the link was replaced"
+  cmp -s "$out/real/Target.dfm" "$FORMS/Order.dfm" || fail "the link's target was not written"
+
+  # Mode and group are kept.
+  printf 'old' > "$out/Kept.dfm"
+  chmod 640 "$out/Kept.dfm"
+  local group=
+  if [ "$(id -u)" = 0 ] && getent group nogroup > /dev/null; then group=nogroup; chgrp nogroup "$out/Kept.dfm"; fi
+  local before
+  before=$(stat -c '%U %G %a' "$out/Kept.dfm")
+  run_lintark --binary "$WORK/Order.txt" "$out/Kept.dfm"
+  expect_status 0
+  [ "$(stat -c '%U %G %a' "$out/Kept.dfm")" = "$before" ] ||
+    fail "owner, group and mode $(stat -c '%U %G %a' "$out/Kept.dfm"), were $before"
+  [ -n "$group" ] || echo "note: not root, the group of another group is not tried"
+
+  # A 250-byte name fits, and so does the file made beside it.
+  local long
+  long=$(printf 'L%.0s' $(seq 246)).dfm
+  run_lintark --binary "$WORK/Order.txt" "$out/$long"
+  expect_status 0
+  cmp -s "$out/$long" "$FORMS/Order.dfm" || fail "the 250-byte name was not written"
+
+  # A pipe, a device and a file with another hard link are refused, each left as it was.
+  mkfifo "$out/Pipe.dfm"
+  printf 'old' > "$out/Linked.dfm"
+  ln "$out/Linked.dfm" "$out/Other name.dfm"
+  local -a rows=(
+    "$out/Pipe.dfm|the path names a pipe, socket or device, not a regular file"
+    "/dev/null|the path names a pipe, socket or device, not a regular file"
+    "$out/Linked.dfm|the file has other hard links, which would keep the old content"
+  )
+  local row path reason
+  for row in "${rows[@]}"; do
+    IFS='|' read -r path reason <<< "$row"
+    run_lintark_promptly --binary "$WORK/Order.txt" "$path"
+    CASE="binary_mode_respects_what_it_replaces: $path" expect_status 1
+    [ "$(cat "$WORK/stderr")" = "lintark: Datei $path kann nicht erstellt werden: $reason (EFCreateError)" ] ||
+      fail "$path: stderr $(cat "$WORK/stderr")"
+  done
+  [ -p "$out/Pipe.dfm" ] || fail "the pipe is gone"
+  [ -c /dev/null ] || fail "/dev/null is no device any more"
+  [ "$(cat "$out/Linked.dfm")" = old ] && [ "$(stat -c %h "$out/Linked.dfm")" = 2 ] ||
+    fail "the hard-linked file was changed"
+  [ -z "$(find "$out" -name '*.~*')" ] || fail "a temporary file is left: $(find "$out" -name '*.~*')"
+}
+
+# A signal while --binary writes removes the file made beside the output and ends the program
+# by that signal; the output stays as it was. SIGXFSZ comes from the system itself.
+case_signal_during_binary_mode() {
+  text_of "$FORMS/Order.dfm" > "$WORK/Order.txt"
+  printf 'old' > "$WORK/Out.dfm"
+  [ -f "${LINTARK_TEST_PRELOAD:-}" ] || { echo "SKIP: no preload library given"; return; }
+  local signal run number
+  for signal in INT TERM HUP; do
+    set -m
+    LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_WRITE_DELAY_US=3000000 \
+      ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+      "$LINTARK" --binary "$WORK/Order.txt" "$WORK/Out.dfm" > "$WORK/stdout" 2> "$WORK/stderr" &
+    run=$!
+    set +m
+    local i=0
+    while [ -z "$(find "$WORK" -maxdepth 1 -name 'Out.dfm.~*')" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+    [ -n "$(find "$WORK" -maxdepth 1 -name 'Out.dfm.~*')" ] || fail "$signal: no file beside the output"
+    kill -s "$signal" "$run"
+    wait "$run"
+    status=$?
+    number=$(kill -l "$signal")
+    [ "$status" = $((128 + number)) ] || fail "$signal: exit status $status, expected $((128 + number))"
+    [ -z "$(find "$WORK" -maxdepth 1 -name 'Out.dfm.~*')" ] || fail "$signal: the temporary file is left"
+    [ "$(cat "$WORK/Out.dfm")" = old ] || fail "$signal: the output was changed"
+  done
+
+  # A file size limit below the form's size: the system's SIGXFSZ ends the program.
+  (ulimit -f 0; exec "$LINTARK" --binary "$WORK/Order.txt" "$WORK/Out.dfm") > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  [ "$status" = $((128 + $(kill -l XFSZ))) ] || fail "XFSZ: exit status $status"
+  [ -z "$(find "$WORK" -maxdepth 1 -name 'Out.dfm.~*')" ] || fail "XFSZ: the temporary file is left"
+  [ "$(cat "$WORK/Out.dfm")" = old ] || fail "XFSZ: the output was changed"
+}
+
+# Input that cannot be a form is refused from its first bytes, without reading on.
+case_endless_input_that_is_no_form() {
+  local -a rows=(
+    "/dev/zero|lintark: /dev/zero: Ungültiges Stream-Format (EInvalidImage at byte 79)"
+    "-|lintark: standard input: Ungültiges Stream-Format (EInvalidImage at byte 79)"
+  )
+  local row input line
+  for row in "${rows[@]}"; do
+    IFS='|' read -r input line <<< "$row"
+    (ulimit -v 400000; yes | timeout 10 "$LINTARK" --text "$input") > "$WORK/stdout" 2> "$WORK/stderr"
+    status=$?
+    CASE="endless_input_that_is_no_form: $input" expect_status 1
+    [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$input: stderr $(cat "$WORK/stderr")"
+  done
+}
+
+# When the user's folder below /tmp is taken by something else, the folder made instead is
+# removed as the run ends: two runs leave nothing behind. /tmp is a private one here.
+case_squatted_private_folder() {
+  command -v unshare > /dev/null && [ "$(id -u)" = 0 ] || { echo "SKIP: needs root and unshare for a private /tmp"; return; }
+  install_recording_tool
+  program_base_is "$BASE"
+  # The case's own folder stays in sight at its path below the new /tmp.
+  cat > "$WORK/two runs" <<'RUNS'
+#!/bin/sh
+new="$E2E_WORK/new tmp"
+mkdir "$new" && mount -t tmpfs tmpfs "$new" || exit 3
+case "$E2E_WORK" in
+  /tmp/*) mkdir -p "$new/${E2E_WORK#/tmp/}" && mount --bind "$E2E_WORK" "$new/${E2E_WORK#/tmp/}" || exit 3 ;;
+esac
+mount --rbind "$new" /tmp || exit 3
+touch "/tmp/lintark-$(id -u)"
+unset TMPDIR
+"$@" || exit 4
+"$@" || exit 4
+ls -A /tmp
+RUNS
+  chmod 755 "$WORK/two runs"
+  E2E_WORK=$WORK unshare -m "$WORK/two runs" "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" \
+    > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  if [ "$status" = 3 ]; then echo "SKIP: no private /tmp can be mounted here"; return; fi
+  expect_status 0
+  local top=${WORK#/tmp/}
+  top=${top%%/*}
+  [ "$(grep -vxF "$top" "$WORK/stdout")" = "lintark-$(id -u)" ] ||
+    fail "/tmp holds $(tr '\n' ' ' < "$WORK/stdout")"
+  [ -s "$RECORD/first.txt" ] || fail "the runs did not reach the tool"
+}
+
 e2e_main "$@"

@@ -84,6 +84,16 @@ run_lintark() {
   status=$?
 }
 
+# As run_lintark, ended after the given seconds: a run still waiting then is a failure.
+run_lintark_within() {
+  local seconds=$1
+  shift
+  (cd "$WORK" && LC_ALL=$WINE_LOCALE WINEDEBUG=+relay timeout "$seconds" wine "$LINTARK" "$@") \
+    > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  [ "$status" != 124 ] || fail "the run still waited after $seconds s"
+}
+
 # Runs the program with one of the options, which show no box: standard output in win.txt,
 # standard error in win.err.
 run_option() {
@@ -538,6 +548,55 @@ case_form_at_its_text_path() {
   expect_same_file "$TEMP_DIR/Keep.~fm" "$FORMS/Order.dfm" "the form at its text path"
   [ ! -e "$RECORD/command_line.txt" ] || fail "the tool was started"
   expect_text_files Keep.~fm Order_old.~fm
+}
+
+# A leftover text given as the second form, at the first form's text path: the first text is
+# refused, and both forms stay as they were.
+case_form_at_the_other_forms_text_path() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  cp "$FORMS/Order.dfm" "$TEMP_DIR/Order_old.~fm"
+  run_lintark "$OLD_WIN" "${TEMP_WIN}Order_old.~fm"
+  expect_box EFCreateError "Datei ${TEMP_WIN}Order_old.~fm kann nicht erstellt werden."
+  expect_same_file "$TEMP_DIR/Order_old.~fm" "$FORMS/Order.dfm" "the form at the other's text path"
+  [ ! -e "$RECORD/command_line.txt" ] || fail "the tool was started"
+  expect_text_files Order_old.~fm
+}
+
+# A name the ANSI code page cannot hold would reach the program as a look-alike, another
+# file: it is refused, named, in the box for a run and on standard error for an option, and
+# the look-alike file is left alone.
+case_name_outside_the_code_page() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  cp "$FORMS/Order.dfm" "$FORMS/Omega.dfm"
+  local folder message
+  folder=$(win "$FORMS")
+  message="Lintark: The name $folder\\?mega.dfm holds characters that the system's code page cannot hold"
+  run_lintark "$OLD_WIN" "$folder\\Ωmega.dfm"
+  expect_box Exception "$message."
+  expect_text_files
+  (cd "$WORK" && LC_ALL=$WINE_LOCALE wine "$LINTARK" --binary "$OLD_WIN" "$folder\\Ωmega.dfm") \
+    > "$WORK/win.txt" 2> "$WORK/win.err"
+  status=$?
+  expect_status 1
+  [ "$(cat "$WORK/win.err")" = "lintark: $message (Exception)" ] ||
+    fail "standard error: $(cat "$WORK/win.err")"
+  expect_same_file "$FORMS/Omega.dfm" "$FORMS/Order.dfm" "the look-alike file"
+}
+
+# A form named after a device opens the device: the run fails at once with a box.
+case_device_name_as_form() {
+  install_tool record_tool "$BASE"
+  program_base_is "$(win "$BASE")"
+  local form
+  for form in 'AUX.dfm' 'dev\AUX.dfm' 'COM1.dfm'; do
+    rm -f "$RECORD"/*
+    CASE="device_name_as_form: $form" run_lintark_within 20 "$form" "$NEW_WIN"
+    CASE="device_name_as_form: $form" expect_box EFOpenError "$(open_error "$form")"
+    expect_text_files
+  done
+  [ ! -e "$RECORD/command_line.txt" ] || fail "the tool was started"
 }
 
 e2e_main "$@"
