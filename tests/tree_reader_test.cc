@@ -261,3 +261,19 @@ TEST(TreeReaderTest, ABareStreamReads) {
 
 }  // namespace
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+// A lone CR ends a line as LF and CR LF do; the form keeps it for the lines written anew.
+TEST(TreeReaderTest, ALoneCarriageReturnEndsALine) {
+  const FormTree tree = ReadFormTree(std::string("object A: TA\r  X = 1\r  Y = 2\rend\r"));
+  EXPECT_EQ(tree.line_end, "\r");
+  EXPECT_EQ(tree.root.source_heading, "object A: TA\r");
+  EXPECT_EQ(tree.root.properties[0].source, "  X = 1\r");
+  EXPECT_EQ(tree.root.properties[1].line, 3);
+  EXPECT_EQ(tree.root.source_end, "end\r");
+}
+
+}  // namespace
+}  // namespace lintark

@@ -4,9 +4,9 @@
 #ifndef LINTARK_FORMCONV_FORM_FILE_H_
 #define LINTARK_FORMCONV_FORM_FILE_H_
 
-#include "base/code_page_table.h"
 #include <string_view>
 
+#include "base/code_page_table.h"
 #include "base/stream.h"
 
 namespace lintark {

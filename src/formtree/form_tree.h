@@ -93,8 +93,8 @@ struct FormTree {
   /// A binary form file's resource header as stored; empty for a bare binary form stream and
   /// for a text form.
   std::string resource_header;
-  /// A text form's line end ("\r\n" or "\n"), as its first line has it; "\r\n" for a binary
-  /// form.
+  /// A text form's line end ("\r\n", "\n" or a lone "\r"), as its first line has it; "\r\n"
+  /// for a binary form and for a text form of one line.
   std::string line_end = "\r\n";
   Object root;
   /// Added to the first contract: the bytes that follow the root's end (of the binary form

@@ -50,8 +50,9 @@ std::size_t PieceCutter::PieceEnd(std::int64_t offset) const {
   std::size_t p = last;
   while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\t')) ++p;
   if (p == text_.size()) return p;
-  if (text_[p] == '\n') return p + 1;
+  // CR LF, LF and a CR alone each end a line.
   if (text_[p] == '\r' && p + 1 < text_.size() && text_[p + 1] == '\n') return p + 2;
+  if (text_[p] == '\n' || text_[p] == '\r') return p + 1;
   return last;
 }
 

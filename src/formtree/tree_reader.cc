@@ -23,6 +23,14 @@ std::string ReadAll(TStream& input) {
   }
 }
 
+// The line end of a text form's first line: CR LF, LF or a CR alone; CR LF when it has none.
+std::string FirstLineEnd(std::string_view text) {
+  const std::size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return "\r\n";
+  if (text[end] == '\n') return "\n";
+  return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
 // The text that the text writer writes for a binary form stream.
 std::string CanonicalText(std::string_view form_stream) {
   TMemoryStream input(form_stream);
@@ -87,12 +95,7 @@ FormTree ReadBinaryFormTree(std::string_view file) {
 FormTree ReadTextFormTree(std::string_view file) {
   FormTree tree;
   tree.storage = StorageKind::kText;
-  const std::size_t first_line_end = file.find('\n');
-  tree.line_end = first_line_end != std::string_view::npos && first_line_end > 0 &&
-                          file[first_line_end - 1] == '\r'
-                      ? "\r\n"
-                      : "\n";
-  if (first_line_end == std::string_view::npos) tree.line_end = "\r\n";
+  tree.line_end = FirstLineEnd(file);
   std::string binary;
   tree.root = ReadTextPieces(file, binary, tree.trailing);
   AssignValueTexts(tree.root, CanonicalPieces(binary));
