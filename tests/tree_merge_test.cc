@@ -3,38 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/memory_stream.h"
 #include "formtree/merge_text_writer.h"
+#include "formtree/tree_reader.h"
+#include "formtree/tree_values.h"
+#include "formtree/tree_writer.h"
 
 namespace lintark {
 namespace {
 
-// Values hold a text and a binary encoding that follows it one to one, enough for the merge,
-// which compares texts and copies bytes.
-Value Atom(const std::string& text) {
-  Value value;
-  value.text = text;
-  value.binary = "\x06" + std::string(1, static_cast<char>(text.size())) + text;
-  return value;
-}
+Value Atom(const std::string& text) { return ReadValue(text); }
 
 Value List(std::initializer_list<std::string> elements) {
-  Value value;
-  value.kind = Value::Kind::kList;
-  value.text = "(";
-  value.binary = "\x01";
-  for (const std::string& text : elements) {
-    value.elements.push_back(Atom(text));
-    value.text += "\r\n    " + text;
-    value.binary += value.elements.back().binary;
-  }
-  value.text += ")";
-  value.binary += '\0';
-  return value;
+  std::vector<Value> values;
+  for (const std::string& text : elements) values.push_back(ReadListElement(text));
+  return ListValue(std::move(values));
 }
 
 Property Prop(const std::string& name, Value value) {
@@ -249,14 +239,57 @@ std::vector<MergeCase> Cases() {
   };
 }
 
-TEST(TreeMergeTest, FollowsTheRules) {
-  for (const MergeCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const FormTree base = Form(c.base), ours = Form(c.ours), theirs = Form(c.theirs);
-    const MergedForm merged = MergeFormTrees(&base, ours, theirs);
-    EXPECT_EQ(Places(merged), c.conflicts);
-    if (c.conflicts.empty()) {
-      EXPECT_EQ(Shape(MergedFormTree(merged).root), c.expected);
+std::string Written(const FormTree& tree, StorageKind kind) {
+  TMemoryStream output;
+  WriteFormTree(tree, kind, output);
+  return output.Data();
+}
+
+// The tree as a form file of `kind` would hold it, read again.
+FormTree Stored(const Object& root, StorageKind kind) {
+  return ReadFormTree(Written(Form(root), kind));
+}
+
+// The text with each conflict resolved by keeping ours, theirs or both.
+std::string Resolved(const std::string& text, bool keep_ours, bool keep_theirs) {
+  std::string result;
+  enum { kOutside, kOurs, kBase, kTheirs } part = kOutside;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+    const std::string line = text.substr(start, end - start);
+    start = end;
+    if (line.starts_with("<<<<<<<")) { part = kOurs; continue; }
+    if (line.starts_with("|||||||")) { part = kBase; continue; }
+    if (line.starts_with("=======")) { part = kTheirs; continue; }
+    if (line.starts_with(">>>>>>>")) { part = kOutside; continue; }
+    if (part == kOutside || (part == kOurs && keep_ours) || (part == kTheirs && keep_theirs)) {
+      result += line;
+    }
+  }
+  return result;
+}
+
+TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) {
+  for (const StorageKind kind : {StorageKind::kText, StorageKind::kBinary}) {
+    for (const MergeCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.name) + (kind == StorageKind::kText ? " (text)" : " (binary)"));
+      const FormTree base = Stored(c.base, kind);
+      const FormTree ours = Stored(c.ours, kind);
+      const FormTree theirs = Stored(c.theirs, kind);
+      const MergedForm merged = MergeFormTrees(&base, ours, theirs);
+      EXPECT_EQ(Places(merged), c.conflicts);
+      if (c.conflicts.empty()) {
+        EXPECT_EQ(merged.storage, kind);
+        const FormTree result = ReadFormTree(Written(MergedFormTree(merged), merged.storage));
+        EXPECT_EQ(Shape(result.root), c.expected);
+        continue;
+      }
+      // Keeping ours, theirs or both of every conflict leaves a form that reads.
+      const std::string text = MergedFormText(merged, ConflictMarkers{});
+      for (const auto& [keep_ours, keep_theirs] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        EXPECT_NO_THROW(ReadFormTree(Resolved(text, keep_ours, keep_theirs)))
+            << keep_ours << keep_theirs << "\n" << text;
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "formtree/tree_merge.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -83,7 +84,7 @@ std::string NameKey(std::string_view name) {
 }
 
 void CountNames(const Object& object, std::unordered_map<std::string, int>& counts) {
-  if (!object.name.empty()) ++counts[object.name];
+  if (!object.name.empty()) ++counts[NameKey(object.name)];
   for (const Object& child : object.children) CountNames(child, counts);
 }
 
@@ -111,8 +112,8 @@ class Indexer {
       std::string child_key;
       if (child.name.empty()) {
         child_key = key + "/#" + std::to_string(unnamed++);
-      } else if (unique_.contains(child.name)) {
-        child_key = "=" + child.name;
+      } else if (unique_.contains(NameKey(child.name))) {
+        child_key.assign(1, '=').append(NameKey(child.name));
       } else {
         child_key = key + "/" + child.name + "#" + std::to_string(same_name[child.name]++);
       }
@@ -331,13 +332,19 @@ class TreeMerger {
     return children;
   }
 
-  // A second object of a name already used, in the order of the form, becomes a conflict
-  // between having it (theirs) and not (ours).
-  static void MarkNamesUsedTwice(MergedChild& root) {
-    Names seen;
+  // An object of a name that the merge put into the form more often than either side has it
+  // becomes a conflict between having it (theirs) and not (ours); names that a side already
+  // uses twice (real forms have them) stay as they are.
+  void MarkNamesUsedTwice(MergedChild& root) const {
+    std::unordered_map<std::string, int> most, seen;
+    for (std::size_t side : {kOurs, kTheirs}) {
+      std::unordered_map<std::string, int> counts;
+      CountNames(trees_[side]->root, counts);
+      for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
+    }
     Walk(root, "", [&](MergedChild& child, const std::string& place) {
       const std::string& name = child.object.heading.name;
-      if (name.empty() || seen.insert(NameKey(name)).second) return;
+      if (name.empty() || ++seen[NameKey(name)] <= std::max(most[NameKey(name)], 1)) return;
       child.conflict = Alternatives<Object>{
           {place, "has a name used twice in the form"}, {}, {}, {MergedObjectTree(child.object)}};
     });

@@ -1,0 +1,159 @@
+// The merge over every real form of the corpus: two independent edit scripts, one on each side,
+// merge cleanly into the base with both applied, byte for byte in the form's own storage kind;
+// the same change made differently on both sides is a conflict at its place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "formtree/tree_merge.h"
+#include "formtree/tree_reader.h"
+#include "formtree/tree_values.h"
+#include "formtree/tree_writer.h"
+
+namespace lintark {
+namespace {
+
+const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string Written(const FormTree& tree, StorageKind kind) {
+  TMemoryStream output;
+  WriteFormTree(tree, kind, output);
+  return output.Data();
+}
+
+void CollectObjects(Object& object, std::vector<Object*>& objects) {
+  objects.push_back(&object);
+  for (Object& child : object.children) CollectObjects(child, objects);
+}
+
+std::vector<Object*> Objects(FormTree& tree) {
+  std::vector<Object*> objects;
+  CollectObjects(tree.root, objects);
+  return objects;
+}
+
+Property Made(const std::string& name, const std::string& text) {
+  Property property;
+  property.name = name;
+  property.value = ReadValue(text);
+  return property;
+}
+
+constexpr int kEditsPerSide = 10;
+
+Object Button(const std::string& name) {
+  Object button;
+  button.name = name;
+  button.class_name = "TButton";
+  return button;
+}
+
+// Ours changes the first one-atom property of every third object; theirs adds a property to
+// the objects after those; each side appends a button of its own to the root. The scripts never
+// touch the same node; the objects are counted in the base's order.
+void ApplyEdits(FormTree& tree, bool ours, bool theirs) {
+  std::vector<Object*> objects = Objects(tree);
+  for (std::size_t i = 0, edits = 0; ours && i < objects.size() && edits < kEditsPerSide; i += 3) {
+    for (Property& property : objects[i]->properties) {
+      if (property.value.kind != Value::Kind::kAtom) continue;
+      property = Made(property.name, "4242");
+      ++edits;
+      break;
+    }
+  }
+  for (std::size_t i = 1, edits = 0; theirs && i < objects.size() && edits < kEditsPerSide;
+       i += 3, ++edits) {
+    objects[i]->properties.push_back(Made("MergedTag", "77"));
+  }
+  if (ours) {
+    tree.root.children.push_back(Button("MergedOursButton"));
+    tree.root.children.back().properties.push_back(Made("Caption", "'Ours'"));
+  }
+  if (theirs) tree.root.children.push_back(Button("MergedTheirsButton"));
+}
+
+// Where two byte strings first differ, for a short failure message.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()),
+                                                b.begin()).first - a.begin());
+}
+
+std::vector<std::filesystem::path> Forms() {
+  std::vector<std::filesystem::path> paths;
+  for (const char* folder : {"binary", "text"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
+      paths.push_back(entry.path());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(TreeMergeCorpusTest, IndependentEditsMergeIntoBothApplied) {
+  int merged_forms = 0;
+  for (const std::filesystem::path& path : Forms()) {
+    SCOPED_TRACE(path.string());
+    FormTree base;
+    try {
+      base = ReadFormTree(ReadFile(path));
+    } catch (const Exception&) {
+      continue;  // the tree's own corpus test covers forms that do not read
+    }
+    FormTree ours = base, theirs = base, both = base;
+    ApplyEdits(ours, true, false);
+    ApplyEdits(theirs, false, true);
+    ApplyEdits(both, true, true);
+    // Each side as it would be stored and read again, the others' source lines and bytes kept.
+    ours = ReadFormTree(Written(ours, base.storage));
+    theirs = ReadFormTree(Written(theirs, base.storage));
+    const MergedForm merged = MergeFormTrees(&base, ours, theirs);
+    ASSERT_TRUE(merged.conflicts.empty()) << merged.conflicts[0].place;
+    const std::string result = Written(MergedFormTree(merged), merged.storage);
+    const std::string expected = Written(both, base.storage);
+    EXPECT_TRUE(result == expected) << "differ from byte " << FirstDifference(result, expected);
+    ++merged_forms;
+  }
+  EXPECT_GT(merged_forms, 300);
+}
+
+TEST(TreeMergeCorpusTest, TheSameValueChangedDifferentlyIsAConflictAtItsPlace) {
+  int checked = 0;
+  for (const std::filesystem::path& path : Forms()) {
+    FormTree base;
+    try {
+      base = ReadFormTree(ReadFile(path));
+    } catch (const Exception&) {
+      continue;
+    }
+    std::vector<Object*> objects = Objects(base);
+    Object& last = *objects.back();
+    if (last.properties.empty() || last.name.empty()) continue;
+    SCOPED_TRACE(path.string());
+    FormTree ours = base, theirs = base;
+    Objects(ours).back()->properties[0].value = ReadValue("-12345");
+    Objects(theirs).back()->properties[0].value = ReadValue("-54321");
+    const MergedForm merged = MergeFormTrees(&base, ours, theirs);
+    ASSERT_EQ(merged.conflicts.size(), 1u);
+    EXPECT_TRUE(merged.conflicts[0].place.ends_with(last.name + "." + last.properties[0].name))
+        << merged.conflicts[0].place;
+    EXPECT_EQ(merged.conflicts[0].description, "changed on both sides");
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+}  // namespace
+}  // namespace lintark
