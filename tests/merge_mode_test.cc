@@ -1,0 +1,155 @@
+// The merge mode through the program, on the fake platform: the words git, Mercurial and the
+// Tortoise clients pass, where the result goes, what standard error says, and a version that
+// does not read as a form.
+#include "driver/merge_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/memory_stream.h"
+#include "driver/program.h"
+#include "fake_platform.h"
+#include "formconv/form_file.h"
+
+namespace lintark {
+namespace {
+
+constexpr char kBase[] = "object F: TF\n  Left = 1\n  Top = 2\nend\n";
+constexpr char kOurs[] = "object F: TF\n  Left = 5\n  Top = 2\nend\n";
+constexpr char kTheirs[] = "object F: TF\n  Left = 1\n  Top = 7\nend\n";
+constexpr char kBoth[] = "object F: TF\n  Left = 5\n  Top = 7\nend\n";
+constexpr char kTheirsLeft[] = "object F: TF\n  Left = 9\n  Top = 2\nend\n";
+
+std::string Binary(const std::string& text) {
+  TMemoryStream input(text);
+  TMemoryStream output;
+  ConvertFormFileToBinary(input, output);
+  return output.Data();
+}
+
+class MergeModeTest : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {"lintark", "--merge"});
+    platform_.arguments = ProgramArguments{true, "", std::move(words)};
+    return RunProgram(platform_);
+  }
+
+  void Put(const std::string& base, const std::string& ours, const std::string& theirs) {
+    platform_.files["base.dfm"] = base;
+    platform_.files["ours.dfm"] = ours;
+    platform_.files["theirs.dfm"] = theirs;
+  }
+
+  FakePlatform platform_;
+};
+
+TEST_F(MergeModeTest, AsGitsDriverWritesTheCleanResultOverOurs) {
+  Put(kBase, kOurs, kTheirs);
+  EXPECT_EQ(Run({"--marker-size", "7", "--path", "Forms/Main.dfm", "base.dfm", "ours.dfm",
+                 "theirs.dfm"}),
+            0);
+  EXPECT_EQ(platform_.files["ours.dfm"], kBoth);
+  EXPECT_EQ(platform_.files["theirs.dfm"], kTheirs);
+  EXPECT_EQ(platform_.standard_error, "");
+  EXPECT_EQ(platform_.CallsStartingWith("RenameReplacing"),
+            std::vector<std::string>{"RenameReplacing ours.dfm.~1 ours.dfm"});
+}
+
+TEST_F(MergeModeTest, ASideThatChangedNothingGivesTheOtherByteForByte) {
+  const std::string theirs = Binary(kTheirs);
+  Put(kBase, kBase, theirs);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], theirs);
+
+  Put(kBase, kOurs, kBase);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
+  // Ours is already the result: it is not written again.
+  EXPECT_TRUE(platform_.CallsStartingWith("CreateFileBeside").size() == 1);
+}
+
+TEST_F(MergeModeTest, ConflictsAreMarkedAndToldOneLineEach) {
+  Put(kBase, kOurs, kTheirsLeft);
+  EXPECT_EQ(Run({"--marker-size=3", "--path=Main.dfm", "-L", "HEAD", "-L", "merged common "
+                 "ancestors", "-L", "topic", "base.dfm", "ours.dfm", "theirs.dfm"}),
+            1);
+  EXPECT_EQ(platform_.files["ours.dfm"],
+            "object F: TF\n<<< HEAD\n  Left = 5\n||| merged common ancestors\n  Left = 1\n"
+            "===\n  Left = 9\n>>> topic\n  Top = 2\nend\n");
+  EXPECT_EQ(platform_.standard_error, "lintark: Main.dfm: F.Left changed on both sides\n");
+}
+
+TEST_F(MergeModeTest, TheOutputOptionLeavesOursAlone) {
+  Put(kBase, kOurs, kTheirs);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm", "-o", "merged.dfm"}), 0);
+  EXPECT_EQ(platform_.files["merged.dfm"], kBoth);
+  EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
+  EXPECT_EQ(Run({"--output", "-", "base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.standard_output.Data(), kBoth);
+}
+
+TEST_F(MergeModeTest, AnEmptyBaseOrTheNullDeviceMergesTwoAddedForms) {
+  Put("", kOurs, kOurs);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
+  Put("", kOurs, kTheirs);
+  EXPECT_EQ(Run({"/dev/null", "ours.dfm", "theirs.dfm"}), 1);
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: ours.dfm: F.Left added on both sides with different values\n"
+            "lintark: ours.dfm: F.Top added on both sides with different values\n");
+}
+
+TEST_F(MergeModeTest, TextThatDoesNotReadMergesLineByLine) {
+  const std::string marked = "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n"
+                             ">>>>>>> theirs\n  Top = 2\nend\n";
+  const std::string theirs = "object F: TF\n  Left = 1\n  Top = 2\n  Width = 3\nend\n";
+  Put(kBase, marked, theirs);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"],
+            "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n>>>>>>> theirs\n"
+            "  Top = 2\n  Width = 3\nend\n");
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: ours.dfm: ours (ours.dfm) does not read as a form: Konfliktmarke in Zeile 2"
+            "\nlintark: ours.dfm: merged line by line\n");
+  // Changed differently, the lines conflict as git merge-file has them.
+  Put(kBase, marked, kTheirsLeft);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 1);
+  EXPECT_TRUE(platform_.files["ours.dfm"].starts_with("object F: TF\n<<<<<<< ours\n<<<<<<< ours\n"));
+}
+
+TEST_F(MergeModeTest, ABinaryVersionThatDoesNotReadLeavesOursUntouched) {
+  std::string broken = Binary(kTheirs);
+  broken.resize(broken.size() - 3);
+  Put(kBase, kOurs, broken);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 1);
+  EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
+  EXPECT_TRUE(platform_.CallsStartingWith("CreateFileBeside").empty());
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: ours.dfm: theirs (theirs.dfm) does not read as a form: Stream-Read-Fehler\n"
+            "lintark: ours.dfm: not merged; ours is left as it was\n");
+}
+
+TEST_F(MergeModeTest, WrongWordsAreAUsageError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"base.dfm", "ours.dfm"},
+      {"base.dfm", "ours.dfm", "theirs.dfm", "more.dfm"},
+      {"--marker-size", "0", "base.dfm", "ours.dfm", "theirs.dfm"},
+      {"--marker-size=x", "base.dfm", "ours.dfm", "theirs.dfm"},
+      {"--colour", "base.dfm", "ours.dfm", "theirs.dfm"},
+      {"-L", "a", "-L", "b", "-L", "c", "-L", "d", "base.dfm", "ours.dfm", "theirs.dfm"},
+      {"base.dfm", "ours.dfm", "theirs.dfm", "-o"},
+  };
+  for (const auto& words : cases) {
+    platform_.standard_error.clear();
+    EXPECT_EQ(Run(words), kUsageExitCode) << words[0];
+    EXPECT_TRUE(platform_.standard_error.starts_with("lintark: --merge: "))
+        << platform_.standard_error;
+  }
+  EXPECT_TRUE(platform_.CallsStartingWith("OpenInputFile").empty());
+}
+
+}  // namespace
+}  // namespace lintark
