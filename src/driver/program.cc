@@ -8,11 +8,13 @@
 #include "base/lead_bytes.h"
 #include "driver/binary_mode.h"
 #include "driver/changes_mode.h"
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
 #include "driver/merge_mode.h"
 #include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
+#include "driver/textconv_mode.h"
 #include "driver/version.h"
 
 namespace lintark {
@@ -71,6 +73,23 @@ const std::vector<Option>& OptionTable() {
        "0 when clean, 1 with conflicts, which are marked in a text form",
        RunMergeMode,
        true},
+      {kTextconvOption,
+       "",
+       {{kUtf8Modifier, "CODEPAGE", "8-bit text read in code page CODEPAGE (see --text)"}},
+       {"FILE"},
+       "for version control: writes the text form of FILE (\"-\": standard input) in UTF-8; "
+       "any other text as it is, a broken form up to where it breaks off and a line saying "
+       "why; always ends with exit code 0",
+       RunTextconvMode},
+      {kCheckOption,
+       "",
+       {},
+       {"FILE..."},
+       "checks each form file FILE for conflict markers, a form that does not read, text "
+       "after its end, a component name used twice and a property set twice in one object; "
+       "writes one line a finding (FILE:LINE: message) and ends with exit code 1 if there "
+       "is any",
+       RunCheckMode},
       {"--help", "-h", {}, {}, "shows this help", ShowHelp},
       {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
   };

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "base/ascii.h"
 #include "driver/failure.h"
 #include "driver/files.h"
+#include "driver/utf8_option.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
 
@@ -41,33 +41,6 @@ class CountingStream : public TStream {
   std::int64_t& position_;
 };
 
-constexpr std::uint32_t kLargestCodePage = 65535;
-
-// The code page number of "--utf8=NUMBER"; the platform's ANSI code page for a bare "--utf8";
-// nullopt for a value that is no number of a code page.
-std::optional<std::uint32_t> CodePageNumber(const std::optional<std::string>& value,
-                                            Platform& platform) {
-  if (!value) return platform.AnsiCodePage();
-  if (value->empty() || value->size() > 5) return std::nullopt;
-  std::uint32_t number = 0;
-  for (char digit : *value) {
-    if (!IsAsciiDigit(digit)) return std::nullopt;
-    number = number * 10 + static_cast<std::uint32_t>(digit - '0');
-  }
-  if (number == 0 || number > kLargestCodePage) return std::nullopt;
-  return number;
-}
-
-std::string UnknownCodePageLine(const OptionArguments& arguments, Platform& platform) {
-  const std::optional<std::string> value = arguments.Value(kUtf8Modifier);
-  if (value && value->empty()) {
-    return "lintark: --utf8= names no code page (for example --utf8=1252)\n";
-  }
-  const std::string code_page =
-      value ? *value : std::to_string(platform.AnsiCodePage());
-  return "lintark: code page " + code_page + " cannot be converted to UTF-8 here\n";
-}
-
 void Convert(Platform& platform, const std::string& path, const OptionArguments& arguments,
              const CodePageTable* utf8, std::optional<std::int64_t>& position) {
   const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
@@ -87,17 +60,12 @@ int RunTextMode(Platform& platform, const OptionArguments& arguments) {
   InputPlace place{path == kStandardInputName ? std::string(kStandardInputShownAs) : path, {}};
   return RunReportingFailures(
       [&] {
-        std::unique_ptr<CodePageTable> utf8;
-        if (arguments.Has(kUtf8Modifier)) {
-          const std::optional<std::uint32_t> code_page =
-              CodePageNumber(arguments.Value(kUtf8Modifier), platform);
-          if (code_page) utf8 = platform.CodePageCharacters(*code_page);
-          if (!utf8) {
-            platform.WriteStandardError(UnknownCodePageLine(arguments, platform));
-            return kUsageExitCode;
-          }
+        const Utf8Choice utf8 = ChooseUtf8Table(platform, arguments);
+        if (!utf8.refusal.empty()) {
+          platform.WriteStandardError(utf8.refusal);
+          return kUsageExitCode;
         }
-        Convert(platform, path, arguments, utf8.get(), place.position);
+        Convert(platform, path, arguments, utf8.table.get(), place.position);
         return 0;
       },
       [&](const Exception& failure) {

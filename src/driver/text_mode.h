@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "driver/options.h"
+#include "driver/utf8_option.h"
 #include "platform/platform.h"
 
 namespace lintark {
 
 inline constexpr std::string_view kTextOption = "--text";
 inline constexpr std::string_view kStreamModifier = "--stream";
-inline constexpr std::string_view kUtf8Modifier = "--utf8";
 
 /// Writes the text form of the operand's form file (with "--stream": of a bare binary form
 /// stream; "-": read from standard input) to standard output and returns 0. With "--utf8",
