@@ -178,6 +178,78 @@ case_git_difftool() {
   done
 }
 
+# A history that holds forms that do not read: a truncated binary form and a text form with
+# committed conflict markers; then a merge conflict in a text form. Nothing of git stops.
+case_git_forms_that_do_not_read() {
+  command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
+  make_git_repository
+  local size
+  size=$(wc -c < "$REPO/MAIN.DFM")
+  head -c $((size / 2)) "$REPO/MAIN.DFM" > "$WORK/cut" && mv "$WORK/cut" "$REPO/MAIN.DFM"
+  printf '%s\r\n' "object TextForm: TForm" "  Left = 1" "  Caption = 'Start'" "end" \
+    > "$REPO/Text.dfm"
+  (cd "$REPO" && git add -A && git commit -qm "a cut binary form and a text form")
+  printf '%s\r\n' "object TextForm: TForm" "  Left = 1" "<<<<<<< HEAD" "  Caption = 'Ours'" \
+    "=======" "  Caption = 'Theirs'" ">>>>>>> other" "end" > "$REPO/Text.dfm"
+  (cd "$REPO" && git commit -qam "committed conflict markers")
+  write_form "$REPO/MAIN.DFM" 'Main' 160
+  printf '%s\r\n' "object TextForm: TForm" "  Left = 1" "  Caption = 'Mended'" "end" \
+    > "$REPO/Text.dfm"
+  (cd "$REPO" && git commit -qam "both mended")
+
+  local log show
+  log=$(cd "$REPO" && git log -p --color=never) || fail "git log -p failed"
+  grep -q "^+lintark: the form breaks off here: " <<< "$log" ||
+    fail "git log -p: no line where the cut form breaks off"
+  grep -q "^+<<<<<<< HEAD" <<< "$log" || fail "git log -p: no committed conflict marker"
+  grep -q "^+    Caption = 'Close'" <<< "$log" || fail "git log -p: the older commits are missing"
+  show=$(cd "$REPO" && git show --color=never HEAD~1) || fail "git show failed"
+  grep -q "^+=======" <<< "$show" || fail "git show: no conflict marker"
+  show=$(cd "$REPO" && git show --color=never HEAD~2 -- MAIN.DFM) || fail "git show of the cut form failed"
+  grep -q "^-    Height = 140" <<< "$show" || fail "git show: the cut form's lost lines are not shown"
+
+  # A merge conflict in the text form: the working file holds the markers.
+  (cd "$REPO" && git checkout -qb other &&
+    sed -i "s/'Mended'/'Theirs'/" Text.dfm && git commit -qam theirs &&
+    git checkout -q - && sed -i "s/'Mended'/'Ours'/" Text.dfm && git commit -qam ours)
+  (cd "$REPO" && git merge -q other > /dev/null 2>&1) && fail "the merge did not conflict"
+  local diff
+  diff=$(cd "$REPO" && git diff --color=never) || fail "git diff during the conflict failed"
+  grep -q "^++<<<<<<< HEAD" <<< "$diff" || fail "git diff: no conflict marker: $diff"
+  grep -q "^+ *Caption = 'Theirs'" <<< "$diff" || fail "git diff: no line of theirs: $diff"
+  (cd "$REPO" && git diff --color=never HEAD > /dev/null) || fail "git diff HEAD during the conflict failed"
+}
+
+# The README's pre-commit hook and CI step refuse the forms --check finds damaged.
+case_git_check_hook_and_ci() {
+  command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
+  make_git_repository
+  run_recipe git-pre-commit
+  run_recipe ci-check
+  printf '%s\r\n' "object TextForm: TForm" "  Left = 1" "  Top = 2" "end" > "$REPO/Text Form.dfm"
+  (cd "$REPO" && git add -A && git commit -qm "a sound text form") || fail "the hook refused a sound form"
+  # merge=union keeps both sides' lines: Left twice.
+  printf '%s\r\n' "object TextForm: TForm" "  Left = 1" "  Left = 5" "  Top = 2" "end" \
+    > "$REPO/Text Form.dfm"
+  local out
+  out=$(cd "$REPO" && git commit -qam "union damage" 2>&1) && fail "the hook let Left twice pass"
+  grep -qx "Text Form.dfm:3: property Left set twice (first at line 2)" <<< "$out" ||
+    fail "the hook did not say why: $out"
+  out=$(cd "$REPO" && bash -euo pipefail -c "$(readme_recipe "$SOURCE/README.md" ci-check)" 2>&1) &&
+    fail "the CI step let Left twice pass"
+  grep -q "^Text Form.dfm:3: " <<< "$out" || fail "the CI step did not say why: $out"
+  # A binary form with a name twice, committed past the hook; the CI step still finds it.
+  printf '%s\n' "object F: TF" "  object Button2: TButton" "  end" "  object P: TPanel" \
+    "    object Button2: TButton" "    end" "  end" "end" > "$WORK/twice.txt"
+  "$LINTARK" --binary "$WORK/twice.txt" "$REPO/TWICE.DFM" || fail "no binary form TWICE.DFM"
+  git -C "$REPO" checkout -q -- "Text Form.dfm"
+  (cd "$REPO" && git add -A && git commit -q --no-verify -m "a name twice")
+  out=$(cd "$REPO" && bash -euo pipefail -c "$(readme_recipe "$SOURCE/README.md" ci-check)" 2>&1) &&
+    fail "the CI step let a name twice pass"
+  grep -qx "TWICE.DFM:F.P.Button2: component name Button2 used twice (first at F.Button2)" <<< "$out" ||
+    fail "the CI step did not name the object: $out"
+}
+
 case_hg_extdiff() {
   command -v hg > /dev/null || { fail "Mercurial is not installed (scripts/install-deps native)"; return; }
   readme_recipe "$SOURCE/README.md" hg > "$HGRCPATH"
