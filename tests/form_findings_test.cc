@@ -92,7 +92,9 @@ TEST(FormFindingsTest, FindsTheDamageOfMergesInTextAndBinaryForms) {
     } else {
       EXPECT_EQ(Lines(findings), c.text_findings);
     }
-    if (c.binary_findings != "-") EXPECT_EQ(Lines(FindFormProblems(BinaryOf(c.text))), c.binary_findings);
+    if (c.binary_findings != "-") {
+      EXPECT_EQ(Lines(FindFormProblems(BinaryOf(c.text))), c.binary_findings);
+    }
   }
 }
 
