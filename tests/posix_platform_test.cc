@@ -161,6 +161,46 @@ TEST(PosixPlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
   EXPECT_EQ(platform.LastErrorText(), "No such file or directory");
 }
 
+// The link stays a link; the file it leads to gets the new content.
+TEST(PosixPlatformTest, AFileWrittenBesideALinkReplacesTheLinksTarget) {
+  TestFolder folder;
+  ::mkdir((folder / "real").c_str(), 0700);
+  const std::string target = folder.Write("real/Main.dfm", "old");
+  const std::string link = folder / "Main.dfm";
+  ::symlink("real/Main.dfm", link.c_str());
+  PosixPlatform platform = MakePlatform();
+  std::string beside;
+  std::unique_ptr<TStream> stream = platform.CreateFileBeside(link, beside);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Write("new", 3), 3);
+  stream.reset();
+  ASSERT_TRUE(platform.RenameReplacing(beside, link));
+  struct stat status;
+  ASSERT_EQ(::lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadFile(target), "new");
+
+  EXPECT_EQ(platform.CreateFileBeside("/dev/null", beside), nullptr);
+  EXPECT_EQ(platform.LastErrorText(),
+            "the path names a pipe, socket or device, not a regular file");
+  EXPECT_EQ(platform.CreateFileBeside(folder / "missing/Main.dfm", beside), nullptr);
+  EXPECT_EQ(platform.LastErrorText(), "No such file or directory") << "a reason of its own ends";
+}
+
+// A text file that another file has replaced since is not the run's to delete.
+TEST(PosixPlatformTest, DeleteFileRemovesAHeldFileOnlyWhileThePathNamesIt) {
+  TestFolder folder;
+  PosixPlatform platform = MakePlatform();
+  const std::string text = folder / "Main.~fm";
+  ASSERT_NE(platform.CreateTextFile(text), nullptr);
+  const std::string other = folder.Write("Other", "another run's");
+  ASSERT_EQ(::rename(other.c_str(), text.c_str()), 0);
+  platform.DeleteFile(text);
+  EXPECT_EQ(ReadFile(text), "another run's");
+  platform.DeleteFile(text);
+  EXPECT_FALSE(std::filesystem::exists(text)) << "a file no longer held is deleted as asked";
+}
+
 TEST(PosixPlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   PosixPlatform platform = MakePlatform();
   TestFolder folder;

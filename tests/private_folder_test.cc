@@ -60,8 +60,10 @@ TEST(PrivateFolderTest, TheUsersOwnFolderIsMadeOrReusedAndAnythingElseIsLeftAlon
     const std::string name = shared / ("lintark-" + std::to_string(user));
     c.arrange(name, shared);
     const mode_t mode_before = ModeOf(name);
-    const std::string folder = PrivateTemporaryFolder(shared / "", user);
+    bool fresh = true;
+    const std::string folder = PrivateTemporaryFolder(shared / "", user, &fresh);
     ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fresh, !c.reused) << "a folder made instead is the caller's to remove";
     ASSERT_EQ(folder.back(), '/');
     if (c.reused) {
       EXPECT_EQ(folder, name + "/");
