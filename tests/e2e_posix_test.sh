@@ -726,10 +726,13 @@ case_endless_input_that_is_no_form() {
     "/dev/zero|lintark: /dev/zero: Ungültiges Stream-Format (EInvalidImage at byte 79)"
     "-|lintark: standard input: Ungültiges Stream-Format (EInvalidImage at byte 79)"
   )
+  # 400 MB of address space, where the build runs in that at all (a sanitized one does not).
+  local limit=400000
+  (ulimit -v "$limit"; "$LINTARK" --version) > /dev/null 2>&1 || limit=unlimited
   local row input line
   for row in "${rows[@]}"; do
     IFS='|' read -r input line <<< "$row"
-    (ulimit -v 400000; yes | timeout 10 "$LINTARK" --text "$input") > "$WORK/stdout" 2> "$WORK/stderr"
+    (ulimit -v "$limit"; yes | timeout 10 "$LINTARK" --text "$input") > "$WORK/stdout" 2> "$WORK/stderr"
     status=$?
     CASE="endless_input_that_is_no_form: $input" expect_status 1
     [ "$(cat "$WORK/stderr")" = "$line" ] || fail "$input: stderr $(cat "$WORK/stderr")"

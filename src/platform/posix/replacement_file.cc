@@ -52,12 +52,17 @@ bool IsUtf8ContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0x
 
 /// Gives the new file the owner and group of the file it replaces where the system allows (the
 /// group alone when the owner cannot be given), then its mode, which a change of owner may
-/// have reduced.
+/// have reduced. A set-user or set-group bit is kept only with the owner or group it was for.
 void TakeOverOwnership(int fd, const struct stat& replaced) {
   if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
     (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
   }
-  (void)::fchmod(fd, replaced.st_mode & 07777);
+  mode_t mode = replaced.st_mode & 07777;
+  struct stat made = {};
+  const bool known = ::fstat(fd, &made) == 0;
+  if (!known || made.st_uid != replaced.st_uid) mode &= ~S_ISUID;
+  if (!known || made.st_gid != replaced.st_gid) mode &= ~S_ISGID;
+  (void)::fchmod(fd, mode);
 }
 
 mode_t NewFileMode() {
