@@ -42,6 +42,19 @@ TEST(Win32CodePageTest, ConvertsThroughUtf16) {
   }
 }
 
+// The system's own conversion would give a look-alike: "O" for the Omega, "a" for the a with a
+// ring below. Exactly, every character the code page lacks becomes the character asked for.
+TEST(Win32CodePageTest, AnExactConversionMarksEveryCharacterTheCodePageLacks) {
+  bool missing = true;
+  EXPECT_EQ(CodePageFromWideExactly(L"M\x00fcller.dfm", 1252, '?', missing), "M\xfcller.dfm");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(CodePageFromWideExactly(L"\x03a9mega \x1e01.dfm", 1252, '*', missing),
+            "*mega *.dfm");
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(CodePageFromWideExactly(L"", 1252, '?', missing), std::nullopt);
+  EXPECT_FALSE(missing);
+}
+
 TEST(Win32CodePageTest, OnlyAConsoleGetsItsOwnCodePage) {
   Win32TestFolder folder;
   const std::string path = folder.File("stderr.txt");

@@ -230,6 +230,16 @@ TEST(Win32PlatformTest, AFailedOpenOrCreateIsNullAndTellsTheSystemsReason) {
   EXPECT_EQ(platform.LastErrorText(), no_path) << "kept after a success";
 }
 
+// A device opens, but reading or writing it may wait for ever: no form or text file is one.
+TEST(Win32PlatformTest, ADeviceIsNoFormFileAndNoTextFile) {
+  Win32Platform platform;
+  for (const char* device : {"NUL", "nul.dfm", "C:\\Temp\\NUL.~fm"}) {
+    EXPECT_EQ(platform.OpenFormFile(device), nullptr) << device;
+    EXPECT_EQ(platform.CreateTextFile(device), nullptr) << device;
+    EXPECT_FALSE(platform.LastErrorText().empty());
+  }
+}
+
 TEST(Win32PlatformTest, TextModeInputOpensFilesAndPipesButNoFolder) {
   Win32TestFolder folder;
   Win32Platform platform;
