@@ -43,8 +43,9 @@ TEST(FilesTest, APipeIsReadInOnlyWhenItsFirstBytesCanBeginAForm) {
     SCOPED_TRACE(c.what);
     FakePlatform platform;
     platform.pipes["pipe"] = c.data;
-    const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, "pipe");
-    EXPECT_EQ(Rest(*input), c.data.substr(0, c.buffered));
+    EXPECT_EQ(Rest(*OpenInputOrRaise(platform, "pipe", InputUse::kFormOnly)),
+              c.data.substr(0, c.buffered));
+    EXPECT_EQ(Rest(*OpenInputOrRaise(platform, "pipe")), c.data) << "read for any content";
   }
 }
 
@@ -52,14 +53,15 @@ TEST(FilesTest, APipeGivingMoreThanTheLimitFails) {
   FakePlatform platform;
   platform.pipes["pipe"] = TinyFormFile() + std::string(200000, 'x');
   try {
-    OpenInputOrRaise(platform, "pipe", 100000);
+    OpenInputOrRaise(platform, "pipe", InputUse::kAnyContent, 100000);
     FAIL() << "no failure";
   } catch (const EReadError& failure) {
     EXPECT_EQ(failure.Message(),
               "Lintark: The input gives more than 100000 bytes, more than any form file holds");
   }
   platform.standard_input = TinyFormFile() + std::string(100000 - TinyFormFile().size(), 'x');
-  EXPECT_EQ(Rest(*OpenInputOrRaise(platform, "-", 100000)).size(), 100000u) << "the limit itself";
+  EXPECT_EQ(Rest(*OpenInputOrRaise(platform, "-", InputUse::kFormOnly, 100000)).size(), 100000u)
+      << "the limit itself";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ void WriteBinaryFormFileInPlace(Platform& platform, std::unique_ptr<TStream> inp
 }  // namespace
 
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
-  std::unique_ptr<TStream> input = OpenInputOrRaise(platform, arguments.operands[0]);
+  std::unique_ptr<TStream> input =
+      OpenInputOrRaise(platform, arguments.operands[0], InputUse::kFormOnly);
   const std::string& output_path = arguments.operands[1];
   if (output_path == kStandardOutputOperand) {
     ConvertFormFileToBinary(*input, platform.StandardOutput());

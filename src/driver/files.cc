@@ -50,15 +50,16 @@ bool CanBeginForm(std::string_view block) {
   return IsTextForm(stream) || MayStillBeTextForm(block);
 }
 
-// A copy of the input in memory. An input whose first block cannot begin a form is not read on:
-// the converter refuses it from that block as it would from the whole.
-std::unique_ptr<TStream> ReadWhole(TStream& input, std::int64_t limit) {
+// A copy of the input in memory. An input read for a form whose first block cannot begin one is
+// not read on: the converter refuses it from that block as it would from the whole.
+std::unique_ptr<TStream> ReadWhole(TStream& input, InputUse use, std::int64_t limit) {
   auto copy = std::make_unique<TMemoryStream>();
   std::vector<char> block(kCopyBlockSize);
   std::int32_t got = input.Read(block.data(), kFirstBlockSize);
   copy->Write(block.data(), got);
   std::int64_t size = got;
-  if (got == kFirstBlockSize && CanBeginForm(std::string_view(block.data(), got))) {
+  if (got == kFirstBlockSize &&
+      (use == InputUse::kAnyContent || CanBeginForm(std::string_view(block.data(), got)))) {
     while ((got = input.Read(block.data(), kCopyBlockSize)) > 0) {
       if (size + got > limit) Raise<EReadError>(kInputTooLong, std::to_string(limit));
       copy->Write(block.data(), got);
@@ -78,12 +79,12 @@ std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::stri
 }
 
 std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path,
-                                          std::int64_t limit) {
+                                          InputUse use, std::int64_t limit) {
   InputStream input =
       path == kStandardInputName ? platform.StandardInput() : platform.OpenInputFile(path);
   if (!input.stream) Raise<EFOpenError>(kCannotOpenFile, path);
   if (input.seekable) return std::move(input.stream);
-  return ReadWhole(*input.stream, limit);
+  return ReadWhole(*input.stream, use, limit);
 }
 
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path) {

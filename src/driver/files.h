@@ -28,12 +28,17 @@ inline constexpr std::int64_t kLongestUnseekableInput = std::int64_t{256} << 20;
 inline constexpr std::string_view kInputTooLong =
     "Lintark: The input gives more than %s bytes, more than any form file holds";
 
-/// Opens the text mode's input: standard input for "-", else the file, pipe or device at
-/// `path`; raises EFOpenError with the path when the platform cannot open it. An input that
-/// cannot seek is read into memory first, so it can be read like a file: only its first 4096
-/// bytes when they cannot begin a form, else the whole, up to `limit` bytes (EReadError
-/// kInputTooLong beyond).
+/// What the input is read for: any content (a text may be merged or shown line for line), or
+/// a form alone, so that an input whose first bytes cannot begin a form is not read on.
+enum class InputUse { kAnyContent, kFormOnly };
+
+/// Opens an input: standard input for "-", else the file, pipe or device at `path`; raises
+/// EFOpenError with the path when the platform cannot open it. An input that cannot seek is
+/// read into memory first, so it can be read like a file: the whole, up to `limit` bytes
+/// (EReadError kInputTooLong beyond), or for kFormOnly only its first 4096 bytes when they
+/// cannot begin a form, from which the converter refuses it as it would from the whole.
 std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path,
+                                          InputUse use = InputUse::kAnyContent,
                                           std::int64_t limit = kLongestUnseekableInput);
 
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the

@@ -43,7 +43,7 @@ class CountingStream : public TStream {
 
 void Convert(Platform& platform, const std::string& path, const OptionArguments& arguments,
              const CodePageTable* utf8, std::optional<std::int64_t>& position) {
-  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
   position = 0;
   CountingStream counted(*input, *position);
   if (arguments.Has(kStreamModifier)) {
