@@ -1,8 +1,10 @@
 #include "formtree/change_list.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <cstddef>
-#include <deque>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -117,9 +119,77 @@ std::string ContentKey(const Object& object) {
   return key;
 }
 
+// Of the old nodes a new one could be, the one that held most of its children already, then
+// one under the old form of its parent, then one that keeps the order of the siblings matched
+// around it, then the one nearest to its position. Of many alike, only the first
+// kCandidatesWeighed are weighed, and as many siblings looked at either side.
+constexpr std::size_t kCandidatesWeighed = 64;
+
+// The old positions between which the new node's place lies: those of the nearest siblings
+// either side that are matched under the old form of its parent.
+std::pair<std::int64_t, std::int64_t> OldPlaceBounds(const FlatForm& old_form,
+                                                     const FlatForm& new_form,
+                                                     std::int32_t new_index,
+                                                     std::int32_t parent_match) {
+  const Node& node = new_form[new_index];
+  std::int64_t low = -1;
+  std::int64_t high = std::numeric_limits<std::int64_t>::max();
+  if (node.parent == kNone || parent_match == kNone) return {low, high};
+  const std::vector<std::int32_t>& siblings = new_form[node.parent].children;
+  auto old_position = [&](std::size_t at) -> std::optional<std::int64_t> {
+    const std::int32_t match = new_form[siblings[at]].match;
+    if (match == kNone || old_form[match].parent != parent_match) return std::nullopt;
+    return old_form[match].position;
+  };
+  const auto at = static_cast<std::size_t>(node.position);
+  for (std::size_t step = 1; step <= kCandidatesWeighed && step <= at; ++step) {
+    if (const auto position = old_position(at - step)) {
+      low = *position;
+      break;
+    }
+  }
+  for (std::size_t step = 1; step <= kCandidatesWeighed && at + step < siblings.size(); ++step) {
+    if (const auto position = old_position(at + step)) {
+      high = *position;
+      break;
+    }
+  }
+  return {low, high};
+}
+
+std::size_t NearestCandidate(const std::vector<std::int32_t>& candidates, const FlatForm& old_form,
+                             const FlatForm& new_form, std::int32_t new_index) {
+  const Node& node = new_form[new_index];
+  const std::int32_t parent_match = node.parent == kNone ? kNone : new_form[node.parent].match;
+  const auto [low, high] = OldPlaceBounds(old_form, new_form, new_index, parent_match);
+  auto children_kept = [&](std::int32_t candidate) {
+    std::int64_t kept = 0;
+    for (std::int32_t child : node.children) {
+      const std::int32_t match = new_form[child].match;
+      if (match != kNone && old_form[match].parent == candidate) ++kept;
+    }
+    return kept;
+  };
+  std::size_t best = 0;
+  std::tuple<std::int64_t, bool, bool, std::int64_t> best_score;
+  for (std::size_t i = 0; i < candidates.size() && i < kCandidatesWeighed; ++i) {
+    const Node& candidate = old_form[candidates[i]];
+    const bool same_parent = candidate.parent == parent_match;
+    const bool in_order = same_parent && low < candidate.position && candidate.position < high;
+    const std::tuple<std::int64_t, bool, bool, std::int64_t> score = {
+        -children_kept(candidates[i]), !same_parent, !in_order,
+        std::abs(static_cast<std::int64_t>(candidate.position) - node.position)};
+    if (i == 0 || score < best_score) {
+      best = i;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
 // Pairs the unmatched nodes of equal class and properties, in form order: renamed ones.
 void MatchByContent(FlatForm& old_form, FlatForm& new_form) {
-  std::unordered_map<std::string, std::deque<std::int32_t>> old_by_content;
+  std::unordered_map<std::string, std::vector<std::int32_t>> old_by_content;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(old_form.size()); ++i) {
     if (old_form[i].match == kNone) old_by_content[ContentKey(*old_form[i].object)].push_back(i);
   }
@@ -128,8 +198,10 @@ void MatchByContent(FlatForm& old_form, FlatForm& new_form) {
     if (new_form[i].match != kNone) continue;
     const auto found = old_by_content.find(ContentKey(*new_form[i].object));
     if (found == old_by_content.end() || found->second.empty()) continue;
-    Pair(old_form, new_form, found->second.front(), i);
-    found->second.pop_front();
+    std::vector<std::int32_t>& candidates = found->second;
+    const std::size_t chosen = NearestCandidate(candidates, old_form, new_form, i);
+    Pair(old_form, new_form, candidates[chosen], i);
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
   }
 }
 
@@ -169,20 +241,27 @@ std::string ItemKey(const CollectionItem& item) {
   return key;
 }
 
-// Two items at the same place of a change are one item changed when at least half of their
-// properties stayed as they were; else one was deleted and another added.
+// Two items at the same place of a change are one item changed when they have the same
+// properties by name or when at least half of their properties stayed as they were; else one
+// was deleted and another added.
 bool AreSameItem(const CollectionItem& old_item, const CollectionItem& new_item) {
+  const auto& old_properties = old_item.properties;
+  const auto& new_properties = new_item.properties;
+  if (std::equal(old_properties.begin(), old_properties.end(), new_properties.begin(),
+                 new_properties.end(),
+                 [](const Property& a, const Property& b) { return a.name == b.name; })) {
+    return true;
+  }
   std::size_t kept = 0;
-  for (const Property& property : new_item.properties) {
-    for (const Property& old_property : old_item.properties) {
+  for (const Property& property : new_properties) {
+    for (const Property& old_property : old_properties) {
       if (old_property.name == property.name) {
         if (old_property.value.text == property.value.text) ++kept;
         break;
       }
     }
   }
-  const std::size_t larger = std::max(old_item.properties.size(), new_item.properties.size());
-  return 2 * kept >= larger;
+  return 2 * kept >= std::max(old_properties.size(), new_properties.size());
 }
 
 // A run of two sequences that differs: old [old_begin, old_end), new [new_begin, new_end).
