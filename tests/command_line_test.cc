@@ -62,14 +62,20 @@ TEST(CommandLineTest, UnsplitArgumentsAreSplitFromTheCommandLine) {
   EXPECT_EQ(ProgramArgument(arguments, 2), "c");
 }
 
-TEST(CommandLineTest, TheArgumentWithACharacterTheCodePageCannotHoldIsNamed) {
-  EXPECT_EQ(ArgumentOutsideCodePage({}), std::nullopt);
+TEST(CommandLineTest, AnArgumentHandedOverChangedIsNamedWithItsMarks) {
+  ProgramArguments arguments;
+  arguments.command_line = "C:\\O\\lintark.exe \"a?.dfm\" --binary \"x Omega.dfm\"";
   // The program's own path does not count; a "?" typed as such is the same in both forms.
-  const UnheldCharactersMarked marked = {"C:\\?\\lintark.exe \"a?.dfm\" --binary \"x ?mega.dfm\"",
-                                         "C:\\*\\lintark.exe \"a?.dfm\" --binary \"x *mega.dfm\""};
-  EXPECT_EQ(ArgumentOutsideCodePage(marked), "x ?mega.dfm");
-  EXPECT_EQ(ArgumentOutsideCodePage({"C:\\?\\lintark.exe a.dfm", "C:\\*\\lintark.exe a.dfm"}),
-            std::nullopt);
+  const UnheldCharactersMarked marked = {
+      "C:\\?\\lintark.exe \"a?.dfm\" --binary \"x ?mega.dfm\"",
+      "C:\\*\\lintark.exe \"a?.dfm\" --binary \"x *mega.dfm\""};
+  EXPECT_EQ(ArgumentOutsideCodePage(arguments, marked, "x Omega.dfm"), "x ?mega.dfm");
+  EXPECT_EQ(ArgumentOutsideCodePage(arguments, marked, "a?.dfm"), std::nullopt);
+  EXPECT_EQ(ArgumentOutsideCodePage(arguments, {}, "x Omega.dfm"), std::nullopt);
+  // A look-alike that split the name in two: every argument counts as changed.
+  const UnheldCharactersMarked split = {"lintark.exe a ?.dfm", "lintark.exe a *.dfm"};
+  arguments.command_line = "lintark.exe \"a b.dfm\"";
+  EXPECT_EQ(ArgumentOutsideCodePage(arguments, split, "a b.dfm"), "?.dfm");
 }
 
 }  // namespace

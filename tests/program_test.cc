@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_platform.h"
 #include "base/decimal_separator.h"
 #include "base/lead_bytes.h"
@@ -56,31 +58,49 @@ TEST_F(ProgramTest, FailedComparisonRunShowsTheBoxAndEndsWithOne) {
   EXPECT_TRUE(platform_.standard_error.empty());
 }
 
-// A name the system hands over changed would name another file: it is refused before anything
-// is opened, in the box for a run and on standard error for an option.
+// A name the system hands over changed would name another file: it is refused before it is
+// opened or written, in the box for a run and on standard error for an option; a label that
+// names no file may hold anything.
+struct UnheldNameCase {
+  bool option;
+  std::string place;        // where the option's report line names the input
+  std::string handed_over;  // the command line after the program, as the system gives it
+  std::string marked;       // the same with "#" for a character the code page lacks
+};
+
 TEST_F(ProgramTest, ANameTheCodePageCannotHoldIsRefusedAndNamed) {
   const std::string message =
       "Lintark: The name ?mega.dfm holds characters that the system's code page cannot hold";
-  for (const bool option : {false, true}) {
-    SCOPED_TRACE(option);
+  const UnheldNameCase cases[] = {
+      {false, "", "a.dfm Omega.dfm", "a.dfm #mega.dfm"},
+      {false, "", "Omega.dfm a.dfm", "#mega.dfm a.dfm"},
+      {true, "Omega.dfm: ", "--text Omega.dfm", "--text #mega.dfm"},
+      {true, "", "--merge -L Olaf -o Omega.dfm a.dfm a.dfm a.dfm",
+       "--merge -L Ola# -o #mega.dfm a.dfm a.dfm a.dfm"},
+  };
+  for (const UnheldNameCase& c : cases) {
+    SCOPED_TRACE(c.handed_over);
     FakePlatform platform;
     platform.InstallTool("C:\\R");
     platform.files["a.dfm"] = TinyFormFile();
     platform.files["Omega.dfm"] = TinyFormFile();
-    const std::string given = option ? "--binary a.dfm " : "a.dfm ";
-    platform.SetCommandLine(given + "Omega.dfm");
-    platform.unheld_characters = {"lintark.exe " + given + "?mega.dfm",
-                                  "lintark.exe " + given + "*mega.dfm"};
+    platform.SetCommandLine(c.handed_over);
+    std::string question = "lintark.exe " + c.marked;
+    std::string star = question;
+    std::replace(question.begin(), question.end(), '#', '?');
+    std::replace(star.begin(), star.end(), '#', '*');
+    platform.unheld_characters = {question, star};
     EXPECT_EQ(RunProgram(platform), 1);
-    if (option) {
-      EXPECT_EQ(platform.standard_error, "lintark: " + message + " (Exception)\n");
+    if (c.option) {
+      EXPECT_EQ(platform.standard_error, "lintark: " + c.place + message + " (Exception)\n");
       EXPECT_TRUE(platform.boxes.empty());
     } else {
       ASSERT_EQ(platform.boxes.size(), 1u);
       EXPECT_NE(platform.boxes[0].text.find(".\n" + message + "."), std::string::npos);
     }
     EXPECT_EQ(platform.files["Omega.dfm"], TinyFormFile());
-    EXPECT_TRUE(platform.CallsStartingWith("Open").empty());
+    EXPECT_TRUE(platform.CallsStartingWith("OpenFormFile").empty());
+    EXPECT_TRUE(platform.CallsStartingWith("OpenInputFile Omega").empty());
     EXPECT_TRUE(platform.CallsStartingWith("Create").empty());
   }
 }

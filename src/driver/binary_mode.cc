@@ -16,8 +16,7 @@ namespace {
 void WriteBinaryFormFileInPlace(Platform& platform, std::unique_ptr<TStream> input,
                                 const std::string& path) {
   std::string temporary_path;
-  std::unique_ptr<TStream> output = platform.CreateFileBeside(path, temporary_path);
-  if (!output) Raise<EFCreateError>(kCannotCreateFile, path);
+  std::unique_ptr<TStream> output = CreateFileBesideOrRaise(platform, path, temporary_path);
   try {
     ConvertFormFileToBinary(*input, *output);
     input.reset();

@@ -88,12 +88,17 @@ std::string ProgramArgument(const ProgramArguments& arguments, std::size_t index
   return index < arguments.argv.size() ? arguments.argv[index] : std::string();
 }
 
-std::optional<std::string> ArgumentOutsideCodePage(const UnheldCharactersMarked& command_line) {
-  if (command_line.as_question.empty()) return std::nullopt;
-  const std::vector<std::string> question = CommandLineArguments(command_line.as_question);
-  const std::vector<std::string> star = CommandLineArguments(command_line.as_star);
+std::optional<std::string> ArgumentOutsideCodePage(const ProgramArguments& arguments,
+                                                   const UnheldCharactersMarked& marked,
+                                                   std::string_view given) {
+  if (marked.as_question.empty()) return std::nullopt;
+  const std::vector<std::string> handed_over = ProgramArgumentList(arguments);
+  const std::vector<std::string> question = CommandLineArguments(marked.as_question);
+  const std::vector<std::string> star = CommandLineArguments(marked.as_star);
+  const bool aligned = handed_over.size() == question.size() && star.size() == question.size();
   for (std::size_t i = 0; i < question.size(); ++i) {
-    if (i >= star.size() || question[i] != star[i]) return question[i];
+    if (i < star.size() && question[i] == star[i]) continue;
+    if (!aligned || handed_over[i] == given) return question[i];
   }
   return std::nullopt;
 }

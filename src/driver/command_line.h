@@ -31,10 +31,13 @@ std::vector<std::string> ProgramArgumentList(const ProgramArguments& arguments);
 inline constexpr std::string_view kNameOutsideCodePage =
     "Lintark: The name %s holds characters that the system's code page cannot hold";
 
-/// The first argument after the program's path that holds a character the system's code page
-/// cannot hold, with "?" for each such character; nullopt when there is none. The system hands
-/// such a name over changed, so that it names another file or none.
-std::optional<std::string> ArgumentOutsideCodePage(const UnheldCharactersMarked& command_line);
+/// When the argument `given` (as the system handed it over) holds a character the system's code
+/// page cannot hold, that argument with "?" for each such character; else nullopt. The system
+/// hands such a name over changed, so that it names another file or none. When the marked
+/// command line does not split into as many arguments, every argument counts as changed.
+std::optional<std::string> ArgumentOutsideCodePage(const ProgramArguments& arguments,
+                                                   const UnheldCharactersMarked& marked,
+                                                   std::string_view given);
 
 }  // namespace lintark
 

@@ -46,6 +46,9 @@ int RunComparison(Platform& platform) {
   const ProgramArguments arguments = platform.Arguments();
   const std::string first_form_file = ProgramArgument(arguments, 1);
   const std::string second_form_file = ProgramArgument(arguments, 2);
+  // Both names first: no text is written for a run that cannot open its second form.
+  RaiseIfNameOutsideCodePage(platform, first_form_file);
+  RaiseIfNameOutsideCodePage(platform, second_form_file);
 
   const std::string tool = LocateComparisonTool(platform);
 

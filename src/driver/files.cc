@@ -9,6 +9,7 @@
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "driver/command_line.h"
 #include "formconv/binary_reader.h"
 #include "formconv/form_file.h"
 
@@ -72,7 +73,16 @@ std::unique_ptr<TStream> ReadWhole(TStream& input, InputUse use, std::int64_t li
 
 }  // namespace
 
+void RaiseIfNameOutsideCodePage(Platform& platform, const std::string& path) {
+  const UnheldCharactersMarked marked = platform.CommandLineUnheldCharacters();
+  if (marked.as_question.empty()) return;
+  const std::optional<std::string> name =
+      ArgumentOutsideCodePage(platform.Arguments(), marked, path);
+  if (name) Raise<Exception>(kNameOutsideCodePage, *name);
+}
+
 std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::string& path) {
+  RaiseIfNameOutsideCodePage(platform, path);
   std::unique_ptr<TStream> stream = platform.OpenFormFile(path);
   if (!stream) Raise<EFOpenError>(kCannotOpenFile, path);
   return stream;
@@ -80,6 +90,7 @@ std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::stri
 
 std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string& path,
                                           InputUse use, std::int64_t limit) {
+  RaiseIfNameOutsideCodePage(platform, path);
   InputStream input =
       path == kStandardInputName ? platform.StandardInput() : platform.OpenInputFile(path);
   if (!input.stream) Raise<EFOpenError>(kCannotOpenFile, path);
@@ -88,7 +99,16 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
 }
 
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path) {
+  RaiseIfNameOutsideCodePage(platform, path);
   std::unique_ptr<TStream> stream = platform.CreateTextFile(path);
+  if (!stream) Raise<EFCreateError>(kCannotCreateFile, path);
+  return stream;
+}
+
+std::unique_ptr<TStream> CreateFileBesideOrRaise(Platform& platform, const std::string& path,
+                                                 std::string& created_path) {
+  RaiseIfNameOutsideCodePage(platform, path);
+  std::unique_ptr<TStream> stream = platform.CreateFileBeside(path, created_path);
   if (!stream) Raise<EFCreateError>(kCannotCreateFile, path);
   return stream;
 }

@@ -16,6 +16,11 @@ namespace lintark {
 inline constexpr std::string_view kCannotOpenFile = "Datei %s kann nicht geöffnet werden";
 inline constexpr std::string_view kCannotCreateFile = "Datei %s kann nicht erstellt werden";
 
+/// Raises Exception kNameOutsideCodePage when `path` is one of the program's arguments that
+/// the system handed over changed, because the code page cannot hold a character of it: it
+/// would name another file. Every open and create below checks its path so.
+void RaiseIfNameOutsideCodePage(Platform& platform, const std::string& path);
+
 /// Opens the form file at `path` for reading; raises EFOpenError with the path when the
 /// platform cannot open it.
 std::unique_ptr<TStream> OpenFormFileOrRaise(Platform& platform, const std::string& path);
@@ -44,6 +49,11 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the
 /// platform cannot create it.
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path);
+
+/// Creates the file that is to take the place of the output file at `path` (see
+/// Platform::CreateFileBeside); raises EFCreateError with `path` when the platform cannot.
+std::unique_ptr<TStream> CreateFileBesideOrRaise(Platform& platform, const std::string& path,
+                                                 std::string& created_path);
 
 }  // namespace lintark
 

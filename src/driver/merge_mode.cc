@@ -67,8 +67,7 @@ void WriteResult(Platform& platform, const std::string& path, std::string_view b
     return;
   }
   std::string temporary_path;
-  std::unique_ptr<TStream> output = platform.CreateFileBeside(path, temporary_path);
-  if (!output) Raise<EFCreateError>(kCannotCreateFile, path);
+  std::unique_ptr<TStream> output = CreateFileBesideOrRaise(platform, path, temporary_path);
   try {
     WriteAll(*output, bytes, path);
     output.reset();

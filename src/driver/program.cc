@@ -118,12 +118,6 @@ int RunProgram(Platform& platform) {
         const ChosenCommand command =
             ChooseCommand(ProgramOptions(), ProgramArgumentList(platform.Arguments()));
         option_given = command.kind == ChosenCommand::Kind::kOption;
-        // A name the system could not hand over as it was typed would name another file.
-        if (const std::optional<std::string> name = ArgumentOutsideCodePage(platform.CommandLineUnheldCharacters())) {
-          if (command.kind != ChosenCommand::Kind::kUsageError) {
-            Raise<Exception>(kNameOutsideCodePage, *name);
-          }
-        }
         switch (command.kind) {
           case ChosenCommand::Kind::kComparison:
             return RunComparison(platform);
