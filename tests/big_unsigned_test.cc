@@ -42,11 +42,6 @@ TEST(BigUnsignedTest, OperationsGiveTheExactResult) {
       {"shifted by 100", BigUnsigned(kThreeToThe40), [](BigUnsigned& v) { v.ShiftLeft(100); },
        "15411671916547527940062634888554533226518912434176"},
       {"0 shifted stays 0", BigUnsigned(), [](BigUnsigned& v) { v.ShiftLeft(64); }, "0"},
-      {"halved across limbs", Decimal("79228162514264337593543950337"), [](BigUnsigned& v) { v.HalveDown(); },
-       "39614081257132168796771975168"},
-      {"halved, losing its top limb", Decimal("18446744073709551619"), [](BigUnsigned& v) { v.HalveDown(); },
-       "9223372036854775809"},
-      {"1 halved is 0", BigUnsigned(1), [](BigUnsigned& v) { v.HalveDown(); }, "0"},
       {"borrow through every limb", Decimal("79228162514264337593543950336"),
        [](BigUnsigned& v) { v.Subtract(BigUnsigned(1)); }, "79228162514264337593543950335"},
       {"subtracted from itself", Decimal("1000000000000000000000000000000"),
@@ -59,6 +54,33 @@ TEST(BigUnsignedTest, OperationsGiveTheExactResult) {
     BigUnsigned value = c.start;
     c.operation(value);
     EXPECT_EQ(Compare(value, Decimal(c.result)), 0) << c.name;
+  }
+}
+
+// Quotients below 2^64, from divisors of one limb and of many, against results worked out
+// beside them; the remainder stays in the dividend.
+TEST(BigUnsignedTest, DivisionGivesTheQuotientAndKeepsTheRemainder) {
+  const struct {
+    const char* dividend;
+    const char* divisor;
+    std::uint64_t quotient;
+    const char* remainder;
+  } cases[] = {
+      {"1000", "7", 142, "6"},
+      {"6", "7", 0, "6"},
+      {"18446744073709551615", "1", 18446744073709551615u, "0"},
+      {"340282366920938463463374607431768211455", "18446744073709551617", 18446744073709551615u, "0"},
+      {"340282366920938463463374607431768211454", "18446744073709551617", 18446744073709551614u,
+       "18446744073709551616"},
+      {"1267650600228229401496703205376", "1000000000000000000000", 1267650600, "228229401496703205376"},
+      // The divisor's top limb small, so that the estimate from its top 32 bits is far below.
+      {"158456325028528675176350482431", "8589934593", 18446744071562067967u, "0"},
+      {"158456325028528675184940417023", "8589934593", 18446744071562067967u, "8589934592"},
+  };
+  for (const auto& c : cases) {
+    BigUnsigned value = Decimal(c.dividend);
+    EXPECT_EQ(value.DivideKeepingRemainder(Decimal(c.divisor)), c.quotient) << c.dividend;
+    EXPECT_EQ(Compare(value, Decimal(c.remainder)), 0) << c.dividend;
   }
 }
 

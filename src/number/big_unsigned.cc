@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cassert>
 
 namespace lintark {
 
@@ -54,17 +55,8 @@ void BigUnsigned::ShiftLeft(std::int64_t bits) {
   limbs_.insert(limbs_.begin(), whole, 0);
 }
 
-void BigUnsigned::HalveDown() {
-  std::uint32_t carry = 0;
-  for (auto limb = limbs_.rbegin(); limb != limbs_.rend(); ++limb) {
-    const std::uint32_t next = *limb << 31;
-    *limb = (*limb >> 1) | carry;
-    carry = next;
-  }
-  Trim();
-}
-
 void BigUnsigned::Subtract(const BigUnsigned& other) {
+  assert(Compare(*this, other) >= 0);
   assert(Compare(*this, other) >= 0);
   std::int64_t borrow = 0;
   for (std::size_t i = 0; i < limbs_.size(); ++i) {
@@ -74,6 +66,63 @@ void BigUnsigned::Subtract(const BigUnsigned& other) {
     limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
   }
   Trim();
+}
+
+std::uint32_t BigUnsigned::BitsAt(std::int64_t bit) const {
+  const auto limb = static_cast<std::size_t>(bit / 32);
+  const int part = static_cast<int>(bit % 32);
+  const auto at = [this](std::size_t i) -> std::uint64_t { return i < limbs_.size() ? limbs_[i] : 0; };
+  return static_cast<std::uint32_t>(((at(limb + 1) << 32) | at(limb)) >> part);
+}
+
+std::uint64_t BigUnsigned::EstimateQuotient(const BigUnsigned& divisor) const {
+  // With both cut by the same bits below the divisor's top 32: top / (divisor_top + 1) is never
+  // above the quotient, and below it by at most quotient / 2^31 + 1. The cut value has at most
+  // 96 bits, as the quotient is below 2^64. A divisor of one limb is taken whole, exactly.
+  const std::int64_t cut = std::max<std::int64_t>(divisor.BitLength() - 32, 0);
+  const std::uint64_t divisor_top = std::uint64_t{divisor.BitsAt(cut)} + (cut > 0 ? 1 : 0);
+  std::uint64_t remainder = 0;
+  std::uint64_t quotient = 0;
+  for (int i = 2; i >= 0; --i) {
+    const std::uint64_t part = (remainder << 32) | BitsAt(cut + 32 * i);
+    quotient = (quotient << 32) | (part / divisor_top);
+    remainder = part % divisor_top;
+  }
+  return quotient;
+}
+
+void BigUnsigned::SubtractProduct(const BigUnsigned& divisor, std::uint32_t factor,
+                                  std::size_t limb_offset) {
+  if (factor == 0) return;
+  std::uint64_t carry = 0;
+  std::uint32_t borrow = 0;
+  for (std::size_t i = 0; i < divisor.limbs_.size() || carry != 0 || borrow != 0; ++i) {
+    assert(limb_offset + i < limbs_.size());
+    const std::uint64_t product =
+        (i < divisor.limbs_.size() ? std::uint64_t{divisor.limbs_[i]} * factor : 0) + carry;
+    carry = product >> 32;
+    std::uint32_t& limb = limbs_[limb_offset + i];
+    const std::uint64_t taken = (product & 0xFFFFFFFFu) + borrow;
+    borrow = taken > limb ? 1 : 0;
+    limb = static_cast<std::uint32_t>(limb - taken);
+  }
+  Trim();
+}
+
+std::uint64_t BigUnsigned::DivideKeepingRemainder(const BigUnsigned& divisor) {
+  std::uint64_t quotient = 0;
+  // Two estimates leave a few divisors at most; single subtractions take the rest.
+  for (int round = 0; round < 2 && Compare(*this, divisor) >= 0; ++round) {
+    const std::uint64_t estimate = EstimateQuotient(divisor);
+    SubtractProduct(divisor, static_cast<std::uint32_t>(estimate), 0);
+    SubtractProduct(divisor, static_cast<std::uint32_t>(estimate >> 32), 1);
+    quotient += estimate;
+  }
+  while (Compare(*this, divisor) >= 0) {
+    Subtract(divisor);
+    ++quotient;
+  }
+  return quotient;
 }
 
 int Compare(const BigUnsigned& a, const BigUnsigned& b) {

@@ -25,10 +25,12 @@ class BigUnsigned {
   void MultiplyByPowerOfTen(std::int64_t exponent);
   /// *this = *this * 2^bits.
   void ShiftLeft(std::int64_t bits);
-  /// *this = *this / 2, rounded down.
-  void HalveDown();
   /// *this = *this - other; other must not be larger.
   void Subtract(const BigUnsigned& other);
+  /// Returns floor(*this / divisor), which must be below 2^64, and keeps the remainder in
+  /// *this. The quotient is found a limb's worth of bits at a time, from estimates that are
+  /// never too large.
+  std::uint64_t DivideKeepingRemainder(const BigUnsigned& divisor);
 
   /// -1, 0 or 1 as a is below, equal to or above b.
   friend int Compare(const BigUnsigned& a, const BigUnsigned& b);
@@ -36,6 +38,12 @@ class BigUnsigned {
  private:
   /// Drops the leading zero limbs.
   void Trim();
+  /// The 32 bits of the value from bit `bit` on (0 beyond its end).
+  std::uint32_t BitsAt(std::int64_t bit) const;
+  /// A quotient floor(*this / divisor) may not be below, from the top 32 bits of the divisor.
+  std::uint64_t EstimateQuotient(const BigUnsigned& divisor) const;
+  /// *this = *this - divisor * factor * 2^(32 limb_offset); the result must not be negative.
+  void SubtractProduct(const BigUnsigned& divisor, std::uint32_t factor, std::size_t limb_offset);
 
   std::vector<std::uint32_t> limbs_;
 };

@@ -5,25 +5,13 @@
 
 #include "base/ascii.h"
 #include "number/big_unsigned.h"
+#include "number/decimal_fast_path.h"
 
 namespace lintark {
 namespace {
 
 // An exponent beyond this is saturated: every conversion has long since overflowed or become 0.
 constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
-
-// A binary floating-point kind: value = significand * 2^exponent, with a significand of
-// `precision` bits whose top bit is set, or below that only at the smallest exponent.
-struct BinaryFormat {
-  int precision;
-  std::int64_t min_exponent;
-  std::int64_t max_exponent;
-};
-
-struct BinaryValue {
-  std::uint64_t significand = 0;
-  std::int64_t exponent = 0;
-};
 
 // Digits in [10^(m-1), 10^m) with m = Magnitude(number); digits must not be empty.
 std::int64_t Magnitude(const DecimalNumber& number) {
@@ -43,23 +31,6 @@ BigUnsigned BigFromDigits(const std::string& digits) {
   return value;
 }
 
-// floor(numerator / denominator), which must be below 2^64; numerator keeps the remainder.
-std::uint64_t DivideSmallQuotient(BigUnsigned& numerator, const BigUnsigned& denominator) {
-  const std::int64_t shift = std::max<std::int64_t>(numerator.BitLength() - denominator.BitLength(), 0);
-  BigUnsigned step = denominator;
-  step.ShiftLeft(shift);
-  std::uint64_t quotient = 0;
-  for (std::int64_t bit = shift; bit >= 0; --bit) {
-    quotient <<= 1;
-    if (Compare(numerator, step) >= 0) {
-      numerator.Subtract(step);
-      quotient |= 1;
-    }
-    step.HalveDown();
-  }
-  return quotient;
-}
-
 // number / 2^exponent rounded down, and how the rest compares with one half: -1, 0 or 1.
 struct ScaledQuotient {
   std::uint64_t quotient;
@@ -72,19 +43,29 @@ ScaledQuotient DivideByPowerOfTwo(const BigUnsigned& numerator, const BigUnsigne
   BigUnsigned scaled_denominator = denominator;
   if (exponent < 0) scaled_numerator.ShiftLeft(-exponent);
   if (exponent > 0) scaled_denominator.ShiftLeft(exponent);
-  const std::uint64_t quotient = DivideSmallQuotient(scaled_numerator, scaled_denominator);
+  const std::uint64_t quotient = scaled_numerator.DivideKeepingRemainder(scaled_denominator);
   scaled_numerator.ShiftLeft(1);
   return {quotient, Compare(scaled_numerator, scaled_denominator)};
 }
 
-// The nearest value of `format`; nothing when it rounds beyond the largest finite one.
-std::optional<BinaryValue> RoundToBinary(const DecimalNumber& number, const BinaryFormat& format) {
-  if (number.digits.empty()) return BinaryValue{0, format.min_exponent};
-  // Cheap bounds first, so that a huge exponent costs no huge numbers: log2(10) > 3.32.
-  const std::int64_t magnitude = Magnitude(number);
-  if ((magnitude - 1) * 332 > (format.max_exponent + format.precision) * 100) return std::nullopt;
-  if (magnitude * 332 < (format.min_exponent - 1) * 100) return BinaryValue{0, format.min_exponent};
+// The value of at most 19 digits.
+std::uint64_t SmallDigitsValue(const std::string& digits) {
+  std::uint64_t value = 0;
+  for (char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+  return value;
+}
 
+// What the cheap bounds decide: a huge exponent costs no huge numbers (log2(10) > 3.32).
+enum class Bound { kNone, kOverflow, kZero };
+Bound CheapBound(const DecimalNumber& number, const BinaryFormat& format) {
+  const std::int64_t magnitude = Magnitude(number);
+  if ((magnitude - 1) * 332 > (format.max_exponent + format.precision) * 100) return Bound::kOverflow;
+  if (magnitude * 332 < (format.min_exponent - 1) * 100) return Bound::kZero;
+  return Bound::kNone;
+}
+
+// The exact path, the cheap bounds decided.
+std::optional<BinaryValue> RoundBigToBinary(const DecimalNumber& number, const BinaryFormat& format) {
   BigUnsigned numerator = BigFromDigits(number.digits);
   BigUnsigned denominator(1);
   if (number.exponent >= 0) {
@@ -118,6 +99,38 @@ std::optional<BinaryValue> RoundToBinary(const DecimalNumber& number, const Bina
   if (value.exponent > format.max_exponent) return std::nullopt;
   return value;
 }
+
+}  // namespace
+
+std::optional<BinaryValue> RoundToBinaryExactly(const DecimalNumber& number,
+                                                const BinaryFormat& format) {
+  if (number.digits.empty()) return BinaryValue{0, format.min_exponent};
+  switch (CheapBound(number, format)) {
+    case Bound::kOverflow:
+      return std::nullopt;
+    case Bound::kZero:
+      return BinaryValue{0, format.min_exponent};
+    case Bound::kNone:
+      break;
+  }
+  return RoundBigToBinary(number, format);
+}
+
+std::optional<BinaryValue> RoundToBinary(const DecimalNumber& number, const BinaryFormat& format) {
+  if (number.digits.empty() || number.digits.size() > kFastPathDigits ||
+      CheapBound(number, format) != Bound::kNone) {
+    return RoundToBinaryExactly(number, format);
+  }
+  const std::optional<FastBinaryValue> fast =
+      FastRoundToBinary(SmallDigitsValue(number.digits), number.exponent, format.precision);
+  // A denormal, or a value beyond the largest, is left to the exact path.
+  if (fast && fast->exponent >= format.min_exponent && fast->exponent <= format.max_exponent) {
+    return BinaryValue{fast->significand, fast->exponent};
+  }
+  return RoundBigToBinary(number, format);
+}
+
+namespace {
 
 // Whether significand has the top bit of a `precision`-bit number, i.e. is not a denormal.
 bool IsNormal(const BinaryValue& value, int precision) {

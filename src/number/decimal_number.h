@@ -32,6 +32,27 @@ inline constexpr std::size_t kMaxSignificantDigits = 12000;
 /// before or after the '.'. Returns nothing when the text has any other shape.
 std::optional<DecimalNumber> ParseDecimalNumber(std::string_view text);
 
+/// A binary floating-point kind: value = significand * 2^exponent, with a significand of
+/// `precision` bits whose top bit is set, or below that only at the smallest exponent.
+struct BinaryFormat {
+  int precision;
+  std::int64_t min_exponent;
+  std::int64_t max_exponent;
+};
+
+struct BinaryValue {
+  std::uint64_t significand = 0;
+  std::int64_t exponent = 0;
+};
+
+/// The magnitude of `number` rounded to the nearest value of `format`, ties to even; nothing
+/// when it rounds beyond the largest finite one. Decimals of up to 19 digits take the fast path
+/// wherever it can decide, the rest the exact one.
+std::optional<BinaryValue> RoundToBinary(const DecimalNumber& number, const BinaryFormat& format);
+/// The same by the exact big-integer path alone: what the fast path must agree with.
+std::optional<BinaryValue> RoundToBinaryExactly(const DecimalNumber& number,
+                                                const BinaryFormat& format);
+
 /// -1, 0 or 1 as the magnitude of `a` is below, equal to or above that of `b`.
 int CompareMagnitudes(const DecimalNumber& a, const DecimalNumber& b);
 
