@@ -7,7 +7,8 @@ object prefix flags, collections, long and double-byte texts, broken data, and t
 failures; fuzzing starts from them, and CTest replays them with every input found later.
 Files this script writes begin with "seed-"; regression inputs found by fuzzing sit beside
 them under their own names. The seeds of text_form_fuzzer, text forms written by hand and two
-binary streams, are kept as they are in seeds/text_form_fuzzer/ and not written here. Run it
+binary streams, are kept as they are in seeds/text_form_fuzzer/ and not written here; nor are
+those of form_tree_fuzzer, copies of a few of both kept in seeds/form_tree_fuzzer/. Run it
 from anywhere: python3 fuzz/make_seeds.py
 """
 

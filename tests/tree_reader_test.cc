@@ -9,6 +9,7 @@
 #include "form_bytes.h"
 #include "form_tree_matchers.h"
 #include "formconv/form_file.h"
+#include "formtree/tree_writer.h"
 #include "sample_forms.h"
 #include "tiny_form.h"
 
@@ -273,6 +274,43 @@ TEST(TreeReaderTest, ALoneCarriageReturnEndsALine) {
   EXPECT_EQ(tree.root.properties[0].source, "  X = 1\r");
   EXPECT_EQ(tree.root.properties[1].line, 3);
   EXPECT_EQ(tree.root.source_end, "end\r");
+}
+
+}  // namespace
+}  // namespace lintark
+
+namespace lintark {
+namespace {
+
+// A binary form whose names its text cannot hold (a blank in them) still reads: its
+// values' texts are the writer's for each value, and it is written back byte for byte.
+TEST(TreeReaderTest, NamesTheTextCannotHoldStillRead) {
+  const std::string file = WithHeader(FormBytes()
+                                          .Signature().Object("T Box", "Box 1")
+                                          .Name("Lines").List().ShortString("a").Int8(2).End()
+                                          .Name("Cols").Collection().Int16(4).List().Name("W").Int8(1).End().End()
+                                          .End()
+                                          .Object("T2", "").Name("Kind").Ident("end").End().End()
+                                          .End().Str());
+  const FormTree tree = ReadFormTree(file);
+  EXPECT_EQ(tree.root.class_name, "T Box");
+  EXPECT_EQ(tree.root.name, "Box 1");
+  const Value& lines = tree.root.properties[0].value;
+  EXPECT_EQ(lines.kind, Value::Kind::kList);
+  EXPECT_EQ(lines.text, "(\r\n    'a'\r\n    2)");
+  EXPECT_EQ(lines.elements[1].text, "2");
+  const Value& cols = tree.root.properties[1].value;
+  EXPECT_EQ(cols.kind, Value::Kind::kCollection);
+  EXPECT_EQ(cols.items[0].order, "4");
+  EXPECT_EQ(cols.items[0].properties[0].value.text, "1");
+  ASSERT_EQ(tree.root.children.size(), 1u);
+  EXPECT_EQ(tree.root.children[0].properties[0].value.text, "end");
+  TMemoryStream binary;
+  WriteFormTree(tree, StorageKind::kBinary, binary);
+  EXPECT_EQ(binary.Data(), file);
+  TMemoryStream text;
+  WriteFormTree(tree, StorageKind::kText, text);
+  EXPECT_EQ(text.Data(), TextOf(file));
 }
 
 }  // namespace

@@ -5,14 +5,16 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
+#include "formtree/value_texts.h"
 
 namespace lintark {
 namespace {
 
 class ValueWalk {
  public:
-  explicit ValueWalk(std::string_view form_stream)
-      : bytes_(form_stream), stream_(form_stream), reader_(stream_, kFilerBufferSize) {}
+  // With `build`, the walk makes the nodes it meets and gives each value its text.
+  ValueWalk(std::string_view form_stream, bool build)
+      : bytes_(form_stream), stream_(form_stream), reader_(stream_, kFilerBufferSize), build_(build) {}
 
   void Signature() { reader_.CheckSignature(); }
   void WalkObject(Object& object);
@@ -23,12 +25,13 @@ class ValueWalk {
  private:
   template <class Node>
   Node& Next(std::vector<Node>& nodes, std::size_t index) {
+    if (build_) return nodes.emplace_back();
     if (index >= nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
     return nodes[index];
   }
   template <class Node>
   void ExpectAll(const std::vector<Node>& nodes, std::size_t count) {
-    if (count != nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
+    if (!build_ && count != nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
   }
   void WalkProperties(std::vector<Property>& properties);
   void WalkValue(Value& value);
@@ -36,6 +39,7 @@ class ValueWalk {
   std::string_view bytes_;
   TMemoryStream stream_;
   TReader reader_;
+  bool build_;
 };
 
 void ValueWalk::WalkObject(Object& object) {
@@ -90,7 +94,11 @@ void ValueWalk::WalkValue(Value& value) {
     while (!reader_.AtEndOfList()) {
       CollectionItem& item = Next(value.items, count++);
       const std::uint8_t next = reader_.PeekTag();
-      if (next == tagInt8 || next == tagInt16 || next == tagInt32) reader_.SkipTaggedValue();
+      if (next == tagInt8 || next == tagInt16 || next == tagInt32) {
+        const std::size_t order = Offset();
+        reader_.SkipTaggedValue();
+        if (build_) item.order = ValueTextOfBinary(bytes_.substr(order, Offset() - order));
+      }
       reader_.ExpectTag(tagList);
       WalkProperties(item.properties);
     }
@@ -100,12 +108,26 @@ void ValueWalk::WalkValue(Value& value) {
     reader_.SkipTaggedValue();
   }
   value.binary = bytes_.substr(start, Offset() - start);
+  if (build_) {
+    value.kind = (tag & 0x7F) == tagList         ? Value::Kind::kList
+                 : (tag & 0x7F) == tagCollection ? Value::Kind::kCollection
+                                                 : Value::Kind::kAtom;
+    if (tag == tagEndOfList) value.kind = Value::Kind::kAtom;
+    value.text = ValueTextOfBinary(value.binary);
+  }
 }
 
 }  // namespace
 
 std::size_t AssignBinaryValues(std::string_view form_stream, Object& root) {
-  ValueWalk walk(form_stream);
+  ValueWalk walk(form_stream, false);
+  walk.Signature();
+  walk.WalkObject(root);
+  return walk.Offset();
+}
+
+std::size_t ReadBinaryValues(std::string_view form_stream, Object& root) {
+  ValueWalk walk(form_stream, true);
   walk.Signature();
   walk.WalkObject(root);
   return walk.Offset();

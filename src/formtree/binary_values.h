@@ -17,6 +17,12 @@ namespace lintark {
 /// the stream's shape is not the tree's.
 std::size_t AssignBinaryValues(std::string_view form_stream, Object& root);
 
+/// Reads the binary form stream `form_stream` into `root` (empty) alone: its shape, headings and
+/// names, each value's `binary` bytes and its text as the text writer writes the value by
+/// itself. Slower than the pieces of the form's text, it serves a form whose text does not
+/// read again (a name that is no identifier). Returns and raises as AssignBinaryValues.
+std::size_t ReadBinaryValues(std::string_view form_stream, Object& root);
+
 }  // namespace lintark
 
 #endif  // LINTARK_FORMTREE_BINARY_VALUES_H_

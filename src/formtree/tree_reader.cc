@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
 #include "formconv/form_file.h"
@@ -84,10 +85,21 @@ FormTree ReadBinaryFormTree(std::string_view file) {
   }
   tree.resource_header = file.substr(0, header_size);
   const std::string_view form_stream = file.substr(header_size);
-  tree.root = CanonicalPieces(form_stream);
-  AssignValueTexts(tree.root, tree.root);
-  ForgetSources(tree.root);
-  const std::size_t stream_size = AssignBinaryValues(form_stream, tree.root);
+  // Converting the stream to text raises the failure that --text reports.
+  const std::string text = CanonicalText(form_stream);
+  std::size_t stream_size = 0;
+  try {
+    std::string binary;
+    std::string trailing;
+    tree.root = ReadTextPieces(text, binary, trailing);
+    AssignValueTexts(tree.root, tree.root);
+    ForgetSources(tree.root);
+    stream_size = AssignBinaryValues(form_stream, tree.root);
+  } catch (const EParserError&) {
+    // A name the text cannot hold: the values' texts are taken one by one.
+    tree.root = Object();
+    stream_size = ReadBinaryValues(form_stream, tree.root);
+  }
   tree.trailing = form_stream.substr(stream_size);
   return tree;
 }

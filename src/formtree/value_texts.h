@@ -20,6 +20,10 @@ void AssignValueTexts(Object& target, const Object& canonical);
 /// lines as for a property of the root object, joined by CR LF, without a last line end.
 std::string ValueTextOfPiece(std::string_view piece, bool property);
 
+/// The text that the text writer writes for the tagged value `binary` as a property of the
+/// root object. Raises the writer's failures for bytes that are not one value.
+std::string ValueTextOfBinary(std::string_view binary);
+
 }  // namespace lintark
 
 #endif  // LINTARK_FORMTREE_VALUE_TEXTS_H_
