@@ -466,7 +466,8 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       break;
     }
     case EditKind::kComponentMoved: {
-      const auto [path, object] = non_root();
+      const auto [path, moved] = non_root();
+      Object* object = moved;
       if (object == nullptr) return std::nullopt;
       const auto& [target_path, target] = objects[Pick(objects.size())];
       if (Within(target_path, path)) return std::nullopt;

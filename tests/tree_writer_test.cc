@@ -139,3 +139,30 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
 
 }  // namespace
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+// Headings stored otherwise than the writer would encode them keep their bytes until changed.
+TEST(TreeWriterTest, StoredHeadingsKeepTheirBytesUntilChanged) {
+  const std::string file = FormBytes()
+                               .ResourceHeader("TA", 0)
+                               .Signature().Object("TA", "A").End()
+                               .Prefix(0xF2).Int16(3).Object("TB", "B").End().End()
+                               .Prefix(0xF0).Object("TC", "C").End().End()
+                               .Prefix(0xF5).Object("TD", "D").End().End()
+                               .End().Str();
+  FormTree tree = ReadFormTree(file);
+  EXPECT_EQ(tree.root.children[0].child_position, 3);
+  EXPECT_EQ(tree.root.children[2].heading, HeadingKind::kInherited);
+  const std::string written = Written(tree, StorageKind::kBinary);
+  EXPECT_EQ(written.substr(written.find("TPF0")), file.substr(file.find("TPF0")));
+  tree.root.children[0].name = "B2";
+  tree.root.children[1].heading = HeadingKind::kInline;
+  const std::string changed = Written(tree, StorageKind::kBinary);
+  EXPECT_NE(changed.find(FormBytes().Prefix(0xF2).Int8(3).Object("TB", "B2").Str()), std::string::npos);
+  EXPECT_NE(changed.find(FormBytes().Prefix(0xF4).Object("TC", "C").Str()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lintark

@@ -5,6 +5,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
+#include "formtree/heading_flags.h"
 #include "formtree/value_texts.h"
 
 namespace lintark {
@@ -43,21 +44,16 @@ class ValueWalk {
 };
 
 void ValueWalk::WalkObject(Object& object) {
+  const std::size_t start = Offset();
   std::uint8_t flags = 0;
   std::int32_t child_position = 0;
   reader_.ReadObjectPrefix(flags, child_position);
-  // As the text writer reads the flags: "inherited" before "inline".
-  if ((flags & InheritedFlag) != 0) {
-    object.heading = HeadingKind::kInherited;
-  } else if ((flags & InlineFlag) != 0) {
-    object.heading = HeadingKind::kInline;
-  } else {
-    object.heading = HeadingKind::kObject;
-  }
+  object.heading = HeadingOfFlags(flags);
   object.child_position.reset();
   if ((flags & ChildPositionFlag) != 0) object.child_position = child_position;
   object.class_name = reader_.ReadShortText();
   object.name = reader_.ReadShortText();
+  object.binary_heading = bytes_.substr(start, Offset() - start);
   WalkProperties(object.properties);
   std::size_t count = 0;
   while (!reader_.AtEndOfList()) WalkObject(Next(object.children, count++));

@@ -85,6 +85,11 @@ struct Object {
   std::string source_end;
   /// For a text form: the line of the heading, counted from 1; 0 for a binary form.
   std::int32_t line = 0;
+  /// Added to the first contract: for a binary form, the heading's bytes as stored (prefix,
+  /// child position, class name, name), written again as they are while the fields above still
+  /// read from them, so that a position stored wider than needed keeps its bytes. For a text
+  /// form, as the text reader encodes them.
+  std::string binary_heading;
 };
 
 /// A whole form file as a tree.

@@ -7,6 +7,7 @@
 #include "formconv/binary_writer.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
+#include "formtree/heading_flags.h"
 #include "number/number_text.h"
 
 namespace lintark {
@@ -29,21 +30,28 @@ void PutAll(TStream& output, std::string_view bytes) {
 
 void AppendIndent(std::string& out, int depth) { out.append(2 * static_cast<std::size_t>(depth), ' '); }
 
-std::uint8_t HeadingFlags(HeadingKind heading) {
-  switch (heading) {
-    case HeadingKind::kInherited:
-      return InheritedFlag;
-    case HeadingKind::kInline:
-      return InlineFlag;
-    case HeadingKind::kObject:
-      break;
-  }
-  return 0;
+// Whether the stored heading bytes of `object` still read as its heading.
+bool StoredHeadingHolds(const Object& object) {
+  if (object.binary_heading.empty()) return false;
+  TMemoryStream stream(object.binary_heading);
+  TReader reader(stream, kFilerBufferSize);
+  std::uint8_t flags = 0;
+  std::int32_t child_position = 0;
+  reader.ReadObjectPrefix(flags, child_position);
+  const std::optional<std::int32_t> position =
+      (flags & ChildPositionFlag) != 0 ? std::optional<std::int32_t>(child_position) : std::nullopt;
+  return HeadingOfFlags(flags) == object.heading && position == object.child_position &&
+         reader.ReadShortText() == object.class_name && reader.ReadShortText() == object.name;
 }
 
 void EncodeObject(const Object& object, TWriter& writer, BinaryFormWriter& binary) {
-  binary.WriteObjectStart(HeadingFlags(object.heading), object.child_position, object.class_name,
-                          object.name);
+  if (StoredHeadingHolds(object)) {
+    writer.AppendBytes(object.binary_heading.data(),
+                       static_cast<std::int32_t>(object.binary_heading.size()));
+  } else {
+    binary.WriteObjectStart(FlagsOfHeading(object.heading), object.child_position,
+                            object.class_name, object.name);
+  }
   for (const Property& property : object.properties) {
     binary.WriteShortText(property.name);
     writer.AppendBytes(property.value.binary.data(),
