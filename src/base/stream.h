@@ -25,6 +25,15 @@ class TStream {
   /// Moves the position by `offset` bytes from the current one. A position past the end is
   /// allowed (reads there deliver 0); no result is reported.
   virtual void SeekRelative(std::int64_t offset) = 0;
+
+  /// Lets the stream keep written bytes back, to hand them to the system in larger pieces,
+  /// until Flush. A caller that holds writes calls Flush to learn whether they all arrived:
+  /// bytes still held when the stream is destroyed are written then, unchecked.
+  virtual void HoldWrites() {}
+
+  /// Hands every byte kept back to the system and ends holding; false when some byte written
+  /// since HoldWrites did not arrive. Never raises.
+  virtual bool Flush() { return true; }
 };
 
 }  // namespace lintark

@@ -15,7 +15,9 @@ TWriter::TWriter(TStream& stream, std::int32_t buffer_size)
     : TFiler(stream, buffer_size, kRoomSize),
       start_(reinterpret_cast<char*>(buffer_.get())),
       block_end_(start_ + buffer_size),
-      next_(start_) {}
+      next_(start_) {
+  stream_.HoldWrites();
+}
 
 void TWriter::HandOverBlock() {
   if (stream_.Write(start_, buffer_size_) != buffer_size_) {
@@ -42,6 +44,7 @@ void TWriter::FlushOutput() {
     Raise<EWriteError>(kStreamWriteError);
   }
   next_ = start_;
+  if (!stream_.Flush()) Raise<EWriteError>(kStreamWriteError);
 }
 
 }  // namespace lintark

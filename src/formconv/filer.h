@@ -41,7 +41,8 @@ class TWriter : public TFiler {
   /// The bytes a caller may write from Room() on before it calls Commit.
   static constexpr std::int32_t kRoomSize = 4096;
 
-  /// Writes to `stream` (not owned) in blocks of `buffer_size` bytes.
+  /// Writes to `stream` (not owned) in blocks of `buffer_size` bytes, which the stream may
+  /// hold back (TStream::HoldWrites) until FlushOutput.
   TWriter(TStream& stream, std::int32_t buffer_size);
   /// Frees the buffer only: the owner calls FlushOutput last, because a failing hand-over must
   /// be able to raise.
@@ -73,8 +74,9 @@ class TWriter : public TFiler {
     AppendBytesInPieces(static_cast<const char*>(bytes), count);
   }
 
-  /// Hands the queued bytes to the stream and empties the buffer. Raises EWriteError
-  /// "Stream-Write-Fehler" when the stream takes fewer bytes than offered.
+  /// Hands the queued bytes to the stream, empties the buffer and flushes the stream. Raises
+  /// EWriteError "Stream-Write-Fehler" when the stream takes fewer bytes than offered or
+  /// cannot hand what it held to the system.
   void FlushOutput();
 
  private:

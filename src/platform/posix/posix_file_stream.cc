@@ -139,25 +139,22 @@ int OpenExistingTextFile(const std::string& path, bool& again) {
 }  // namespace
 
 PosixFileStream::PosixFileStream(int fd, FileIdentity read_file)
-    : fd_(fd), owns_descriptor_(true), read_file_(read_file) {
+    : BlockStream(true), fd_(fd), owns_descriptor_(true), read_file_(read_file) {
   BeginReading(read_file);
 }
 
 PosixFileStream::~PosixFileStream() {
+  Settle();
   if (read_file_) EndReading(*read_file_);
   if (owns_descriptor_) ::close(fd_);
 }
 
-std::int32_t PosixFileStream::Read(void* destination, std::int32_t count) {
-  auto* bytes = static_cast<unsigned char*>(destination);
-  std::int32_t delivered = 0;
-  while (delivered < count) {
-    const ssize_t got = ::read(fd_, bytes + delivered, static_cast<size_t>(count - delivered));
+std::int32_t PosixFileStream::SystemRead(void* destination, std::int32_t count) {
+  for (;;) {
+    const ssize_t got = ::read(fd_, destination, static_cast<size_t>(count));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // end of data, or an error: what was delivered stands
-    delivered += static_cast<std::int32_t>(got);
+    return got < 0 ? 0 : static_cast<std::int32_t>(got);  // 0: end of data, or an error
   }
-  return delivered;
 }
 
 std::int64_t WriteAll(int fd, const void* source, std::int64_t size) {
@@ -172,13 +169,12 @@ std::int64_t WriteAll(int fd, const void* source, std::int64_t size) {
   return taken;
 }
 
-std::int32_t PosixFileStream::Write(const void* source, std::int32_t count) {
-  if (count <= 0) return 0;
+std::int32_t PosixFileStream::SystemWrite(const void* source, std::int32_t count) {
   return static_cast<std::int32_t>(WriteAll(fd_, source, count));
 }
 
-void PosixFileStream::SeekRelative(std::int64_t offset) {
-  ::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR);
+bool PosixFileStream::SystemSeek(std::int64_t offset) {
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_CUR) >= 0;
 }
 
 bool PosixFileStream::IsSeekable() const {

@@ -3,7 +3,8 @@
 // a shared lock, a text file is written under an exclusive one (see held_files.h), and no open
 // waits: a pipe, socket or device is refused at once instead of blocking the run.
 // Reads and writes go on after an interrupted call and after a short transfer, so a stream
-// delivers fewer bytes than asked only at the end of the data or after an error.
+// delivers fewer bytes than asked only at the end of the data or after an error. The system is
+// asked for blocks of 64 KiB (see block_stream.h).
 #ifndef LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
 #define LINTARK_PLATFORM_POSIX_POSIX_FILE_STREAM_H_
 
@@ -12,12 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "base/stream.h"
+#include "base/block_stream.h"
 #include "platform/posix/held_files.h"
 
 namespace lintark {
 
-class PosixFileStream : public TStream {
+class PosixFileStream : public BlockStream {
  public:
   /// Opens an existing regular file for reading and holds it with a shared lock while the
   /// stream lives. Null, with errno telling why, when it cannot be opened, is a folder
@@ -37,12 +38,11 @@ class PosixFileStream : public TStream {
   static std::unique_ptr<PosixFileStream> Create(const std::string& path);
 
   /// Wraps `fd`; the stream closes it when destroyed if it `owns_descriptor`.
-  PosixFileStream(int fd, bool owns_descriptor) : fd_(fd), owns_descriptor_(owns_descriptor) {}
+  PosixFileStream(int fd, bool owns_descriptor)
+      : BlockStream(true), fd_(fd), owns_descriptor_(owns_descriptor) {}
+  /// Settles the stream (the descriptor then stands where the reading stopped), then closes
+  /// the descriptor if it owns it.
   ~PosixFileStream() override;
-
-  std::int32_t Read(void* destination, std::int32_t count) override;
-  std::int32_t Write(const void* source, std::int32_t count) override;
-  void SeekRelative(std::int64_t offset) override;
 
   /// True for a regular file; a pipe, a terminal or a device only reads on.
   bool IsSeekable() const;
@@ -50,6 +50,10 @@ class PosixFileStream : public TStream {
  private:
   /// Owns `fd`, which reads the form file `read_file`, noted as being read while it lives.
   PosixFileStream(int fd, FileIdentity read_file);
+
+  std::int32_t SystemRead(void* destination, std::int32_t count) override;
+  std::int32_t SystemWrite(const void* source, std::int32_t count) override;
+  bool SystemSeek(std::int64_t offset) override;
 
   int fd_;
   bool owns_descriptor_;

@@ -35,17 +35,17 @@ std::unique_ptr<Win32FileStream> Win32FileStream::Create(const std::string& path
 bool Win32FileStream::IsSeekable() const { return GetFileType(handle_) == FILE_TYPE_DISK; }
 
 Win32FileStream::~Win32FileStream() {
+  Settle();
   if (owned_) CloseHandle(handle_);
 }
 
-std::int32_t Win32FileStream::Read(void* destination, std::int32_t count) {
-  if (count <= 0) return 0;
+std::int32_t Win32FileStream::SystemRead(void* destination, std::int32_t count) {
   DWORD delivered = 0;
   if (!ReadFile(handle_, destination, static_cast<DWORD>(count), &delivered, nullptr)) return 0;
   return static_cast<std::int32_t>(delivered);
 }
 
-std::int32_t Win32FileStream::Write(const void* source, std::int32_t count) {
+std::int32_t Win32FileStream::SystemWrite(const void* source, std::int32_t count) {
   const char* bytes = static_cast<const char*>(source);
   std::int32_t taken = 0;
   while (taken < count) {
@@ -60,11 +60,15 @@ std::int32_t Win32FileStream::Write(const void* source, std::int32_t count) {
   return taken;
 }
 
-void Win32FileStream::SeekRelative(std::int64_t offset) {
+bool Win32FileStream::SystemSeek(std::int64_t offset) {
   const std::uint64_t bits = static_cast<std::uint64_t>(offset);
   LONG high = static_cast<LONG>(static_cast<std::uint32_t>(bits >> 32));
-  SetFilePointer(handle_, static_cast<LONG>(static_cast<std::uint32_t>(bits)), &high,
-                 FILE_CURRENT);
+  // The low half of the new position may read as INVALID_SET_FILE_POINTER itself; only the
+  // error code tells a failure.
+  SetLastError(NO_ERROR);
+  const DWORD low = SetFilePointer(handle_, static_cast<LONG>(static_cast<std::uint32_t>(bits)),
+                                   &high, FILE_CURRENT);
+  return low != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR;
 }
 
 }  // namespace lintark

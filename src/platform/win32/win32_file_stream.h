@@ -1,6 +1,6 @@
 // Win32FileStream: a TStream over a Windows file handle, opened in the two ways the run opens
-// its files, or over a standard handle. Reads, writes and seeks go straight to the handle,
-// unbuffered.
+// its files, or over a standard handle. The handle is asked for blocks of 64 KiB (see
+// block_stream.h); a read asks it at most once, as one ReadFile call does.
 #ifndef LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 #define LINTARK_PLATFORM_WIN32_WIN32_FILE_STREAM_H_
 
@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "base/stream.h"
+#include "base/block_stream.h"
 
 namespace lintark {
 
-class Win32FileStream : public TStream {
+class Win32FileStream : public BlockStream {
  public:
   /// Opens an existing file for reading, shared for reading and writing; null when it cannot
   /// be opened, with GetLastError telling why.
@@ -23,18 +23,20 @@ class Win32FileStream : public TStream {
 
   /// A stream over a handle the stream owns when `owned`: it closes it when destroyed.
   /// `handle` is a Windows HANDLE.
-  Win32FileStream(void* handle, bool owned) : handle_(handle), owned_(owned) {}
+  Win32FileStream(void* handle, bool owned) : BlockStream(false), handle_(handle), owned_(owned) {}
+  /// Settles the stream (the handle then stands where the reading stopped), then closes the
+  /// handle if the stream owns it.
   ~Win32FileStream() override;
-
-  std::int32_t Read(void* destination, std::int32_t count) override;
-  /// Hands the bytes to WriteFile until all are taken or a call fails.
-  std::int32_t Write(const void* source, std::int32_t count) override;
-  void SeekRelative(std::int64_t offset) override;
 
   /// True for a file on disk; a pipe, a console or a device only reads on.
   bool IsSeekable() const;
 
  private:
+  std::int32_t SystemRead(void* destination, std::int32_t count) override;
+  /// Hands the bytes to WriteFile until all are taken or a call fails.
+  std::int32_t SystemWrite(const void* source, std::int32_t count) override;
+  bool SystemSeek(std::int64_t offset) override;
+
   void* handle_;
   bool owned_;
 };
