@@ -40,6 +40,32 @@ TEST(PosixFileStreamTest, SeeksRelativeAndPastTheEnd) {
   EXPECT_EQ(stream->Read(buffer, 4), 0);
 }
 
+// The stream reads ahead in large blocks; a descriptor it shares with others, such as standard
+// input, stands where its reader stopped once the stream is done, and held writes arrive.
+TEST(PosixFileStreamTest, ASharedDescriptorStandsWhereTheReadingStopped) {
+  TestFolder folder;
+  const int fd = ::open(folder.Write("form.dfm", std::string(200000, 'x')).c_str(), O_RDONLY);
+  {
+    PosixFileStream stream(fd, false);
+    char buffer[4096];
+    ASSERT_EQ(stream.Read(buffer, 4096), 4096);
+    stream.SeekRelative(-4000);
+  }
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 96);
+  ::close(fd);
+
+  const std::string path = folder.Write("text.~fm", "");
+  const int out = ::open(path.c_str(), O_WRONLY);
+  {
+    PosixFileStream stream(out, true);
+    stream.HoldWrites();
+    EXPECT_EQ(stream.Write("held", 4), 4);
+    EXPECT_TRUE(stream.Flush());
+    EXPECT_EQ(stream.Write(" and not", 8), 8);
+  }
+  EXPECT_EQ(ReadFile(path), "held and not");
+}
+
 TEST(PosixFileStreamTest, AReadErrorDeliversNothing) {
   TestFolder folder;
   const int fd = ::open(folder.Write("f", "data").c_str(), O_WRONLY);
