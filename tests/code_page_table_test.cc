@@ -26,6 +26,25 @@ TEST(CodePageTableTest, DecodesBytesAndPairs) {
   }
 }
 
+TEST(CodePageTableTest, ItsLeadBytesAreThoseThatBeginAPairEvenWhenNoPairIsMapped) {
+  const auto conversion = [](std::string_view bytes, bool& incomplete) -> std::optional<std::string> {
+    const auto first = static_cast<std::uint8_t>(bytes[0]);
+    incomplete = bytes.size() == 1 && (first == 0x81 || first == 0x82);
+    if (incomplete || first >= 0x80) {
+      // 0x81 begins pairs the code page keeps for later; 0x82 0x40 is a character.
+      if (bytes == "\x82\x40") return std::string("\xE3\x81\x82");
+      return std::nullopt;
+    }
+    return std::string(bytes);
+  };
+  const std::unique_ptr<CodePageTable> table = CodePageTable::Build(conversion);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->LeadBytes().Contains(0x81));
+  EXPECT_TRUE(table->LeadBytes().Contains(0x82));
+  EXPECT_FALSE(table->LeadBytes().Contains(0x83));
+  EXPECT_FALSE(table->LeadBytes().Contains('a'));
+}
+
 TEST(CodePageTableTest, ControlCharactersOfTheC1RangeStayUnmapped) {
   // Some code pages give a byte they do not use the control character of the same number.
   CodePageTable table;

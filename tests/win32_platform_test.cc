@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "code_page_cuts.h"
+#include "platform/win32/win32_code_page.h"
 #include "platform/win32/windows_api.h"
+#include "scoped_lead_bytes.h"
 #include "win32_test_folder.h"
 
 namespace lintark {
@@ -281,6 +284,17 @@ TEST(Win32PlatformTest, CodePagesConvertThroughTheWindowsFunctions) {
   EXPECT_EQ(japanese->Decode("\x82\xA0").utf8, "\xE3\x81\x82");
   EXPECT_EQ(platform.CodePageCharacters(64999), nullptr);
   EXPECT_EQ(platform.CodePageCharacters(CP_UTF8), nullptr);
+}
+
+TEST(Win32PlatformTest, LongStringsAreCutBetweenTheCharactersOfTheCodePageNamed) {
+  // Whatever the system's own code page, the named one's lead bytes keep the cuts whole.
+  const ScopedLeadByteSet no_system_lead_bytes{LeadByteSet()};
+  Win32Platform platform;
+  ExpectCutsBetweenCharacters(
+      [&](std::uint32_t code_page) { return platform.CodePageCharacters(code_page); },
+      [](const std::string& bytes, std::uint32_t code_page) {
+        return ConvertCodePage(bytes, code_page, CP_UTF8);
+      });
 }
 
 TEST(Win32PlatformTest, StandardErrorTakesTheWholeText) {

@@ -8,7 +8,8 @@ add_executable(platform_win32_tests
   win32_registry_key_test.cc
   win32_test_threads_test.cc
 )
-target_link_libraries(platform_win32_tests PRIVATE platform_win32 GTest::gtest GTest::gtest_main)
+target_link_libraries(platform_win32_tests PRIVATE platform_win32 formconv GTest::gtest
+                      GTest::gtest_main)
 gtest_discover_tests(platform_win32_tests DISCOVERY_TIMEOUT 60)
 
 # Once more under a Japanese locale, where Wine's ANSI code page is 932 with double-byte text.

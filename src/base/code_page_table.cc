@@ -32,6 +32,7 @@ std::unique_ptr<CodePageTable> CodePageTable::Build(const Conversion& conversion
       continue;
     }
     if (!incomplete) continue;
+    table->AddLeadByte(lead);
     for (int second = 0; second < 256; ++second) {
       const auto trail = static_cast<std::uint8_t>(second);
       const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
@@ -53,6 +54,7 @@ void CodePageTable::MapByte(std::uint8_t byte, std::string_view utf8) { Set(byte
 
 void CodePageTable::MapPair(std::uint8_t lead, std::uint8_t trail, std::string_view utf8) {
   if (!pairs_[lead]) pairs_[lead] = std::make_unique<Row>();
+  AddLeadByte(lead);
   Set((*pairs_[lead])[trail], utf8);
 }
 

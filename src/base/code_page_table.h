@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/lead_bytes.h"
+
 namespace lintark {
 
 class CodePageTable {
@@ -42,6 +44,12 @@ class CodePageTable {
   void MapByte(std::uint8_t byte, std::string_view utf8);
   /// Maps the double-byte character `lead`, `trail` to `utf8`; `lead` becomes a lead byte.
   void MapPair(std::uint8_t lead, std::uint8_t trail, std::string_view utf8);
+  /// Makes `lead` a lead byte of the code page, even when no pair after it is mapped.
+  void AddLeadByte(std::uint8_t lead) { lead_bytes_.AddRange(lead, lead); }
+
+  /// The bytes that begin a double-byte character in this code page: where a line of a long
+  /// string must not be cut after them.
+  const LeadByteSet& LeadBytes() const { return lead_bytes_; }
 
   /// The character that begins `text` (not empty): a mapped byte, a mapped pair of a lead and
   /// a trail byte, or length 0 when neither.
@@ -63,6 +71,7 @@ class CodePageTable {
 
   Row bytes_;
   std::array<std::unique_ptr<Row>, 256> pairs_;  // by lead byte; null for other bytes
+  LeadByteSet lead_bytes_;
 };
 
 }  // namespace lintark

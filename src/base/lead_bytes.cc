@@ -30,7 +30,10 @@ const LeadByteSet& ProcessLeadByteSet() { return MutableProcessLeadByteSet(); }
 void SetProcessLeadByteSet(const LeadByteSet& set) { MutableProcessLeadByteSet() = set; }
 
 bool IsTrailByte(std::string_view text, std::size_t index) {
-  const LeadByteSet& lead_bytes = ProcessLeadByteSet();
+  return IsTrailByte(text, index, ProcessLeadByteSet());
+}
+
+bool IsTrailByte(std::string_view text, std::size_t index, const LeadByteSet& lead_bytes) {
   if (lead_bytes.Empty()) return false;
   // Only the run of lead-set bytes right before the index decides: an odd count means the
   // byte before the index opened a character that the byte at the index completes.

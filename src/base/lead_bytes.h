@@ -38,6 +38,9 @@ void SetProcessLeadByteSet(const LeadByteSet& set);
 /// read.
 bool IsTrailByte(std::string_view text, std::size_t index);
 
+/// IsTrailByte under the set `lead_bytes` instead of the process-wide one.
+bool IsTrailByte(std::string_view text, std::size_t index, const LeadByteSet& lead_bytes);
+
 }  // namespace lintark
 
 #endif  // LINTARK_BASE_LEAD_BYTES_H_

@@ -545,9 +545,13 @@ bool TextFormWriter::WriteBufferedValue() {
 }
 
 // Whether cutting a line before position `e` (0-based) would split a double-byte character.
-inline bool CutsCharacter(std::string_view units, std::size_t e) { return IsTrailByte(units, e); }
+// The lead bytes are those of the code page the text is decoded in, when one is named, so a
+// character of that page is never split; else the system's.
+inline bool CutsCharacter(std::string_view units, std::size_t e, const CodePageTable* utf8) {
+  return utf8 != nullptr ? IsTrailByte(units, e, utf8->LeadBytes()) : IsTrailByte(units, e);
+}
 // Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
-inline bool CutsCharacter(std::u16string_view, std::size_t) { return false; }
+inline bool CutsCharacter(std::u16string_view, std::size_t, const CodePageTable*) { return false; }
 
 template <class Unit>
 void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
@@ -571,7 +575,7 @@ void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
       std::size_t e = FindCharacterCode(units.data(), p + 1, std::min(n, line_start + kStringLineUnits));
       if (e - line_start >= kStringLineUnits) {
         line_full = true;
-        if (CutsCharacter(units, e)) --e;
+        if (CutsCharacter(units, e, utf8_)) --e;
       }
       WriteQuotedRun(units.data() + p, e - p);
       p = e;
