@@ -1,11 +1,13 @@
 #include "formconv/text_scanner.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/ascii.h"
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
+#include "formconv/hex_decoding.h"
 #include "formconv/binary_reader.h"
 
 namespace lintark {
@@ -15,10 +17,18 @@ constexpr int kEndOfInput = -1;
 constexpr std::uint32_t kLargestCharacterCode = 0xFFFF;
 constexpr std::uint32_t kFirstWideCode = 128;
 
-bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsIdentifierStart(int c) { return IsLetter(c) || c == '_' || c >= 128; }
-bool IsIdentifierPart(int c) { return IsIdentifierStart(c) || IsAsciiDigit(c) || c == '.'; }
+constexpr bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
+constexpr bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsIdentifierStart(int c) { return IsLetter(c) || c == '_' || c >= 128; }
+// The bytes that continue an identifier, tabled, since identifiers are the most frequent tokens.
+constexpr std::array<bool, 256> kIdentifierParts = [] {
+  std::array<bool, 256> parts{};
+  for (int c = 0; c < 256; ++c) {
+    parts[static_cast<std::size_t>(c)] = IsIdentifierStart(c) || IsAsciiDigit(c) || c == '.';
+  }
+  return parts;
+}();
+bool IsIdentifierPart(int c) { return c >= 0 && kIdentifierParts[static_cast<std::size_t>(c)]; }
 bool IsSymbolCharacter(int c) {
   switch (c) {
     case '=': case ':': case '[': case ']': case '(': case ')': case '<': case '>':
@@ -187,7 +197,7 @@ void TextScanner::Next() {
 void TextScanner::ScanIdentifier() {
   kind_ = TokenKind::kIdentifier;
   text_.clear();
-  AppendWhile(IsIdentifierPart, text_);
+  AppendWhile([](unsigned char c) { return kIdentifierParts[c]; }, text_);
 }
 
 void TextScanner::ScanNumber() {
@@ -202,7 +212,7 @@ void TextScanner::ScanNumber() {
     if (Peek() == 'E' || Peek() == 'e') {
       text_.push_back(static_cast<char>(Take()));
       if (Peek() == '-' || Peek() == '+') text_.push_back(static_cast<char>(Take()));
-      AppendWhile(IsAsciiDigit, text_);
+      AppendWhile([](int c) { return IsAsciiDigit(c); }, text_);
     }
     if (IsKindLetter(Peek())) text_.push_back(static_cast<char>(Take()));
   }
@@ -226,15 +236,12 @@ void TextScanner::ScanQuotedRun() {
   Take();  // the opening quote
   for (;;) {
     // The run up to the next quote or line end, as it stands in the buffer.
-    const unsigned char* const buffer = buffer_.get();
-    std::int32_t pos = buffer_pos_;
-    while (pos != buffer_end_) {
-      const unsigned char c = buffer[pos];
-      if (c == '\'' || c == '\r' || c == '\n') break;
-      units_.push_back(c);
-      ++pos;
-    }
-    buffer_pos_ = pos;
+    const unsigned char* const begin = buffer_.get() + buffer_pos_;
+    const unsigned char* const end = buffer_.get() + buffer_end_;
+    const unsigned char* p = begin;
+    while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+    units_.append(begin, p);
+    buffer_pos_ += static_cast<std::int32_t>(p - begin);
     const int c = Peek();
     if (c == kEndOfInput || c == '\r' || c == '\n') Fail(kExpectedClosingQuote);
     if (c == '\'') {
@@ -270,15 +277,13 @@ void TextScanner::ReadBinaryData(std::string& bytes) {
   for (;;) {
     SkipSeparators();
     // The pairs that stand whole in the buffer, then one at a time across its end.
-    const unsigned char* const buffer = buffer_.get();
-    std::int32_t pos = buffer_pos_;
-    for (; buffer_end_ - pos >= 2; pos += 2) {
-      const int high = HexDigitValue(buffer[pos]);
-      const int low = HexDigitValue(buffer[pos + 1]);
-      if ((high | low) < 0) break;
-      bytes.push_back(static_cast<char>(high * 16 + low));
-    }
-    buffer_pos_ = pos;
+    const auto whole_pairs = static_cast<std::size_t>((buffer_end_ - buffer_pos_) / 2);
+    const std::size_t size = bytes.size();
+    bytes.resize(size + whole_pairs);
+    const std::size_t decoded = DecodeHexPairs(buffer_.get() + buffer_pos_, whole_pairs,
+                                               reinterpret_cast<unsigned char*>(bytes.data() + size));
+    bytes.resize(size + decoded);
+    buffer_pos_ += static_cast<std::int32_t>(2 * decoded);
     if (IsSeparator(Peek())) continue;
     if (Peek() == '}') {
       Take();
