@@ -59,9 +59,10 @@ class InterruptsBlocked {
   sigset_t saved_;
 };
 
-/// Keeps the exclusive lock of `fd`, a text file just created at `path`, by keeping a
-/// duplicate of the descriptor open until ReleaseTextFile. A file held already stays held as
-/// it is (its first descriptor keeps the lock).
+/// Holds `fd`, a file just created at `path` (a text file, locked, or a file beside an output),
+/// by keeping a duplicate of the descriptor, and so a text file's lock, until ReleaseTextFile.
+/// A file held already stays held as it is (its first descriptor keeps the lock), under the
+/// new path.
 void HoldTextFile(const std::string& path, int fd);
 /// The identity of the file held at `path`; nullopt when none is held there.
 std::optional<FileIdentity> HeldFileAt(const std::string& path);

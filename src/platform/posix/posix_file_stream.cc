@@ -217,6 +217,7 @@ std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path
     bool again = false;
     fd = OpenExistingTextFile(path, again);
     if (fd < 0 && !again) return nullptr;
+    if (fd < 0) errno = EWOULDBLOCK;  // in case this was the last attempt
   }
   if (fd < 0) return nullptr;
   // Only now, with the file checked and locked, is it emptied, and only when it holds

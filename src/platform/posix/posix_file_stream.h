@@ -29,12 +29,14 @@ class PosixFileStream : public BlockStream {
   /// writer as any reader does; null when it cannot be opened, with errno telling why.
   static std::unique_ptr<PosixFileStream> OpenForInput(const std::string& path);
   /// Creates a text file with mode 0600, or empties and reuses the one at the path, which
-  /// stays locked exclusively until it is deleted (see held_files.h). It is opened without
-  /// truncation and emptied only when it passes every check; a refused file is left as it was,
-  /// and the result is null with errno telling why: a symbolic link (ELOOP), a folder (EISDIR),
-  /// no regular file (EINVAL or ENXIO), another user's file or one with further hard links
-  /// (EPERM), a file this process is reading as a form file (EBUSY), or one another run holds
-  /// locked (EWOULDBLOCK).
+  /// stays locked exclusively until it is deleted (see held_files.h). A new file is locked
+  /// under a name of its own before it gets `path`; a file found there counts only when, once
+  /// locked, the path still names it. It is opened without truncation and emptied only when
+  /// it passes every check; a refused file is left as it was, and the result is null with
+  /// errno telling why: a symbolic link (ELOOP), a folder (EISDIR), no regular file (EINVAL or
+  /// ENXIO), another user's file or one with further hard links (EPERM), a file this process
+  /// is reading as a form file (EBUSY), or one another run holds locked or keeps replacing
+  /// (EWOULDBLOCK).
   static std::unique_ptr<PosixFileStream> Create(const std::string& path);
 
   /// Wraps `fd`; the stream closes it when destroyed if it `owns_descriptor`.
