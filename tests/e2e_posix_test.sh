@@ -726,9 +726,9 @@ case_endless_input_that_is_no_form() {
     "/dev/zero|lintark: /dev/zero: Ungültiges Stream-Format (EInvalidImage at byte 79)"
     "-|lintark: standard input: Ungültiges Stream-Format (EInvalidImage at byte 79)"
   )
-  # 400 MB of address space, where the build runs in that at all (a sanitized one does not).
+  # 400 MB of address space, but for a sanitized build, whose shadow memory alone takes more.
   local limit=400000
-  (ulimit -v "$limit"; "$LINTARK" --version) > /dev/null 2>&1 || limit=unlimited
+  if grep -qa __asan_init "$LINTARK"; then limit=unlimited; fi
   local row input line
   for row in "${rows[@]}"; do
     IFS='|' read -r input line <<< "$row"
