@@ -224,7 +224,7 @@ TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
       {{"--text"}, "", "USAGE", 2},
       {{"--text", "--stream"}, "", "USAGE", 2},
       {{"--text", ""}, "", "USAGE", 2},
-      {{"--text", "Main.dfm", "extra"}, "", "USAGE", 2},
+      {{"--text", "Main.dfm", "Main.txt", "extra"}, "", "USAGE", 2},
       {{"--text", "--strem", "Main.dfm"}, "", "USAGE", 2},
   };
   for (const OptionCase& c : cases) {

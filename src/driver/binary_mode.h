@@ -13,8 +13,6 @@
 namespace lintark {
 
 inline constexpr std::string_view kBinaryOption = "--binary";
-/// The output operand that stands for standard output.
-inline constexpr std::string_view kStandardOutputOperand = "-";
 
 /// Writes the binary form file of the first operand's form file (standard input for "-", as
 /// in the text mode) to the second operand's path (standard output for "-") and returns 0.

@@ -42,8 +42,9 @@ const std::vector<Option>& OptionTable() {
         {kUtf8Modifier, "CODEPAGE",
          "8-bit text in UTF-8, read in code page CODEPAGE (by default the system's ANSI code "
          "page; 1252 outside Windows)"}},
-       {"FILE"},
-       "writes the text form of the form file FILE (\"-\": standard input) to standard output",
+       {"FILE", "[OUTFILE]"},
+       "writes the text form of the form file FILE (\"-\": standard input) to standard output, "
+       "or in place of OUTFILE when it is given",
        RunTextMode},
       {kBinaryOption,
        "",

@@ -7,6 +7,7 @@
 
 #include "driver/failure.h"
 #include "driver/files.h"
+#include "driver/replacement_file.h"
 #include "driver/utf8_option.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
@@ -41,16 +42,32 @@ class CountingStream : public TStream {
   std::int64_t& position_;
 };
 
-void Convert(Platform& platform, const std::string& path, const OptionArguments& arguments,
-             const CodePageTable* utf8, std::optional<std::int64_t>& position) {
-  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
+void ConvertInto(TStream& input, TStream& output, const OptionArguments& arguments,
+                 const CodePageTable* utf8, std::optional<std::int64_t>& position) {
   position = 0;
-  CountingStream counted(*input, *position);
+  CountingStream counted(input, *position);
   if (arguments.Has(kStreamModifier)) {
-    ConvertBinaryForm(counted, platform.StandardOutput(), utf8);
+    ConvertBinaryForm(counted, output, utf8);
   } else {
-    ConvertFormFile(counted, platform.StandardOutput(), utf8);
+    ConvertFormFile(counted, output, utf8);
   }
+}
+
+// With an output file, the text is written beside it and takes its place once the whole form
+// has been read, so the input may be the output file itself.
+void Convert(Platform& platform, const OptionArguments& arguments, const CodePageTable* utf8,
+             std::optional<std::int64_t>& position) {
+  std::unique_ptr<TStream> input =
+      OpenInputOrRaise(platform, arguments.operands[0], InputUse::kFormOnly);
+  if (arguments.operands.size() < 2 || arguments.operands[1] == kStandardOutputOperand) {
+    ConvertInto(*input, platform.StandardOutput(), arguments, utf8, position);
+    return;
+  }
+  ReplacementFile output(platform, arguments.operands[1]);
+  ConvertInto(*input, output.Stream(), arguments, utf8, position);
+  input.reset();
+  position.reset();
+  output.PutInPlace();
 }
 
 }  // namespace
@@ -65,7 +82,7 @@ int RunTextMode(Platform& platform, const OptionArguments& arguments) {
           platform.WriteStandardError(utf8.refusal);
           return kUsageExitCode;
         }
-        Convert(platform, path, arguments, utf8.table.get(), place.position);
+        Convert(platform, arguments, utf8.table.get(), place.position);
         return 0;
       },
       [&](const Exception& failure) {
