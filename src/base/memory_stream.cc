@@ -25,4 +25,14 @@ std::int32_t TMemoryStream::Write(const void* source, std::int32_t count) {
 
 void TMemoryStream::SeekRelative(std::int64_t offset) { position_ += offset; }
 
+std::string ReadToEnd(TStream& input) {
+  constexpr std::int32_t kBlockSize = 64 * 1024;
+  std::string bytes;
+  std::string block(kBlockSize, '\0');
+  for (std::int32_t got; (got = input.Read(block.data(), kBlockSize)) > 0;) {
+    bytes.append(block, 0, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 }  // namespace lintark

@@ -36,6 +36,9 @@ class TMemoryStream : public TStream {
   std::int64_t position_ = 0;
 };
 
+/// The bytes from the input's position to its end, read in blocks until a read delivers none.
+std::string ReadToEnd(TStream& input);
+
 }  // namespace lintark
 
 #endif  // LINTARK_BASE_MEMORY_STREAM_H_

@@ -6,11 +6,13 @@
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "base/lead_bytes.h"
+#include "driver/batch_mode.h"
 #include "driver/binary_mode.h"
 #include "driver/changes_mode.h"
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/failure.h"
+#include "driver/kind_mode.h"
 #include "driver/merge_mode.h"
 #include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
@@ -91,6 +93,26 @@ const std::vector<Option>& OptionTable() {
        "writes one line a finding (FILE:LINE: message) and ends with exit code 1 if there "
        "is any",
        RunCheckMode},
+      {kToTextOption,
+       "",
+       {{kDryRunModifier, "", "lists what would be converted and changes nothing"}},
+       {"PATH..."},
+       "converts each binary form file named, and each below each folder named, to text in "
+       "place, each one read back before it replaces the old file; a summary at the end",
+       RunToTextMode},
+      {kToBinaryOption,
+       "",
+       {{kDryRunModifier, "", "lists what would be converted and changes nothing"}},
+       {"PATH..."},
+       "converts each text form file named, and each below each folder named, to a binary "
+       "form file in place, as --to-text does",
+       RunToBinaryMode},
+      {kKindOption,
+       "",
+       {},
+       {"FILE..."},
+       "writes \"FILE: binary\", \"FILE: text\" or \"FILE: not a form\" for each file",
+       RunKindMode},
       {"--help", "-h", {}, {}, "shows this help", ShowHelp},
       {"--version", "-V", {}, {}, "shows the program's version", ShowVersion},
   };

@@ -114,15 +114,6 @@ void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
 
 namespace {
 
-std::string ReadToEnd(TStream& input) {
-  std::string bytes;
-  char block[kFilerBufferSize];
-  for (std::int32_t got; (got = input.Read(block, kFilerBufferSize)) > 0;) {
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 // A binary form keeps its bytes: its text cannot hold every float's bits nor the storage kind
 // of every string, so it is not rebuilt from it. It is read through once all the same, so that
 // a file that is no form fails as it always did; a bare stream gets the usual header.
