@@ -12,15 +12,18 @@ namespace {
 // A file of the fake's file table, opened as a memory stream; closing it is logged.
 class FakeFileStream : public TMemoryStream {
  public:
-  FakeFileStream(FakePlatform& platform, std::string path, bool writes_back)
+  FakeFileStream(FakePlatform& platform, std::string path, bool writes_back,
+                 bool loses_last_byte = false)
       : TMemoryStream(platform.files[path]),
         platform_(platform),
         path_(std::move(path)),
-        writes_back_(writes_back) {
+        writes_back_(writes_back),
+        loses_last_byte_(loses_last_byte) {
     if (!writes_back_) platform_.files_being_read.insert(path_);
   }
   ~FakeFileStream() override {
     if (writes_back_) platform_.files[path_] = Data();
+    if (loses_last_byte_ && !Data().empty()) platform_.files[path_].pop_back();
     if (!writes_back_) platform_.files_being_read.erase(platform_.files_being_read.find(path_));
     platform_.calls.push_back("CloseFile " + path_);
   }
@@ -29,6 +32,7 @@ class FakeFileStream : public TMemoryStream {
   FakePlatform& platform_;
   std::string path_;
   bool writes_back_;
+  bool loses_last_byte_;
 };
 
 // A pipe: it reads on and cannot move back, so seeking does nothing.
@@ -196,7 +200,8 @@ std::unique_ptr<TStream> FakePlatform::CreateFileBeside(const std::string& path,
   }
   created_path = path + ".~" + std::to_string(++files_created_beside_);
   files[created_path].clear();
-  return std::make_unique<FakeFileStream>(*this, created_path, true);
+  return std::make_unique<FakeFileStream>(*this, created_path, true,
+                                          files_beside_lose_last_byte);
 }
 
 bool FakePlatform::RenameReplacing(const std::string& from, const std::string& to) {

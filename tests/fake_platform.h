@@ -67,6 +67,7 @@ class FakePlatform : public Platform {
   std::set<std::string> links;          // listed as kOther
   std::set<std::string> unlistable_folders;
   std::multiset<std::string> files_being_read;  // open for reading: not created, as on Windows
+  bool files_beside_lose_last_byte = false;  // a disk that drops what was written last
   std::map<std::string, std::string> pipes;  // inputs that read on and never seek
   std::string standard_input;
   bool standard_input_is_a_pipe = true;

@@ -22,6 +22,7 @@ TEST(FormKindTest, TheFirstBytesTellTheKind) {
       {"\xEF\xBB\xBF  INHERITED Box1: TBox\nend\n", FormKind::kText},
       {"", FormKind::kNotAForm},
       {"TPF", FormKind::kNotAForm},
+      {"\xFF\x0A", FormKind::kNotAForm},  // a header cut short
       {"objects are here\n", FormKind::kNotAForm},
       {"\x89PNG\r\n\x1A\n", FormKind::kNotAForm},
       // A resource header of another type, and one before something other than a form.

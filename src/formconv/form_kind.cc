@@ -33,7 +33,8 @@ FormKind DetectFormKind(TStream& input) {
   start.resize(static_cast<std::size_t>(delivered > 0 ? delivered : 0));
   if (start.starts_with(kFormSignature)) return FormKind::kBareStream;
   const std::int64_t header = ResourceHeaderLength(start);
-  if (header > 0 && start.substr(static_cast<std::size_t>(header)).starts_with(kFormSignature)) {
+  if (header > 0 && static_cast<std::size_t>(header) <= start.size() &&
+      start.substr(static_cast<std::size_t>(header)).starts_with(kFormSignature)) {
     return FormKind::kBinary;
   }
   return FormKind::kNotAForm;
