@@ -4,8 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "code_page_cuts.h"
 #include "platform/win32/win32_code_page.h"
@@ -188,6 +191,27 @@ TEST(Win32PlatformTest, DeleteFileRemovesAFileAndIgnoresAMissingOne) {
   platform.DeleteFile(path);
   EXPECT_FALSE(platform.IsExistingFile(path));
   platform.DeleteFile(path);  // gone already: nothing happens
+}
+
+TEST(Win32PlatformTest, ListsAFolderTellingFilesAndFoldersApart) {
+  Win32TestFolder folder;
+  folder.WriteFile("a.dfm", "x");
+  CreateDirectoryA(folder.File("sub").c_str(), nullptr);
+  folder.WriteFile("sub\\b.DFM", "y");
+  Win32Platform platform;
+  for (const std::string& path : {folder.Path(), folder.Path().substr(0, folder.Path().size() - 1)}) {
+    std::optional<std::vector<FolderEntry>> entries = platform.ListFolder(path);
+    ASSERT_TRUE(entries) << path;
+    std::map<std::string, FolderEntry::Kind> kinds;
+    for (const FolderEntry& entry : *entries) kinds[entry.name] = entry.kind;
+    const std::map<std::string, FolderEntry::Kind> expected = {
+        {"a.dfm", FolderEntry::Kind::kFile}, {"sub", FolderEntry::Kind::kFolder}};
+    EXPECT_EQ(kinds, expected) << path;
+  }
+  EXPECT_TRUE(platform.IsFolder(folder.File("sub")));
+  EXPECT_FALSE(platform.IsFolder(folder.File("a.dfm")));
+  EXPECT_FALSE(platform.ListFolder(folder.File("missing")));
+  EXPECT_FALSE(platform.LastErrorText().empty());
 }
 
 TEST(Win32PlatformTest, ModulesAreFoundByAnAddressInside) {
