@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/exceptions.h"
-#include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
 #include "formtree/heading_flags.h"
 #include "formtree/value_texts.h"
+#include "formtree/view_stream.h"
 
 namespace lintark {
 namespace {
@@ -38,7 +38,7 @@ class ValueWalk {
   void WalkValue(Value& value);
 
   std::string_view bytes_;
-  TMemoryStream stream_;
+  ViewStream stream_;
   TReader reader_;
   bool build_;
 };

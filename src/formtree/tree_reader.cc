@@ -9,7 +9,7 @@
 #include "formconv/text_writer.h"
 #include "formtree/binary_values.h"
 #include "formtree/text_pieces.h"
-#include "formtree/value_texts.h"
+#include "formtree/view_stream.h"
 
 namespace lintark {
 namespace {
@@ -34,44 +34,10 @@ std::string FirstLineEnd(std::string_view text) {
 
 // The text that the text writer writes for a binary form stream.
 std::string CanonicalText(std::string_view form_stream) {
-  TMemoryStream input(form_stream);
+  ViewStream input(form_stream);
   TMemoryStream output;
   ConvertBinaryForm(input, output);
   return output.Data();
-}
-
-// The pieces of the canonical text of a binary form stream.
-Object CanonicalPieces(std::string_view form_stream) {
-  std::string binary;
-  std::string trailing;
-  return ReadTextPieces(CanonicalText(form_stream), binary, trailing);
-}
-
-void ForgetSources(std::vector<Property>& properties);
-
-void ForgetSources(Value& value) {
-  value.source.clear();
-  for (Value& element : value.elements) ForgetSources(element);
-  for (CollectionItem& item : value.items) {
-    item.source.clear();
-    ForgetSources(item.properties);
-  }
-}
-
-void ForgetSources(std::vector<Property>& properties) {
-  for (Property& property : properties) {
-    property.source.clear();
-    property.line = 0;
-    ForgetSources(property.value);
-  }
-}
-
-void ForgetSources(Object& object) {
-  object.source_heading.clear();
-  object.source_end.clear();
-  object.line = 0;
-  ForgetSources(object.properties);
-  for (Object& child : object.children) ForgetSources(child);
 }
 
 FormTree ReadBinaryFormTree(std::string_view file) {
@@ -79,21 +45,16 @@ FormTree ReadBinaryFormTree(std::string_view file) {
   tree.storage = StorageKind::kBinary;
   std::size_t header_size = 0;
   if (!file.starts_with(kFormSignature)) {
-    TMemoryStream stream(file);
+    ViewStream stream(file);
     SkipResourceHeader(stream);
     header_size = std::min(static_cast<std::size_t>(stream.Position()), file.size());
   }
   tree.resource_header = file.substr(0, header_size);
   const std::string_view form_stream = file.substr(header_size);
-  // Converting the stream to text raises the failure that --text reports.
-  const std::string text = CanonicalText(form_stream);
   std::size_t stream_size = 0;
   try {
-    std::string binary;
-    std::string trailing;
-    tree.root = ReadTextPieces(text, binary, trailing);
-    AssignValueTexts(tree.root, tree.root);
-    ForgetSources(tree.root);
+    // Converting the stream to text raises the failure that --text reports.
+    ReadValueTexts(CanonicalText(form_stream), tree.root, true);
     stream_size = AssignBinaryValues(form_stream, tree.root);
   } catch (const EParserError&) {
     // A name the text cannot hold: the values' texts are taken one by one.
@@ -110,7 +71,7 @@ FormTree ReadTextFormTree(std::string_view file) {
   tree.line_end = FirstLineEnd(file);
   std::string binary;
   tree.root = ReadTextPieces(file, binary, tree.trailing);
-  AssignValueTexts(tree.root, CanonicalPieces(binary));
+  ReadValueTexts(CanonicalText(binary), tree.root, false);
   AssignBinaryValues(binary, tree.root);
   return tree;
 }
@@ -118,7 +79,7 @@ FormTree ReadTextFormTree(std::string_view file) {
 }  // namespace
 
 FormTree ReadFormTree(std::string_view file) {
-  TMemoryStream stream(file);
+  ViewStream stream(file);
   if (IsTextForm(stream)) return ReadTextFormTree(file);
   return ReadBinaryFormTree(file);
 }
