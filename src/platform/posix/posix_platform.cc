@@ -21,7 +21,7 @@
 #include "platform/posix/posix_process.h"
 #include "platform/posix/posix_registry_key.h"
 #include "platform/posix/private_folder.h"
-#include "platform/posix/replacement_file.h"
+#include "platform/posix/file_beside.h"
 
 namespace lintark {
 namespace {

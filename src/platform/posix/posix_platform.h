@@ -55,7 +55,7 @@ class PosixPlatform : public Platform {
   /// Creates "<name>.~XXXXXX" (a new name, never an existing file, its name part cut to fit)
   /// beside the file `path` reaches through symbolic links, with that file's owner, group (as
   /// far as the system allows) and mode, else 0666 less the umask; refuses a pipe, socket or
-  /// device and a file with other hard links (see replacement_file.h).
+  /// device and a file with other hard links (see file_beside.h).
   std::unique_ptr<TStream> CreateFileBeside(const std::string& path,
                                             std::string& created_path) override;
   /// rename(2) onto the file a link at `to` led to when CreateFileBeside made `from`: the link

@@ -1,4 +1,4 @@
-#include "platform/posix/replacement_file.h"
+#include "platform/posix/file_beside.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ struct PatternCase {
   std::string pattern;
 };
 
-TEST(ReplacementFileTest, TheNameBesideFitsTheLongestNameAndCutsNoCharacter) {
+TEST(FileBesideTest, TheNameBesideFitsTheLongestNameAndCutsNoCharacter) {
   const std::string long_name(250, 'L');
   const PatternCase cases[] = {
       {"out/Main.dfm", 255, "out/Main.dfm.~XXXXXX"},
@@ -46,7 +46,7 @@ struct RefusalCase {
   std::string_view refusal;
 };
 
-TEST(ReplacementFileTest, WhatARenameWouldHarmIsRefusedAndLeftAsItWas) {
+TEST(FileBesideTest, WhatARenameWouldHarmIsRefusedAndLeftAsItWas) {
   const RefusalCase cases[] = {
       {"a pipe", [](const TestFolder& f) { ::mkfifo((f / "Out.dfm").c_str(), 0600); }, EPERM,
        kNotARegularFile},
@@ -82,7 +82,7 @@ TEST(ReplacementFileTest, WhatARenameWouldHarmIsRefusedAndLeftAsItWas) {
   }
 }
 
-TEST(ReplacementFileTest, ALinkIsFollowedToItsFinalTargetRelativeToEachLinksFolder) {
+TEST(FileBesideTest, ALinkIsFollowedToItsFinalTargetRelativeToEachLinksFolder) {
   TestFolder folder;
   ::mkdir((folder / "real").c_str(), 0700);
   folder.Write("real/Target.dfm", "old");
@@ -104,7 +104,7 @@ TEST(ReplacementFileTest, ALinkIsFollowedToItsFinalTargetRelativeToEachLinksFold
   }
 }
 
-TEST(ReplacementFileTest, TheNewFileHasTheModeAndGroupOfTheFileItReplaces) {
+TEST(FileBesideTest, TheNewFileHasTheModeAndGroupOfTheFileItReplaces) {
   TestFolder folder;
   const std::string output = folder.Write("Out.dfm", "old");
   ::chmod(output.c_str(), 0640);

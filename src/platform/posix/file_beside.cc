@@ -1,4 +1,4 @@
-#include "platform/posix/replacement_file.h"
+#include "platform/posix/file_beside.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,8 +5,8 @@
 // replaced, and the link stays. What cannot be replaced by a rename without harm is refused: a
 // pipe, socket or device (it would become a regular file) and a file with other hard links
 // (they would keep the old content).
-#ifndef LINTARK_PLATFORM_POSIX_REPLACEMENT_FILE_H_
-#define LINTARK_PLATFORM_POSIX_REPLACEMENT_FILE_H_
+#ifndef LINTARK_PLATFORM_POSIX_FILE_BESIDE_H_
+#define LINTARK_PLATFORM_POSIX_FILE_BESIDE_H_
 
 #include <cstddef>
 #include <string>
@@ -36,4 +36,4 @@ std::string ReplacementPattern(const std::string& target, std::size_t longest_na
 
 }  // namespace lintark
 
-#endif  // LINTARK_PLATFORM_POSIX_REPLACEMENT_FILE_H_
+#endif  // LINTARK_PLATFORM_POSIX_FILE_BESIDE_H_
