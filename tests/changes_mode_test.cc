@@ -68,6 +68,13 @@ TEST_F(ChangesModeTest, JsonIsUtf8FromTheAnsiCodePage) {
   EXPECT_EQ(Output().substr(Output().size() - 3), "[]\n");
 }
 
+TEST_F(ChangesModeTest, Utf8WritesTheLinesInUtf8AndRefusesACodePageThatDoesNotConvert) {
+  EXPECT_EQ(Run({"--changes", "--utf8", "Box1.txt", "Changed.txt"}), 1);
+  EXPECT_NE(Output().find("Box1: Caption changed 'Hi' -> 'H\xC3\xA9'\n"), std::string::npos);
+  EXPECT_EQ(Run({"--changes", "--json", "--utf8=99999", "Box1.txt", "Changed.txt"}), 2);
+  EXPECT_EQ(platform_.standard_error, "lintark: code page 99999 cannot be converted to UTF-8 here\n");
+}
+
 TEST_F(ChangesModeTest, TheNullDeviceIsAFormThatDoesNotExist) {
   EXPECT_EQ(Run({"--changes", "/dev/null", "Changed.txt"}), 1);
   EXPECT_EQ(Output(), "Box1: added TBox\nBox1.OkButton: added TButton in Box1 at position 0\n");

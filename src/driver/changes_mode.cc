@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "driver/failure.h"
 #include "driver/files.h"
+#include "driver/utf8_option.h"
 #include "formtree/change_list.h"
 #include "formtree/change_text.h"
 #include "formtree/tree_reader.h"
@@ -35,10 +36,11 @@ void WriteOut(Platform& platform, const std::string& text) {
   }
 }
 
-void WriteLines(Platform& platform, const std::vector<Change>& changes) {
+void WriteLines(Platform& platform, const std::vector<Change>& changes,
+                const CodePageTable* utf8) {
   std::string block;
   for (const Change& change : changes) {
-    block.append(ChangeLine(change));
+    block.append(ChangeLine(change, utf8));
     if (block.size() >= kOutputBlockSize) {
       WriteOut(platform, block);
       block.clear();
@@ -53,17 +55,22 @@ int RunChangesMode(Platform& platform, const OptionArguments& arguments) {
   InputPlace place;
   return RunReportingFailures(
       [&] {
+        // JSON is UTF-8 always: without "--utf8", in the ANSI code page when it converts.
+        const bool json = arguments.Has(kJsonModifier);
+        const Utf8Choice utf8 = ChooseUtf8Table(platform, arguments, json);
+        if (!utf8.refusal.empty() && arguments.Has(kUtf8Modifier)) {
+          platform.WriteStandardError(utf8.refusal);
+          return kUsageExitCode;
+        }
         const std::optional<FormTree> old_form = ReadForm(platform, arguments.operands[0], place);
         const std::optional<FormTree> new_form = ReadForm(platform, arguments.operands[1], place);
         place = InputPlace{};
         const std::vector<Change> changes =
             ListChanges(old_form ? &*old_form : nullptr, new_form ? &*new_form : nullptr);
-        if (arguments.Has(kJsonModifier)) {
-          const std::unique_ptr<CodePageTable> utf8 =
-              platform.CodePageCharacters(platform.AnsiCodePage());
-          WriteOut(platform, ChangesJson(changes, utf8.get()));
+        if (json) {
+          WriteOut(platform, ChangesJson(changes, utf8.table.get()));
         } else {
-          WriteLines(platform, changes);
+          WriteLines(platform, changes, utf8.table.get());
         }
         return changes.empty() ? 0 : 1;
       },

@@ -16,6 +16,9 @@ inline constexpr std::string_view kJsonModifier = "--json";
 
 /// Writes the change list from the first operand's form file to the second's on standard
 /// output (with "--json": as a JSON array) and returns 0 when there is no change, else 1.
+/// With "--utf8", 8-bit text is written in UTF-8 as in the text mode; JSON is always UTF-8,
+/// in the ANSI code page unless "--utf8" names another, and a code page that does not convert
+/// is a wrong use, exit code 2.
 /// Either operand may be the null device, a form that does not exist, or "-" for standard
 /// input. A form file that cannot be read is named with the reason on standard error, and
 /// the exit code is 2, as for any other failure.

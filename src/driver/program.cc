@@ -57,7 +57,9 @@ const std::vector<Option>& OptionTable() {
        RunBinaryMode},
       {kChangesOption,
        "",
-       {{kJsonModifier, "", "the changes as a JSON array of one object per change"}},
+       {{kJsonModifier, "", "the changes as a JSON array of one object per change, in UTF-8"},
+        {kUtf8Modifier, "CODEPAGE",
+         "8-bit text in UTF-8, read in code page CODEPAGE (see --text)"}},
        {"OLD", "NEW"},
        "lists what changed from the form file OLD to NEW, one line per change; exit code 0 "
        "when they are equal, 1 when they differ, 2 on trouble",
