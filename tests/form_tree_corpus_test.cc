@@ -3,14 +3,12 @@
 // and writing a tree in the other kind gives what --text and --binary write.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "corpus_files.h"
 #include "form_tree_matchers.h"
 #include "formconv/form_file.h"
 #include "formtree/tree_reader.h"
@@ -18,22 +16,6 @@
 
 namespace lintark {
 namespace {
-
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::filesystem::path> FormsIn(const char* folder) {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
-    paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 std::string Written(const FormTree& tree, StorageKind kind) {
   TMemoryStream output;
@@ -55,13 +37,14 @@ std::string BinaryOf(const std::string& file) {
   return output.Data();
 }
 
-TEST(FormTreeCorpusTest, BinaryFormsRoundTripAndMatchTheirText) {
-  const std::vector<std::filesystem::path> forms = FormsIn("binary");
-  ASSERT_EQ(forms.size(), 139u);
+// Reads every form of the corpus's `folder` as a tree and hands it with the file to `check`;
+// returns how many files `check` found written back exactly.
+template <class Check>
+int ForEachTree(const char* folder, StorageKind storage, Check check) {
   int exact = 0;
-  for (const auto& path : forms) {
+  for (const auto& path : CorpusForms(folder)) {
     SCOPED_TRACE(path.filename().string());
-    const std::string file = ReadFile(path);
+    const std::string file = ReadCorpusFile(path);
     FormTree tree;
     try {
       tree = ReadFormTree(file);
@@ -69,38 +52,30 @@ TEST(FormTreeCorpusTest, BinaryFormsRoundTripAndMatchTheirText) {
       ADD_FAILURE() << e.ClassName() << ": " << e.Message();
       continue;
     }
-    EXPECT_EQ(tree.storage, StorageKind::kBinary);
-    const bool same = Written(tree, StorageKind::kBinary) == file;
-    EXPECT_TRUE(same) << "binary round trip";
+    EXPECT_EQ(tree.storage, storage);
+    const bool same = Written(tree, storage) == file;
+    EXPECT_TRUE(same) << "round trip in its own kind";
     exact += same;
+    check(file, tree);
+  }
+  return exact;
+}
+
+TEST(FormTreeCorpusTest, BinaryFormsRoundTripAndMatchTheirText) {
+  ASSERT_EQ(CorpusForms("binary").size(), 139u);
+  const int exact = ForEachTree("binary", StorageKind::kBinary, [](const std::string& file, const FormTree& tree) {
     const std::string text = TextOf(file);
     EXPECT_EQ(Written(tree, StorageKind::kText), text);
-    const FormTree text_tree = ReadFormTree(text);
-    ExpectSameTexts(tree.root, text_tree.root);
-  }
+    ExpectSameTexts(tree.root, ReadFormTree(text).root);
+  });
   EXPECT_EQ(exact, 139);
 }
 
 TEST(FormTreeCorpusTest, TextFormsRoundTripAndWriteAsBinaryAsConverted) {
-  const std::vector<std::filesystem::path> forms = FormsIn("text");
-  ASSERT_EQ(forms.size(), 251u);
-  int exact = 0;
-  for (const auto& path : forms) {
-    SCOPED_TRACE(path.filename().string());
-    const std::string file = ReadFile(path);
-    FormTree tree;
-    try {
-      tree = ReadFormTree(file);
-    } catch (const Exception& e) {
-      ADD_FAILURE() << e.ClassName() << ": " << e.Message();
-      continue;
-    }
-    EXPECT_EQ(tree.storage, StorageKind::kText);
-    const bool same = Written(tree, StorageKind::kText) == file;
-    EXPECT_TRUE(same) << "text round trip";
-    exact += same;
+  ASSERT_EQ(CorpusForms("text").size(), 251u);
+  const int exact = ForEachTree("text", StorageKind::kText, [](const std::string& file, const FormTree& tree) {
     EXPECT_TRUE(Written(tree, StorageKind::kBinary) == BinaryOf(file)) << "as --binary";
-  }
+  });
   EXPECT_EQ(exact, 251);
 }
 

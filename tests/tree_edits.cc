@@ -32,33 +32,6 @@ Property* FindProperty(std::vector<Property>& properties, const std::string& nam
   return nullptr;
 }
 
-void ForgetSources(Value& value);
-
-void ForgetSources(std::vector<Property>& properties) {
-  for (Property& property : properties) {
-    property.source.clear();
-    property.line = 0;
-    ForgetSources(property.value);
-  }
-}
-
-void ForgetSources(Value& value) {
-  value.source.clear();
-  for (Value& element : value.elements) ForgetSources(element);
-  for (CollectionItem& item : value.items) {
-    item.source.clear();
-    ForgetSources(item.properties);
-  }
-}
-
-void ForgetSources(Object& object) {
-  object.source_heading.clear();
-  object.source_end.clear();
-  object.line = 0;
-  ForgetSources(object.properties);
-  for (Object& child : object.children) ForgetSources(child);
-}
-
 // The places an edit touches. An object's subtree covers every place in or below it.
 struct Place {
   enum Kind { kSubtree, kObject, kProperty, kChildren, kName };

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "base/memory_stream.h"
+#include "corpus_files.h"
 #include "form_tree_matchers.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
@@ -18,21 +16,10 @@
 namespace lintark {
 namespace {
 
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
 std::vector<FormTree> CorpusTrees() {
-  std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"binary", "text"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
   std::vector<FormTree> trees;
-  for (const auto& path : paths) {
-    std::ifstream file(path, std::ios::binary);
-    trees.push_back(ReadFormTree(
-        std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>())));
+  for (const char* folder : {"binary", "text"}) {
+    for (const auto& path : CorpusForms(folder)) trees.push_back(ReadFormTree(ReadCorpusFile(path)));
   }
   return trees;
 }

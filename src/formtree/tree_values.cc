@@ -16,19 +16,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void ForgetSources(Value& value) {
-  value.source.clear();
-  for (Value& element : value.elements) ForgetSources(element);
-  for (CollectionItem& item : value.items) {
-    item.source.clear();
-    for (Property& property : item.properties) {
-      property.source.clear();
-      property.line = 0;
-      ForgetSources(property.value);
-    }
-  }
-}
-
 // The value of the only property of a one-line form whose property value is `value_text`.
 Value OnlyValue(std::string_view value_text) {
   std::string form = "object A\r\n  X = ";
@@ -55,6 +42,31 @@ std::string Encoded(Encode encode) {
 }
 
 }  // namespace
+
+void ForgetSources(std::vector<Property>& properties) {
+  for (Property& property : properties) {
+    property.source.clear();
+    property.line = 0;
+    ForgetSources(property.value);
+  }
+}
+
+void ForgetSources(Value& value) {
+  value.source.clear();
+  for (Value& element : value.elements) ForgetSources(element);
+  for (CollectionItem& item : value.items) {
+    item.source.clear();
+    ForgetSources(item.properties);
+  }
+}
+
+void ForgetSources(Object& object) {
+  object.source_heading.clear();
+  object.source_end.clear();
+  object.line = 0;
+  ForgetSources(object.properties);
+  for (Object& child : object.children) ForgetSources(child);
+}
 
 Value ReadValue(std::string_view text) { return OnlyValue(text); }
 
