@@ -58,34 +58,58 @@ constexpr std::int32_t NumberPayloadSize(std::uint8_t tag) {
   }
 }
 
-// The text of the number of kind `tag` whose payload (NumberPayloadSize(tag) bytes, more than
-// 0) is at `data`, with the letter of its kind behind it: "s" for a single, "d" for a date, "c"
-// for a currency. Returns the text's end.
-inline char* PutNumber(std::uint8_t tag, const unsigned char* data, char* out) {
-  switch (tag) {
-    case tagInt8:
-      return out + IntegerText(static_cast<std::int8_t>(data[0]), out);
-    case tagInt16:
-      return out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out);
-    case tagInt32:
-      return out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out);
-    case tagInt64:
-      return out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out);
-    case tagFloat80:
-      return out + FloatText(Extended::FromBytes(data), out);
-    case tagSingle:
+// The text of a number of kind kTag whose payload (NumberPayloadSize(kTag) bytes) is at
+// `data`, with the letter of its kind behind it: "s" for a single, "d" for a date, "c" for a
+// currency. Returns the text's end. A template, so that the buffered path, which knows the kind
+// from its own dispatch, pays for no second one.
+template <std::uint8_t kTag>
+inline char* PutNumberOf(const unsigned char* data, char* out) {
+  if constexpr (kTag == tagInt8) {
+    return out + IntegerText(static_cast<std::int8_t>(data[0]), out);
+  } else if constexpr (kTag == tagInt16) {
+    return out + IntegerText(static_cast<std::int16_t>(DecodeFixed16(data)), out);
+  } else if constexpr (kTag == tagInt32) {
+    return out + IntegerText(static_cast<std::int32_t>(DecodeFixed32(data)), out);
+  } else if constexpr (kTag == tagInt64) {
+    return out + Int64Text(static_cast<std::int64_t>(DecodeFixed64(data)), out);
+  } else if constexpr (kTag == tagFloat80) {
+    return out + FloatText(Extended::FromBytes(data), out);
+  } else {
+    if constexpr (kTag == tagSingle) {
       out += FloatText(ExtendedFromSingle(DecodeFixed32(data)), out);
       *out = 's';
-      return out + 1;
-    case tagDate:
+    } else if constexpr (kTag == tagDate) {
       out += FloatText(ExtendedFromDouble(DecodeFixed64(data)), out);
       *out = 'd';
-      return out + 1;
-    default:
-      assert(tag == tagCurrency);
+    } else {
+      static_assert(kTag == tagCurrency);
       out += CurrencyText(static_cast<std::int64_t>(DecodeFixed64(data)), out);
       *out = 'c';
-      return out + 1;
+    }
+    return out + 1;
+  }
+}
+
+// PutNumberOf for a kind known only at run time (a tag with NumberPayloadSize above 0).
+char* PutNumber(std::uint8_t tag, const unsigned char* data, char* out) {
+  switch (tag) {
+    case tagInt8:
+      return PutNumberOf<tagInt8>(data, out);
+    case tagInt16:
+      return PutNumberOf<tagInt16>(data, out);
+    case tagInt32:
+      return PutNumberOf<tagInt32>(data, out);
+    case tagInt64:
+      return PutNumberOf<tagInt64>(data, out);
+    case tagFloat80:
+      return PutNumberOf<tagFloat80>(data, out);
+    case tagSingle:
+      return PutNumberOf<tagSingle>(data, out);
+    case tagDate:
+      return PutNumberOf<tagDate>(data, out);
+    default:
+      assert(tag == tagCurrency);
+      return PutNumberOf<tagCurrency>(data, out);
   }
 }
 
@@ -134,6 +158,8 @@ class TextFormWriter {
   std::int32_t WriteBufferedLines(std::int32_t remaining);
   template <class Unit>
   void WriteStringUnits(std::basic_string_view<Unit> units);
+  // An 8-bit string written as its own bytes, each line composed in one room.
+  void WriteByteStringLines(std::string_view units);
   template <class Unit>
   void WriteQuotedRun(const Unit* units, std::size_t count);
   void WriteCharacterCode(std::uint32_t code);
@@ -416,7 +442,7 @@ std::int32_t TextFormWriter::WriteBufferedLines(std::int32_t remaining) {
 
 // A value of the common kinds composed straight from the reader's buffer when it lies wholly in
 // it: a number of any kind, an identifier, a boolean, nil, a set, and an 8-bit string shorter
-// than a line with no #-code in it. One bounds check a piece of the value replaces a tag peek,
+// than a line (#-codes and all). One bounds check a piece of the value replaces a tag peek,
 // a buffer check and a room check each (a 4 MiB property-dense form: 74.0 -> 62.3 million
 // instructions); every other value, and one that reaches past the buffer, takes the general
 // path.
@@ -426,16 +452,78 @@ struct BufferedValue {
 };
 constexpr BufferedValue kNotComposed{nullptr, nullptr};
 
-// An 8-bit string of `length` bytes at `text`, shorter than a line: quoted, or not composed
-// when a byte of it is written as a #-code.
+// Whether cutting a line before position `e` (0-based) would split a double-byte character.
+// The lead bytes are those of the code page the text is decoded in, when one is named, so a
+// character of that page is never split; else the system's.
+inline bool CutsCharacter(std::string_view units, std::size_t e, const CodePageTable* utf8) {
+  return utf8 != nullptr ? IsTrailByte(units, e, utf8->LeadBytes()) : IsTrailByte(units, e);
+}
+// Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
+inline bool CutsCharacter(std::u16string_view, std::size_t, const CodePageTable*) { return false; }
+
+// Copies a run of at most one line of units: two overlapping moves of 32 bytes where one
+// does not hold it.
+inline char* CopyRun(char* out, const char* from, std::size_t count) {
+  if (count <= 32) return CopyShort(out, from, count);
+  std::memcpy(out, from, 32);
+  std::memcpy(out + count - 32, from + count - 32, 32);
+  return out + count;
+}
+
+// The #-code of an 8-bit unit, which is a control character or the apostrophe (below 40).
+inline char* PutByteCharacterCode(unsigned char code, char* out) {
+  *out++ = '#';
+  if (code >= 10) *out++ = static_cast<char>('0' + code / 10);
+  *out++ = static_cast<char>('0' + code % 10);
+  return out;
+}
+
+// The text of one line of an 8-bit string, from unit `p` on, at `out`: quoted runs and #-codes
+// until the line that began at `line_start` holds kStringLineUnits units or the string ends. `p`
+// moves past the units written, and `line_full` tells whether the line was filled. A line is
+// cut before the second byte of a double-byte character of the system's code page (the string
+// is written as its own bytes), which then begins the next line. Returns the end of the text: at most four bytes a unit and two quotes a run, far less than
+// the room.
+char* PutStringLine(std::string_view units, std::size_t& p, std::size_t line_start,
+                    bool& line_full, char* out) {
+  const std::size_t n = units.size();
+  const std::size_t line_end = std::min(n, line_start + kStringLineUnits);
+  line_full = false;
+  while (p < n && !line_full) {
+    if (NeedsCharacterCode(units[p])) {
+      out = PutByteCharacterCode(static_cast<unsigned char>(units[p]), out);
+      ++p;
+      line_full = p - line_start >= kStringLineUnits;
+      continue;
+    }
+    std::size_t e = FindCharacterCode(units.data(), p + 1, line_end);
+    if (e - line_start >= kStringLineUnits) {
+      line_full = true;
+      if (CutsCharacter(units, e, nullptr)) --e;
+    }
+    *out = '\'';
+    out = CopyRun(out + 1, units.data() + p, e - p);
+    *out++ = '\'';
+    p = e;
+  }
+  return out;
+}
+
+// An 8-bit string of `length` bytes at `text`, shorter than a line, quoted and #-coded.
 BufferedValue PutShortString(const unsigned char* text, std::uint8_t length, char* out) {
   const char* units = reinterpret_cast<const char*>(text);
   if (length == 0) return {text, CopyText(out, "''")};
-  if (FindCharacterCode(units, 0, length) != length) return kNotComposed;
-  *out = '\'';
-  out = CopyShort(out + 1, units, length);
-  *out = '\'';
-  return {text + length, out + 1};
+  // Most strings need no #-code: one scan and one copy.
+  if (FindCharacterCode(units, 0, length) == length) {
+    *out = '\'';
+    out = CopyShort(out + 1, units, length);
+    *out = '\'';
+    return {text + length, out + 1};
+  }
+  std::size_t p = 0;
+  bool line_full = false;
+  out = PutStringLine(std::string_view(units, length), p, 0, line_full, out);
+  return {text + length, out};
 }
 
 // The names of a set from `name` on, up to its empty name; not composed when they reach `end`
@@ -471,11 +559,31 @@ char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigne
   auto consume = [&](std::ptrdiff_t size) {
     reader_.SkipBuffered(static_cast<std::int32_t>(data + size - start));
   };
-  if (const std::int32_t size = NumberPayloadSize(value[0])) {
-    consume(size);
-    return PutNumber(value[0], data, out);
-  }
   switch (value[0]) {
+    case tagInt8:
+      consume(NumberPayloadSize(tagInt8));
+      return PutNumberOf<tagInt8>(data, out);
+    case tagInt16:
+      consume(NumberPayloadSize(tagInt16));
+      return PutNumberOf<tagInt16>(data, out);
+    case tagInt32:
+      consume(NumberPayloadSize(tagInt32));
+      return PutNumberOf<tagInt32>(data, out);
+    case tagInt64:
+      consume(NumberPayloadSize(tagInt64));
+      return PutNumberOf<tagInt64>(data, out);
+    case tagFloat80:
+      consume(NumberPayloadSize(tagFloat80));
+      return PutNumberOf<tagFloat80>(data, out);
+    case tagSingle:
+      consume(NumberPayloadSize(tagSingle));
+      return PutNumberOf<tagSingle>(data, out);
+    case tagDate:
+      consume(NumberPayloadSize(tagDate));
+      return PutNumberOf<tagDate>(data, out);
+    case tagCurrency:
+      consume(NumberPayloadSize(tagCurrency));
+      return PutNumberOf<tagCurrency>(data, out);
     case tagFalse:
       consume(0);
       return CopyText(out, "False");
@@ -490,10 +598,10 @@ char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigne
       consume(1 + data[0]);
       return CopyShort(out, reinterpret_cast<const char*>(data) + 1, data[0]);
     case tagShortString: {
-      // A string of a whole line or more may be cut across lines.
+      // A string of a whole line or more may be cut across lines; one in UTF-8 is decoded.
       if (available < 2 + data[0] || data[0] >= kStringLineUnits || utf8_ != nullptr) return nullptr;
       const BufferedValue text = PutShortString(data + 1, data[0], out);
-      if (text.next != nullptr) consume(text.next - data);
+      consume(text.next - data);
       return text.out;
     }
     case tagSet: {
@@ -544,14 +652,24 @@ bool TextFormWriter::WriteBufferedValue() {
   return true;
 }
 
-// Whether cutting a line before position `e` (0-based) would split a double-byte character.
-// The lead bytes are those of the code page the text is decoded in, when one is named, so a
-// character of that page is never split; else the system's.
-inline bool CutsCharacter(std::string_view units, std::size_t e, const CodePageTable* utf8) {
-  return utf8 != nullptr ? IsTrailByte(units, e, utf8->LeadBytes()) : IsTrailByte(units, e);
+void TextFormWriter::WriteByteStringLines(std::string_view units) {
+  const std::int32_t level = indent_level_;
+  indent_level_ = level + 1;
+  if (units.size() > kStringLineUnits) EmitNewLine();
+  std::size_t p = 0;
+  while (p < units.size()) {
+    char* const room = writer_.Room();
+    bool line_full = false;
+    char* out = PutStringLine(units, p, p, line_full, room);
+    assert(out + 4 + kShortIndent <= room + TWriter::kRoomSize);
+    if (line_full && p < units.size()) {
+      std::memcpy(out, " +\r\n", 4);
+      out = PutIndent(out + 4);
+    }
+    writer_.Commit(out);
+  }
+  indent_level_ = level;
 }
-// Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
-inline bool CutsCharacter(std::u16string_view, std::size_t, const CodePageTable*) { return false; }
 
 template <class Unit>
 void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
@@ -559,6 +677,12 @@ void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
   if (n == 0) {
     EmitText("''");
     return;
+  }
+  if constexpr (sizeof(Unit) == 1) {
+    if (utf8_ == nullptr) {
+      WriteByteStringLines(units);
+      return;
+    }
   }
   const std::int32_t level = indent_level_;
   indent_level_ = level + 1;
