@@ -327,6 +327,37 @@ TEST(TextReaderTest, EveryValueTheWriterWritesReadsBackToTheSameText) {
   }
 }
 
+// The binary form stream read piece by piece is the one ConvertTextForm writes, and its first
+// bytes come before the text has been read to its end.
+TEST(TextReaderTest, TheBinaryStreamIsMadeAsItIsRead) {
+  const std::string text = TextOf(FormWithEveryClassicKind());
+  const std::string whole = BinaryOf(text);
+  for (std::int32_t piece : {1, 7, 4096}) {
+    TMemoryStream input(text);
+    TextFormBinaryStream binary(input);
+    std::string read;
+    char block[4096];
+    for (std::int32_t got; (got = binary.Read(block, piece)) > 0;) read.append(block, static_cast<std::size_t>(got));
+    EXPECT_EQ(read, whole) << piece;
+    EXPECT_EQ(binary.Read(block, 1), 0);
+  }
+  const std::string broken = "object A: TA\n  Left = 1\n" + std::string(20000, ' ') + "  Top = )\nend\n";
+  TMemoryStream input(broken);
+  try {
+    TextFormBinaryStream binary(input);
+    char block[64];
+    ASSERT_EQ(binary.Read(block, 4), 4);
+    EXPECT_EQ(std::string(block, 4), "TPF0");
+    EXPECT_LT(input.Position(), 10000);
+    while (binary.Read(block, sizeof block) > 0) {
+    }
+    ADD_FAILURE();
+  } catch (const EParserError& e) {
+    EXPECT_EQ(e.Message(), "Wert erwartet in Zeile 3");
+  }
+  EXPECT_EQ(input.Position(), static_cast<std::int64_t>(broken.find(')')));
+}
+
 TEST(TextReaderTest, NestingIsLimitedAsInTheBinaryReader) {
   const auto nested_lists = [](int depth) {
     return "object A: TA\n  Items = " + std::string(static_cast<std::size_t>(depth), '(') +

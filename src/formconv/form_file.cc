@@ -71,15 +71,42 @@ class HeadingDetector {
   std::string word_;
 };
 
-void Rewind(TMemoryStream& stream) { stream.SeekRelative(-stream.Position()); }
-
-// The text form, read into a binary form stream and written again by the text writer.
+// The text form, read into a binary form stream piece by piece as the text writer asks for it.
 void ConvertTextFormToText(TStream& input, TStream& output, const CodePageTable* utf8) {
-  TMemoryStream binary;
-  ConvertTextForm(input, binary);
-  Rewind(binary);
+  TextFormBinaryStream binary(input);
   ConvertBinaryForm(binary, output, utf8);
 }
+
+// A binary form stream kept in pieces of one size, so that it takes no more memory than its
+// own bytes and one piece, however it grows.
+class PiecewiseBytes {
+ public:
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+
+  /// Appends all that `input` delivers.
+  void ReadAll(TStream& input) {
+    for (;;) {
+      if (pieces_.empty() || pieces_.back().size() == kPieceSize) {
+        pieces_.emplace_back();
+        pieces_.back().reserve(kPieceSize);
+      }
+      std::string& piece = pieces_.back();
+      const std::size_t size = piece.size();
+      piece.resize(kPieceSize);
+      const std::int32_t delivered =
+          input.Read(piece.data() + size, static_cast<std::int32_t>(kPieceSize - size));
+      piece.resize(size + static_cast<std::size_t>(std::max(delivered, 0)));
+      if (delivered <= 0) return;
+      size_ += static_cast<std::size_t>(delivered);
+    }
+  }
+  std::size_t Size() const { return size_; }
+  const std::vector<std::string>& Pieces() const { return pieces_; }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t size_ = 0;
+};
 
 // The root object's class name, upper-cased, as the resource is named.
 std::string ResourceName(std::string_view form_stream) {
@@ -98,16 +125,41 @@ std::string ResourceName(std::string_view form_stream) {
 
 }  // namespace
 
-void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
-  const std::string name = ResourceName(form_stream);
-  TWriter writer(output, kFilerBufferSize);
+namespace {
+
+// The resource header of a form stream of `size` bytes that begins with `start`, into `writer`.
+void WriteResourceHeader(std::string_view form_start, std::size_t size, TWriter& writer) {
+  const std::string name = ResourceName(form_start);
   const unsigned char start[] = {kTypeMarker, static_cast<unsigned char>(kRcDataType), 0};
   writer.AppendBytes(start, sizeof start);
   writer.AppendBytes(name.data(), static_cast<std::int32_t>(name.size()));
   char fields[7] = {0};
   EncodeFixed16(fields + 1, kFormMemoryFlags);
-  EncodeFixed32(fields + 3, static_cast<std::uint32_t>(form_stream.size()));
+  EncodeFixed32(fields + 3, static_cast<std::uint32_t>(size));
   writer.AppendBytes(fields, sizeof fields);
+}
+
+// A text form as a binary form file: the form stream is read whole before anything is written,
+// in pieces that hold no more than its bytes.
+void ConvertTextFormToBinary(TStream& input, TStream& output) {
+  PiecewiseBytes form_stream;
+  {
+    TextFormBinaryStream binary(input);
+    form_stream.ReadAll(binary);
+  }
+  TWriter writer(output, kFilerBufferSize);
+  WriteResourceHeader(form_stream.Pieces().front(), form_stream.Size(), writer);
+  for (const std::string& piece : form_stream.Pieces()) {
+    writer.AppendBytes(piece.data(), static_cast<std::int32_t>(piece.size()));
+  }
+  writer.FlushOutput();
+}
+
+}  // namespace
+
+void WriteBinaryFormFile(std::string_view form_stream, TStream& output) {
+  TWriter writer(output, kFilerBufferSize);
+  WriteResourceHeader(form_stream, form_stream.size(), writer);
   writer.AppendBytes(form_stream.data(), static_cast<std::int32_t>(form_stream.size()));
   writer.FlushOutput();
 }
@@ -177,9 +229,7 @@ void ConvertFormFileToBinary(TStream& input, TStream& output) {
     CopyBinaryFormFile(input, output);
     return;
   }
-  TMemoryStream form_stream;
-  ConvertTextForm(input, form_stream);
-  WriteBinaryFormFile(form_stream.Data(), output);
+  ConvertTextFormToBinary(input, output);
 }
 
 }  // namespace lintark

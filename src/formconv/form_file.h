@@ -14,7 +14,8 @@ namespace lintark {
 /// Converts the form file at the input's position into its text form on `output`. A text form
 /// (see IsTextForm) is read and written again by the text writer; any other file is a resource
 /// header followed by a binary form stream. Both streams stay the caller's. Raises the
-/// converter's failures; for a binary form the text produced up to a failure is on `output`.
+/// converter's failures; the text produced up to a failure is on `output` (a text form is read
+/// as it is written, in memory that does not grow with it).
 /// With a `utf8` table, 8-bit strings are written in UTF-8 (see ConvertBinaryForm).
 void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8 = nullptr);
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/exceptions.h"
@@ -39,10 +42,17 @@ class TextReader {
   TextReader(TextScanner& scanner, BinaryFormWriter& output, TextFormObserver* observer)
       : scanner_(scanner), output_(output), observer_(observer) {}
 
-  /// One object from its heading to its "end", which stays the current token.
-  void ParseObject();
+  /// Reads the root object's heading.
+  void Start() { OpenObject(); }
+  /// Reads on by one property, or one object's heading, end of properties or end; after the
+  /// root object's end, checks that only separators follow and returns false.
+  bool Step();
 
  private:
+  // Where an object being read stands: in its properties, or in its children.
+  enum class ObjectPhase { kProperties, kChildren };
+
+  void OpenObject();
   bool AtHeading() const {
     return scanner_.Kind() == TokenKind::kIdentifier && IsHeadingWord(scanner_.Text());
   }
@@ -90,25 +100,45 @@ class TextReader {
   BinaryFormWriter& output_;
   TextFormObserver* observer_;
   int depth_ = 0;
+  std::vector<ObjectPhase> objects_;  // the open objects, innermost last
   std::u16string units_;
   std::string bytes_;
 };
 
-void TextReader::ParseObject() {
+void TextReader::OpenObject() {
   EnterNesting();
   BeginPiece(TextFormPiece::kObject);
   ParseHeading();
   EndPieceBefore(TextFormPiece::kHeading);
-  while (AtProperty()) ParseProperty();
-  output_.WriteTag(tagEndOfList);
-  while (AtHeading()) {
-    ParseObject();
-    scanner_.Next();
+  objects_.push_back(ObjectPhase::kProperties);
+}
+
+bool TextReader::Step() {
+  ObjectPhase& phase = objects_.back();
+  if (phase == ObjectPhase::kProperties) {
+    if (AtProperty()) {
+      ParseProperty();
+    } else {
+      output_.WriteTag(tagEndOfList);
+      phase = ObjectPhase::kChildren;
+    }
+    return true;
+  }
+  if (AtHeading()) {
+    OpenObject();
+    return true;
   }
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedChildOrEnd);
   output_.WriteTag(tagEndOfList);
   EndPieceHere(TextFormPiece::kObject);
   LeaveNesting();
+  objects_.pop_back();
+  if (objects_.empty()) {
+    scanner_.ExpectEndOfText();
+    return false;
+  }
+  scanner_.Next();
+  return true;
 }
 
 void TextReader::ParseHeading() {
@@ -376,9 +406,72 @@ void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer
   TWriter writer(output, kFilerBufferSize);
   BinaryFormWriter binary(writer);
   binary.WriteSignature();
-  TextReader(scanner, binary, observer).ParseObject();
-  scanner.ExpectEndOfText();
+  TextReader reader(scanner, binary, observer);
+  reader.Start();
+  while (reader.Step()) {
+  }
   writer.FlushOutput();
+}
+
+namespace {
+
+// The bytes the reader has made and the stream not yet delivered.
+class PendingBytes : public TStream {
+ public:
+  std::int32_t Read(void* destination, std::int32_t count) override {
+    const auto taken = static_cast<std::int32_t>(std::min<std::size_t>(Available(), static_cast<std::size_t>(count)));
+    std::memcpy(destination, bytes_.data() + taken_, static_cast<std::size_t>(taken));
+    taken_ += static_cast<std::size_t>(taken);
+    // What was delivered is dropped once it is as much as what is left, so that the bytes
+    // never grow beyond twice the most asked for or made at once.
+    if (taken_ >= bytes_.size() - taken_) {
+      bytes_.erase(0, taken_);
+      taken_ = 0;
+    }
+    return taken;
+  }
+  std::int32_t Write(const void* source, std::int32_t count) override {
+    bytes_.append(static_cast<const char*>(source), static_cast<std::size_t>(count));
+    return count;
+  }
+  void SeekRelative(std::int64_t) override {}
+  std::size_t Available() const { return bytes_.size() - taken_; }
+
+ private:
+  std::string bytes_;
+  std::size_t taken_ = 0;
+};
+
+}  // namespace
+
+struct TextFormBinaryStream::Parts {
+  explicit Parts(TStream& input)
+      : scanner(input), writer(pending, kFilerBufferSize), binary(writer), reader(scanner, binary, nullptr) {}
+  // Declared in the order of use, so that the scanner, which leaves the input in its place,
+  // goes last.
+  TextScanner scanner;
+  PendingBytes pending;
+  TWriter writer;
+  BinaryFormWriter binary;
+  TextReader reader;
+  bool ended = false;
+};
+
+TextFormBinaryStream::TextFormBinaryStream(TStream& input) : parts_(std::make_unique<Parts>(input)) {
+  parts_->binary.WriteSignature();
+  parts_->reader.Start();
+  parts_->writer.FlushOutput();
+}
+
+TextFormBinaryStream::~TextFormBinaryStream() = default;
+
+std::int32_t TextFormBinaryStream::Read(void* destination, std::int32_t count) {
+  Parts& parts = *parts_;
+  while (!parts.ended && parts.pending.Available() < static_cast<std::size_t>(count)) {
+    parts.ended = !parts.reader.Step();
+    parts.writer.FlushOutput();
+  }
+  return parts.pending.Read(destination, count);
 }
 
 bool IsHeadingWord(std::string_view word) {

@@ -10,6 +10,7 @@
 #define LINTARK_FORMCONV_TEXT_READER_H_
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "base/stream.h"
@@ -45,6 +46,26 @@ class TextFormObserver {
 /// for a text that does not fit, EWriteError when the output does not take the bytes. An
 /// `observer` (not owned) is told where the pieces of the form lie.
 void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer = nullptr);
+
+/// The binary form stream of a text form, signature first, made as it is read: each Read reads
+/// just as much of the text as the bytes asked for need, so the memory stays that of the
+/// largest value, however long the form. Reads raise as ConvertTextForm does; the stream only
+/// reads forward (seeks are not followed) and takes no writes. The input (not owned) is left as
+/// ConvertTextForm leaves it when the stream is destroyed.
+class TextFormBinaryStream : public TStream {
+ public:
+  /// Reads the text form's first heading from `input`.
+  explicit TextFormBinaryStream(TStream& input);
+  ~TextFormBinaryStream() override;
+
+  std::int32_t Read(void* destination, std::int32_t count) override;
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  void SeekRelative(std::int64_t) override {}
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
 
 /// True for "object", "inherited" or "inline" in any letter case: the words an object's heading
 /// begins with.
