@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +19,8 @@
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"
+#include "form_tree_matchers.h"
+#include "tree_edits.h"
 
 namespace lintark {
 namespace {
@@ -153,6 +157,85 @@ TEST(TreeMergeCorpusTest, TheSameValueChangedDifferentlyIsAConflictAtItsPlace) {
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+std::string Described(const std::vector<Edit>& edits) {
+  std::string text;
+  for (const Edit& edit : edits) text += "\n  " + Describe(edit);
+  return text;
+}
+
+bool Moves(const std::vector<Edit>& edits) {
+  return std::any_of(edits.begin(), edits.end(),
+                     [](const Edit& edit) { return edit.kind == EditKind::kComponentMoved; });
+}
+
+constexpr int kScriptLength = 6;
+constexpr std::uint64_t kSeeds = 3;
+
+// Random scripts of every kind of edit, drawn to touch disjoint places.
+TEST(TreeMergeCorpusTest, RandomIndependentScriptsMergeIntoBothApplied) {
+  int merged_forms = 0;
+  for (const std::filesystem::path& path : Forms()) {
+    FormTree base;
+    try {
+      base = ReadFormTree(ReadFile(path));
+    } catch (const Exception&) {
+      continue;
+    }
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      const ScriptPair scripts = DrawIndependentScripts(base, kScriptLength, seed);
+      SCOPED_TRACE(path.filename().string() + " seed " + std::to_string(seed) + "\nours:" +
+                   Described(scripts.ours_edits) + "\ntheirs:" + Described(scripts.theirs_edits));
+      const MergedForm merged = MergeFormTrees(&base, scripts.ours, scripts.theirs);
+      ASSERT_TRUE(merged.conflicts.empty())
+          << merged.conflicts[0].place << " " << merged.conflicts[0].description;
+      const std::string result = Written(MergedFormTree(merged), merged.storage);
+      const std::string expected = Written(scripts.both, base.storage);
+      // A moved object keeps its own lines, indented for its new depth, where the scripts
+      // write it anew: the two then hold the same tree.
+      if (Moves(scripts.ours_edits) || Moves(scripts.theirs_edits)) {
+        ExpectSameTexts(ReadFormTree(result).root, scripts.both.root);
+      } else {
+        ASSERT_TRUE(result == expected) << "differ from byte " << FirstDifference(result, expected);
+      }
+    }
+    ++merged_forms;
+  }
+  EXPECT_GT(merged_forms, 300);
+}
+
+TEST(TreeMergeCorpusTest, RandomCollidingScriptsConflictAtTheirPlace) {
+  int checked = 0;
+  for (const std::filesystem::path& path : Forms()) {
+    FormTree base;
+    try {
+      base = ReadFormTree(ReadFile(path));
+    } catch (const Exception&) {
+      continue;
+    }
+    for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
+      const std::optional<ScriptPair> scripts = DrawCollidingScripts(base, kScriptLength, seed);
+      if (!scripts) break;
+      SCOPED_TRACE(path.filename().string() + " seed " + std::to_string(seed) + "\nours:" +
+                   Described(scripts->ours_edits) + "\ntheirs:" + Described(scripts->theirs_edits));
+      const MergedForm merged = MergeFormTrees(&base, scripts->ours, scripts->theirs);
+      const std::string place = scripts->conflict_property.empty()
+                                    ? scripts->conflict_path
+                                    : scripts->conflict_path + "." + scripts->conflict_property;
+      ASSERT_FALSE(merged.conflicts.empty()) << place;
+      // A deleted component's conflict is the component's, not the property's.
+      const bool found = std::any_of(merged.conflicts.begin(), merged.conflicts.end(),
+                                     [&](const MergeConflict& conflict) {
+                                       return conflict.place == place ||
+                                              conflict.place == scripts->conflict_path;
+                                     });
+      EXPECT_TRUE(found) << place << " is not among the conflicts, the first is "
+                         << merged.conflicts[0].place;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
 }
 
 }  // namespace

@@ -173,9 +173,29 @@ bool SameProperties(const Properties& first, const Properties& second) {
   return true;
 }
 
+std::string ShiftedLines(std::string_view lines, int levels) {
+  std::string shifted;
+  shifted.reserve(lines.size());
+  while (!lines.empty()) {
+    std::size_t end = lines.find('\n');
+    end = end == std::string_view::npos ? lines.size() : end + 1;
+    std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end);
+    if (levels > 0) {
+      shifted.append(static_cast<std::size_t>(2 * levels), ' ');
+    } else {
+      for (int blanks = -2 * levels; blanks > 0 && line.starts_with(' '); --blanks) {
+        line.remove_prefix(1);
+      }
+    }
+    shifted.append(line);
+  }
+  return shifted;
+}
+
 std::vector<MergedProperty> MergeProperties(const Properties* base, const Properties* ours,
                                             const Properties* theirs, const std::string& place,
-                                            MergeSide primary) {
+                                            MergeSide primary, const SourceShifts& shifts) {
   const std::vector<std::string> base_keys = PropertyKeys(base);
   const std::vector<std::string> ours_keys = PropertyKeys(ours);
   const std::vector<std::string> theirs_keys = PropertyKeys(theirs);
@@ -220,6 +240,10 @@ std::vector<MergedProperty> MergeProperties(const Properties* base, const Proper
     const Property* chosen = nullptr;
     if (settle(three, chosen)) {
       property.property = *chosen;
+      const std::size_t side = chosen == three.base ? 0 : chosen == three.ours ? 1 : 2;
+      if (shifts[side] != 0 && !property.property.source.empty()) {
+        property.property.source = ShiftedLines(property.property.source, shifts[side]);
+      }
     } else {
       std::optional<Value> pieces;
       if (three.base != nullptr && three.ours != nullptr && three.theirs != nullptr) {

@@ -4,7 +4,9 @@
 #ifndef LINTARK_FORMTREE_PROPERTY_MERGE_H_
 #define LINTARK_FORMTREE_PROPERTY_MERGE_H_
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formtree/form_tree.h"
@@ -15,13 +17,23 @@ namespace lintark {
 /// The version a merge takes a node's stored form from when two versions hold it alike.
 enum class MergeSide { kBase, kOurs, kTheirs };
 
+/// For base, ours and theirs: how many levels deeper the object stands in the merge than in
+/// that version, so that source lines taken from there are indented that much more.
+using SourceShifts = std::array<int, 3>;
+
 /// The properties of one object in base, ours and theirs (null where that version has no such
 /// object). `place` names the object ("Form1.Panel1"); a conflict is placed at
-/// "place.Property". Of two equal values the `primary` side's copy is taken, with its source.
+/// "place.Property". Of two equal values the `primary` side's copy is taken, with its source
+/// lines, indented as `shifts` says.
 std::vector<MergedProperty> MergeProperties(const std::vector<Property>* base,
                                             const std::vector<Property>* ours,
                                             const std::vector<Property>* theirs,
-                                            const std::string& place, MergeSide primary);
+                                            const std::string& place, MergeSide primary,
+                                            const SourceShifts& shifts = {0, 0, 0});
+
+/// Source lines indented `levels` steps of two blanks deeper (fewer for a negative count, as
+/// far as the lines have leading blanks).
+std::string ShiftedLines(std::string_view lines, int levels);
 
 /// True when the two property sequences hold the same names and values in the same order.
 bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);

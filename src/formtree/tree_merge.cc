@@ -20,6 +20,7 @@ constexpr std::size_t kBase = 0, kOurs = 1, kTheirs = 2;
 // One object of one version: where it is and the keys of its children.
 struct Entry {
   const Object* object = nullptr;
+  int depth = 0;  // the root's is 0
   std::string parent;
   std::vector<std::string> children;
 };
@@ -101,9 +102,10 @@ class Indexer {
   Indexer(const Names& unique, const Renames& renames, Index& index)
       : unique_(unique), renames_(renames), index_(index) {}
 
-  void Add(const Object& object, const std::string& key, const std::string& parent) {
+  void Add(const Object& object, const std::string& key, const std::string& parent, int depth = 0) {
     Entry& entry = index_[key];
     entry.object = &object;
+    entry.depth = depth;
     entry.parent = parent;
     entry.children.clear();
     std::size_t unnamed = 0;
@@ -121,7 +123,7 @@ class Indexer {
         child_key = renamed->second;
       }
       entry.children.push_back(child_key);
-      Add(child, child_key, key);
+      Add(child, child_key, key, depth + 1);
     }
   }
 
@@ -131,8 +133,9 @@ class Indexer {
   Index& index_;
 };
 
-// A version's objects that the base has under another name: one object gone and one new, in
-// the same parent and of the same class, with the same properties.
+// A version's objects that the base has under another name: an object gone and one new, in
+// the same parent, of the same class and with the same properties, when neither has another
+// such partner.
 Renames FindRenames(const Index& base, const Index& side) {
   std::unordered_map<std::string, std::vector<std::string>> gone, added;
   auto group = [](const Entry& entry) { return entry.parent + '\n' + entry.object->class_name; };
@@ -142,15 +145,32 @@ Renames FindRenames(const Index& base, const Index& side) {
   for (const auto& [key, entry] : side) {
     if (key != kRootKey && !base.contains(key)) added[group(entry)].push_back(key);
   }
+  auto alike = [&](const std::string& old_key, const std::string& new_key) {
+    const Object& before = *base.at(old_key).object;
+    const Object& after = *side.at(new_key).object;
+    return !before.name.empty() && !after.name.empty() &&
+           SameProperties(before.properties, after.properties);
+  };
+  auto only_partner = [](const std::string& key, const std::vector<std::string>& candidates,
+                         const auto& is_partner) -> const std::string* {
+    const std::string* partner = nullptr;
+    for (const std::string& candidate : candidates) {
+      if (!is_partner(key, candidate)) continue;
+      if (partner != nullptr) return nullptr;
+      partner = &candidate;
+    }
+    return partner;
+  };
   Renames renames;
-  for (const auto& [where, keys] : added) {
+  for (const auto& [where, new_keys] : added) {
     const auto old = gone.find(where);
-    if (keys.size() != 1 || old == gone.end() || old->second.size() != 1) continue;
-    const Object& before = *base.at(old->second[0]).object;
-    const Object& after = *side.at(keys[0]).object;
-    if (!before.name.empty() && !after.name.empty() &&
-        SameProperties(before.properties, after.properties)) {
-      renames.emplace(keys[0], old->second[0]);
+    if (old == gone.end()) continue;
+    for (const std::string& new_key : new_keys) {
+      const std::string* old_key = only_partner(
+          new_key, old->second, [&](const std::string& n, const std::string& o) { return alike(o, n); });
+      if (old_key == nullptr) continue;
+      const std::string* back = only_partner(*old_key, new_keys, alike);
+      if (back != nullptr && *back == new_key) renames.emplace(new_key, *old_key);
     }
   }
   return renames;
@@ -179,7 +199,7 @@ class TreeMerger {
     merged.resource_header = primary.resource_header;
     merged.line_end = primary.line_end;
     merged.trailing = primary.trailing;
-    merged.root = BuildChild(kRootKey, "");
+    merged.root = BuildChild(kRootKey, "", 0);
     MarkNamesUsedTwice(merged.root);
     MarkReferencesToRemoved(merged.root);
     CollectConflicts(merged.root, merged.conflicts);
@@ -264,7 +284,7 @@ class TreeMerger {
     return {*object};
   }
 
-  MergedChild BuildChild(const std::string& key, const std::string& parent_place) {
+  MergedChild BuildChild(const std::string& key, const std::string& parent_place, int depth) {
     const Object* b = ObjectOf(kBase, key);
     const Object* o = ObjectOf(kOurs, key);
     const Object* t = ObjectOf(kTheirs, key);
@@ -296,16 +316,28 @@ class TreeMerger {
     const Object* primary = primary_ == MergeSide::kTheirs ? t : o;
     if (primary != nullptr && SameHeading(*primary, *chosen)) chosen = primary;
     const std::string place = place_of(*chosen);
+    // An object moved to another depth keeps its lines, indented for its new place.
+    SourceShifts shifts{};
+    for (std::size_t side = 0; side < 3; ++side) {
+      if (const Entry* entry = Find(side, key)) shifts[side] = depth - entry->depth;
+    }
     child.object.heading = HeadingOf(*chosen);
+    const int shift = shifts[chosen == b ? kBase : chosen == o ? kOurs : kTheirs];
+    if (shift != 0) {
+      Object& heading = child.object.heading;
+      heading.source_heading = ShiftedLines(heading.source_heading, shift);
+      heading.source_end = ShiftedLines(heading.source_end, shift);
+    }
     child.object.properties =
         MergeProperties(b != nullptr ? &b->properties : nullptr,
                         o != nullptr ? &o->properties : nullptr,
-                        t != nullptr ? &t->properties : nullptr, place, primary_);
-    child.object.children = BuildChildren(key, place);
+                        t != nullptr ? &t->properties : nullptr, place, primary_, shifts);
+    child.object.children = BuildChildren(key, place, depth + 1);
     return child;
   }
 
-  std::vector<MergedChild> BuildChildren(const std::string& key, const std::string& place) {
+  std::vector<MergedChild> BuildChildren(const std::string& key, const std::string& place,
+                                         int depth) {
     std::array<std::vector<std::string>, 3> orders;
     for (std::size_t side = 0; side < 3; ++side) {
       if (const Entry* entry = Find(side, key)) orders[side] = entry->children;
@@ -320,7 +352,7 @@ class TreeMerger {
     std::vector<MergedChild> children;
     for (const std::string& child : MergeKeyOrder(orders[kBase], orders[kOurs], orders[kTheirs], keep)) {
       const Placement& placement = placements_.at(child);
-      if (placed_here(placement)) children.push_back(BuildChild(child, place));
+      if (placed_here(placement)) children.push_back(BuildChild(child, place, depth));
       if (placement.extra_parent == key) {
         const Object& added = *ObjectOf(kTheirs, child);
         MergedChild extra;
