@@ -118,11 +118,13 @@ class MergeRun {
     }
     if (!all_read) return MergeUnreadable();
 
-    const MergedForm merged =
+    MergedForm merged =
         MergeFormTrees(base.tree ? &*base.tree : nullptr, *ours.tree, *theirs.tree);
     if (merged.conflicts.empty()) {
+      const StorageKind storage = merged.storage;
+      const FormTree result = MergedFormTree(std::move(merged));
       TMemoryStream output;
-      WriteFormTree(MergedFormTree(merged), merged.storage, output);
+      WriteFormTree(result, storage, output);
       return Finish(output.Data(), 0);
     }
     for (const MergeConflict& conflict : merged.conflicts) {

@@ -1,5 +1,7 @@
 #include "formtree/merged_form.h"
 
+#include <utility>
+
 namespace lintark {
 
 Object MergedObjectTree(const MergedObject& merged) {
@@ -14,6 +16,27 @@ Object MergedObjectTree(const MergedObject& merged) {
   }
   return object;
 }
+
+namespace {
+
+Object TakeMergedObject(MergedObject&& merged) {
+  Object object = std::move(merged.heading);
+  object.properties.clear();
+  object.children.clear();
+  object.properties.reserve(merged.properties.size());
+  for (MergedProperty& property : merged.properties) {
+    if (!property.conflict) object.properties.push_back(std::move(property.property));
+  }
+  merged.properties = {};
+  object.children.reserve(merged.children.size());
+  for (MergedChild& child : merged.children) {
+    if (!child.conflict) object.children.push_back(TakeMergedObject(std::move(child.object)));
+  }
+  merged.children = {};
+  return object;
+}
+
+}  // namespace
 
 void CollectConflicts(const MergedChild& child, std::vector<MergeConflict>& conflicts) {
   if (child.conflict) {
@@ -35,6 +58,16 @@ FormTree MergedFormTree(const MergedForm& merged) {
   tree.line_end = merged.line_end;
   tree.trailing = merged.trailing;
   tree.root = MergedObjectTree(merged.root.object);
+  return tree;
+}
+
+FormTree MergedFormTree(MergedForm&& merged) {
+  FormTree tree;
+  tree.storage = merged.storage;
+  tree.resource_header = std::move(merged.resource_header);
+  tree.line_end = std::move(merged.line_end);
+  tree.trailing = std::move(merged.trailing);
+  tree.root = TakeMergedObject(std::move(merged.root.object));
   return tree;
 }
 

@@ -67,8 +67,9 @@ struct MergedForm {
 void CollectConflicts(const MergedChild& child, std::vector<MergeConflict>& conflicts);
 
 /// The merged form as a form tree; only for a merge without conflicts (a conflict's place is
-/// left out).
+/// left out). The second form takes the nodes over instead of copying them.
 FormTree MergedFormTree(const MergedForm& merged);
+FormTree MergedFormTree(MergedForm&& merged);
 
 /// The object of a merged object without conflicts (those are left out).
 Object MergedObjectTree(const MergedObject& merged);

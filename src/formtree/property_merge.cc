@@ -196,6 +196,21 @@ std::string ShiftedLines(std::string_view lines, int levels) {
 std::vector<MergedProperty> MergeProperties(const Properties* base, const Properties* ours,
                                             const Properties* theirs, const std::string& place,
                                             MergeSide primary, const SourceShifts& shifts) {
+  // Most objects are the same in all three: the primary side's properties as they are.
+  const Properties* primary_properties = primary == MergeSide::kTheirs ? theirs : ours;
+  if (base != nullptr && ours != nullptr && theirs != nullptr && SameProperties(*ours, *base) &&
+      SameProperties(*theirs, *base)) {
+    const int shift = shifts[primary == MergeSide::kTheirs ? 2 : 1];
+    std::vector<MergedProperty> merged(primary_properties->size());
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      merged[i].property = (*primary_properties)[i];
+      Property& property = merged[i].property;
+      if (shift != 0 && !property.source.empty()) {
+        property.source = ShiftedLines(property.source, shift);
+      }
+    }
+    return merged;
+  }
   const std::vector<std::string> base_keys = PropertyKeys(base);
   const std::vector<std::string> ours_keys = PropertyKeys(ours);
   const std::vector<std::string> theirs_keys = PropertyKeys(theirs);

@@ -1,0 +1,100 @@
+// Merges three arbitrary versions of a form: the input holds base, ours and theirs, separated
+// by lines "####". Each may be a text form, a binary form file or anything else.
+//
+// Invariants: reading fails only with the converter's own failures; the merge of three forms
+// that read never fails; a clean result, written in its storage kind, reads as a form again,
+// and so does the marked text of a result with conflicts when ours is kept of each.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/exceptions.h"
+#include "base/memory_stream.h"
+#include "formtree/merge_text_writer.h"
+#include "formtree/tree_merge.h"
+#include "formtree/tree_reader.h"
+#include "formtree/tree_writer.h"
+
+namespace lintark {
+namespace {
+
+constexpr std::string_view kSeparator = "\n####\n";
+
+[[noreturn]] void Violated(const char* invariant, const std::string& detail) {
+  std::fprintf(stderr, "invariant violated: %s\n", invariant);
+  std::fwrite(detail.data(), 1, detail.size(), stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
+std::optional<FormTree> Read(std::string_view bytes) {
+  try {
+    return ReadFormTree(bytes);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+// The marked text with ours kept of each conflict.
+std::string OursKept(const std::string& text) {
+  std::string kept;
+  bool keep = true;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + start, end - start);
+    start = end;
+    if (line.starts_with("<<<<<<<")) continue;
+    if (line.starts_with("|||||||")) keep = false;
+    if (line.starts_with(">>>>>>>")) {
+      keep = true;
+      continue;
+    }
+    if (keep) kept.append(line);
+  }
+  return kept;
+}
+
+void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string_view theirs_bytes) {
+  std::optional<FormTree> base;
+  if (!base_bytes.empty()) {
+    base = Read(base_bytes);
+    if (!base) return;
+  }
+  const std::optional<FormTree> ours = Read(ours_bytes);
+  const std::optional<FormTree> theirs = Read(theirs_bytes);
+  if (!ours || !theirs) return;
+  MergedForm merged;
+  try {
+    merged = MergeFormTrees(base ? &*base : nullptr, *ours, *theirs);
+  } catch (const Exception& failure) {
+    Violated("the merge of three forms failed", failure.Message());
+  }
+  if (merged.conflicts.empty()) {
+    TMemoryStream output;
+    WriteFormTree(MergedFormTree(merged), merged.storage, output);
+    if (!Read(output.Data())) Violated("a clean result does not read", output.Data());
+    return;
+  }
+  const std::string kept = OursKept(MergedFormText(merged, ConflictMarkers{}));
+  if (!Read(kept)) Violated("the result with ours kept does not read", kept);
+}
+
+}  // namespace
+}  // namespace lintark
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t first = input.find(lintark::kSeparator);
+  if (first == std::string_view::npos) return 0;
+  const std::size_t second = input.find(lintark::kSeparator, first + lintark::kSeparator.size());
+  if (second == std::string_view::npos) return 0;
+  const std::size_t ours_start = first + lintark::kSeparator.size();
+  lintark::Merge(input.substr(0, first), input.substr(ours_start, second - ours_start),
+                 input.substr(second + lintark::kSeparator.size()));
+  return 0;
+}
