@@ -163,8 +163,6 @@ case_git_caption_changed_on_both_sides() {
   [ "$status" = 1 ] || fail "git merge gave $status"
   grep -q "lintark: MAIN.DFM: Form1.Panel1.OKBtn.Caption changed on both sides" <<< "$OUTPUT" ||
     fail "no message naming the caption: $OUTPUT"
-  local expected
-  expected=$(printf '%s\r\n' "      <<<<<<< ours" | sed 's/^ *//')
   grep -q "^<<<<<<< ours" "$REPO/MAIN.DFM" || fail "no markers"
   grep -q "^      Caption = 'Yes'" "$REPO/MAIN.DFM" || fail "ours' caption is missing"
   grep -q "^      Caption = 'Go'" "$REPO/MAIN.DFM" || fail "theirs' caption is missing"
@@ -182,7 +180,7 @@ case_git_storage_kind_changed_on_one_branch() {
   (cd "$REPO" && git commit -qam ours)
   git_merge
   expect_clean
-  head -c 6 "$REPO/MAIN.DFM" | grep -q "^object" || fail "the result is not a text form"
+  grep -q "^object" <<< "$(head -c 6 "$REPO/MAIN.DFM")" || fail "the result is not a text form"
   expect_form "s/'Orders'/'All orders'/;s/'OK'/'Yes'/"
 }
 
@@ -219,7 +217,7 @@ case_corpus_forms_merge_in_git() {
     cp "$form" "$REPO/MAIN.DFM"
     (cd "$REPO" && git add MAIN.DFM && git commit -qm base && git checkout -qb topic)
     kind=text
-    head -c 6 "$form" | grep -qi "^object" || kind=binary
+    grep -qi "^object" <<< "$(head -c 6 "$form")" || kind=binary
     # Each side changes the root's first property through the text, kept in the form's kind.
     "$LINTARK" --text "$form" | sed '2s/= [0-9-]*/= 123/' | put_form "$kind" MAIN.DFM
     (cd "$REPO" && git commit -qam theirs && git checkout -q main)
@@ -249,7 +247,7 @@ case_hg_merge() {
   [ "$status" = 0 ] || fail "hg merge gave $status: $OUTPUT"
   expect_binary
   expect_form "s/Caption = 'Orders'/Caption = 'All orders'/;s/'OK'/'Yes'/"
-  (cd "$REPO" && hg resolve -l | grep -q "^U") && fail "hg resolve lists an unresolved file"
+  grep -q "^U" <<< "$(cd "$REPO" && hg resolve -l)" && fail "hg resolve lists an unresolved file"
   # A conflict leaves the file unresolved, with the markers in it.
   (cd "$REPO" && hg update -qC 2)
   edited_form "s/'OK'/'Go'/" | put_form binary MAIN.DFM
@@ -258,7 +256,7 @@ case_hg_merge() {
   status=$?
   [ "$status" = 1 ] || fail "hg merge of a conflict gave $status: $OUTPUT"
   grep -q "Form1.Panel1.OKBtn.Caption changed on both sides" <<< "$OUTPUT" || fail "hg: no conflict message: $OUTPUT"
-  (cd "$REPO" && hg resolve -l | grep -q "^U MAIN.DFM") || fail "hg resolve does not list MAIN.DFM unresolved"
+  grep -q "^U MAIN.DFM" <<< "$(cd "$REPO" && hg resolve -l)" || fail "hg resolve does not list MAIN.DFM unresolved"
   grep -q "^<<<<<<< local" "$REPO/MAIN.DFM" || fail "hg: no markers labelled local"
 }
 
@@ -273,9 +271,9 @@ case_svn_update_conflict() {
   (cd "$WORK/other" && svn commit -qm theirs)
   edited_form "s/Caption = 'Orders'/Caption = 'All orders'/" | put_form binary MAIN.DFM
   (cd "$REPO" && svn update -q --accept postpone) > /dev/null 2>&1
-  (cd "$REPO" && svn status | grep -q "^C *MAIN.DFM") || fail "svn update left no conflict: $(cd "$REPO" && svn status)"
+  grep -q "^C *MAIN.DFM" <<< "$(cd "$REPO" && svn status)" || fail "svn update left no conflict: $(cd "$REPO" && svn status)"
   run_recipe svn-merge
-  (cd "$REPO" && svn status | grep -q "^M *MAIN.DFM$") || fail "svn status after the recipe: $(cd "$REPO" && svn status)"
+  grep -q "^M *MAIN.DFM$" <<< "$(cd "$REPO" && svn status)" || fail "svn status after the recipe: $(cd "$REPO" && svn status)"
   expect_binary
   expect_form "s/Caption = 'Orders'/Caption = 'All orders'/;s/'OK'/'Yes'/"
 }
