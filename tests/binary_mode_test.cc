@@ -69,10 +69,13 @@ TEST_F(BinaryModeTest, AFailureLeavesTheOutputFileAsItWas) {
     std::string locked;  // a path the platform refuses
     std::string message;
   } cases[] = {
-      {"object Box1: TBox\n  Width 300\nend\n", "", "lintark: '=' erwartet in Zeile 2 (EParserError)\n"},
-      {BrokenFormFile(), "", "lintark: Stream-Read-Fehler (EReadError)\n"},
+      // The input is named for a failure to read it, the output for one to write it.
+      {"object Box1: TBox\n  Width 300\nend\n", "",
+       "lintark: Main.txt: '=' erwartet in Zeile 2 (EParserError)\n"},
+      {BrokenFormFile(), "", "lintark: Main.txt: Stream-Read-Fehler (EReadError)\n"},
       {kTinyFormAsText, "Main.dfm",
-       "lintark: Datei Main.dfm kann nicht erstellt werden: folder not writable (EFCreateError)\n"},
+       "lintark: Main.dfm: Datei Main.dfm kann nicht erstellt werden: folder not writable "
+       "(EFCreateError)\n"},
   };
   for (const auto& c : cases) {
     FakePlatform platform;

@@ -61,12 +61,24 @@ run_lintark() {
 
 # The error box on standard error: its title, then the class, module and offset, then the
 # message with its period.
+# A failed run's box on standard error: the title, the heading and the message, then perhaps
+# one line of what the message leaves out. With a third argument, that line must be it
+# ("none": there must be none).
 expect_box() {
-  local class=$1 message=$2
+  local class=$1 message=$2 detail=${3:-}
   expect_status 1
   local lines
   lines=$(wc -l < "$WORK/stderr")
-  [ "$lines" = 3 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
+  if [ "$detail" = none ]; then
+    [ "$lines" = 3 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
+  elif [ -n "$detail" ]; then
+    [ "$lines" = 4 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
+    [ "$(sed -n 4p "$WORK/stderr")" = "$detail" ] ||
+      fail "the line beneath the box: $(sed -n 4p "$WORK/stderr"), expected $detail"
+  else
+    [ "$lines" = 3 ] || { [ "$lines" = 4 ] && sed -n 4p "$WORK/stderr" | grep -q '^lintark: '; } ||
+      fail "box of $lines lines: $(cat "$WORK/stderr")"
+  fi
   [ "$(sed -n 1p "$WORK/stderr")" = "Anwendungsfehler" ] || fail "box title: $(sed -n 1p "$WORK/stderr")"
   sed -n 2p "$WORK/stderr" | grep -Eqx "Exception $class im Modul lintark bei [0-9A-F]{8}\." ||
     fail "box heading: $(sed -n 2p "$WORK/stderr")"
@@ -228,18 +240,23 @@ case_registry_read_only_file() {
 
 case_registry_failures() {
   local -a rows=(
-    # what | a value line, or a whole key, or - for no file | class | message
-    "no file|-|Exception|Lintark: Could not locate Murrelix."
-    "other key|[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Other]|Exception|Lintark: Could not locate Murrelix."
-    "dword value|\"ProgramBase\"=dword:00000001|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
-    "multi string value|\"ProgramBase\"=hex(7):41,00,00,00,00,00|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
-    "binary value|\"ProgramBase\"=hex:41,42|ERegistryException|Ungültiger Datentyp für 'ProgramBase'."
-    "no value|\"Other\"=\"x\"|Exception|Lintark: CreateProcess failed!."
-    "no tool in the folder|\"ProgramBase\"=\"$WORK/empty\"|Exception|Lintark: CreateProcess failed!."
+    # what | a value line, or a whole key, or - for no file | class | message | the line beneath
+    "no file|-|Exception|Lintark: Could not locate Murrelix.|lintark: no key HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake in the registry file $REGISTRY (named by LINTARK_REGISTRY): No such file or directory"
+    "other key|[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Other]|Exception|Lintark: Could not locate Murrelix.|lintark: no key HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake in the registry file $REGISTRY (named by LINTARK_REGISTRY)"
+    "dword value|\"ProgramBase\"=dword:00000001|ERegistryException|Ungültiger Datentyp für 'ProgramBase'.|none"
+    "multi string value|\"ProgramBase\"=hex(7):41,00,00,00,00,00|ERegistryException|Ungültiger Datentyp für 'ProgramBase'.|none"
+    "binary value|\"ProgramBase\"=hex:41,42|ERegistryException|Ungültiger Datentyp für 'ProgramBase'.|none"
+    "no value|\"Other\"=\"x\"|Exception|Lintark: CreateProcess failed!.|lintark: the tool /System/Murrelix.EXE cannot be started: No such file or directory"
+    "no tool in the folder|\"ProgramBase\"=\"$WORK/empty\"|Exception|Lintark: CreateProcess failed!.|lintark: the tool $WORK/empty/System/Murrelix.EXE cannot be started: No such file or directory"
+    "a folder as tool|\"ProgramBase\"=\"$WORK/folder tool\"|Exception|Lintark: CreateProcess failed!.|lintark: the tool $WORK/folder tool/System/Murrelix.EXE cannot be started: Is a directory"
+    "a tool without the execute bit|\"ProgramBase\"=\"$WORK/plain tool\"|Exception|Lintark: CreateProcess failed!.|lintark: the tool $WORK/plain tool/System/Murrelix.EXE cannot be started: Permission denied"
   )
-  local row what lines class message expected_files
+  mkdir -p "$WORK/folder tool/System/Murrelix.EXE" "$WORK/plain tool/System"
+  printf '#!/bin/sh\n' > "$WORK/plain tool/System/Murrelix.EXE"
+  chmod 644 "$WORK/plain tool/System/Murrelix.EXE"
+  local row what lines class message detail expected_files
   for row in "${rows[@]}"; do
-    IFS='|' read -r what lines class message <<< "$row"
+    IFS='|' read -r what lines class message detail <<< "$row"
     rm -f "$REGISTRY" "$TEMP"/*
     if [[ "$lines" == "["* ]]; then
       printf 'REGEDIT4\n\n%s\n' "$lines" > "$REGISTRY"
@@ -247,7 +264,7 @@ case_registry_failures() {
       write_registry "$lines"
     fi
     run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
-    CASE="registry_failures: $what" expect_box "$class" "$message"
+    CASE="registry_failures: $what" expect_box "$class" "$message" "$detail"
     expected_files=""
     [[ "$message" == *CreateProcess* ]] && expected_files="Order.~fm Order_old.~fm "
     CASE="registry_failures: $what" expect_text_files "$expected_files"
@@ -268,20 +285,20 @@ case_run_failures() {
   head -c 300 "$FORMS/Order.dfm" > "$FORMS/Broken.dfm"
   printf 'not a form' > "$FORMS/Plain.dfm"
   local -a rows=(
-    # what | first | second | class | message | files left
-    "no arguments|||Exception|Lintark: The file extension has to be 'dfm'.|"
-    "wrong extension|$FORMS/Order.txt|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.|"
-    "extension of a folder|$FORMS.dfm/Order|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.|"
-    "first form missing|$FORMS/Gone.dfm|$FORMS/Order.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|"
-    "second form missing|$FORMS/Order_old.dfm|$FORMS/Gone.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|Order_old.~fm "
-    "a folder as form|$FORMS/Order_old.dfm|$FORMS|EFOpenError|Datei $FORMS kann nicht geöffnet werden.|Order_old.~fm "
-    "one argument|$FORMS/Order_old.dfm||EFOpenError|Datei  kann nicht geöffnet werden.|Order_old.~fm "
-    "second form cut short|$FORMS/Order_old.dfm|$FORMS/Broken.dfm|EReadError|Stream-Read-Fehler.|Broken.~fm Order_old.~fm "
-    "first file no form|$FORMS/Plain.dfm|$FORMS/Order.dfm|EInvalidImage|Ungültiges Stream-Format.|Plain.~fm "
+    # what | first | second | class | message | files left | the line beneath
+    "no arguments|||Exception|Lintark: The file extension has to be 'dfm'.||none"
+    "wrong extension|$FORMS/Order.txt|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.||none"
+    "extension of a folder|$FORMS.dfm/Order|$FORMS/Order.dfm|Exception|Lintark: The file extension has to be 'dfm'.||none"
+    "first form missing|$FORMS/Gone.dfm|$FORMS/Order.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.||lintark: the form file $FORMS/Gone.dfm cannot be opened: No such file or directory"
+    "second form missing|$FORMS/Order_old.dfm|$FORMS/Gone.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file $FORMS/Gone.dfm cannot be opened: No such file or directory"
+    "a folder as form|$FORMS/Order_old.dfm|$FORMS|EFOpenError|Datei $FORMS kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file $FORMS cannot be opened: Is a directory"
+    "one argument|$FORMS/Order_old.dfm||EFOpenError|Datei  kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file  cannot be opened: No such file or directory"
+    "second form cut short|$FORMS/Order_old.dfm|$FORMS/Broken.dfm|EReadError|Stream-Read-Fehler.|Broken.~fm Order_old.~fm |lintark: the form file that failed to read: $FORMS/Broken.dfm"
+    "first file no form|$FORMS/Plain.dfm|$FORMS/Order.dfm|EInvalidImage|Ungültiges Stream-Format.|Plain.~fm |lintark: the form file that failed to read: $FORMS/Plain.dfm"
   )
-  local row what first second class message files
+  local row what first second class message files detail
   for row in "${rows[@]}"; do
-    IFS='|' read -r what first second class message files <<< "$row"
+    IFS='|' read -r what first second class message files detail <<< "$row"
     rm -f "$TEMP"/*
     if [ "$what" = "no arguments" ]; then
       run_lintark
@@ -290,7 +307,7 @@ case_run_failures() {
     else
       run_lintark "$first" "$second"
     fi
-    CASE="run_failures: $what" expect_box "$class" "$message"
+    CASE="run_failures: $what" expect_box "$class" "$message" "$detail"
     CASE="run_failures: $what" expect_text_files "$files"
   done
   expect_tool_not_started
@@ -409,14 +426,14 @@ case_binary_mode() {
   printf 'object Form1: TForm1\n  Caption = )\nend\n' > "$WORK/broken.txt"
   run_lintark --binary "$WORK/broken.txt" "$FORMS/Order again.dfm"
   expect_status 1
-  [ "$(cat "$WORK/stderr")" = "lintark: Wert erwartet in Zeile 2 (EParserError)" ] ||
+  [ "$(cat "$WORK/stderr")" = "lintark: $WORK/broken.txt: Wert erwartet in Zeile 2 (EParserError)" ] ||
     fail "stderr: $(cat "$WORK/stderr")"
   cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "a failure changed the output file"
   [ "$(cd "$FORMS" && ls -A | grep -c '~')" = 0 ] || fail "a temporary file is left: $(ls -A "$FORMS")"
 
   run_lintark --binary "$WORK/Order.txt" "$WORK/no folder/Order.dfm"
   expect_status 1
-  [ "$(cat "$WORK/stderr")" = "lintark: Datei $WORK/no folder/Order.dfm kann nicht erstellt werden: No such file or directory (EFCreateError)" ] ||
+  [ "$(cat "$WORK/stderr")" = "lintark: $WORK/no folder/Order.dfm: Datei $WORK/no folder/Order.dfm kann nicht erstellt werden: No such file or directory (EFCreateError)" ] ||
     fail "stderr: $(cat "$WORK/stderr")"
   "$LINTARK" --binary - - < "$WORK/Order.txt" | cmp -s - "$FORMS/Order.dfm" || fail "--binary from standard input"
 }
@@ -676,7 +693,7 @@ case_binary_mode_respects_what_it_replaces() {
     IFS='|' read -r path reason <<< "$row"
     run_lintark_promptly --binary "$WORK/Order.txt" "$path"
     CASE="binary_mode_respects_what_it_replaces: $path" expect_status 1
-    [ "$(cat "$WORK/stderr")" = "lintark: Datei $path kann nicht erstellt werden: $reason (EFCreateError)" ] ||
+    [ "$(cat "$WORK/stderr")" = "lintark: $path: Datei $path kann nicht erstellt werden: $reason (EFCreateError)" ] ||
       fail "$path: stderr $(cat "$WORK/stderr")"
   done
   [ -p "$out/Pipe.dfm" ] || fail "the pipe is gone"

@@ -81,6 +81,8 @@ class FakePlatform : public Platform {
   std::vector<FakeModule> modules;
   std::string program_file = "C:\\Programme\\Lintark\\Lintark.exe";
   std::vector<ShownBox> boxes;
+  std::vector<std::string> failure_details;  // the lines shown beneath the boxes
+  std::string registry_description;
   TMemoryStream standard_output;
   std::string standard_error;
   std::vector<std::string> calls;
@@ -128,6 +130,8 @@ class FakePlatform : public Platform {
   std::optional<ModuleInfo> ModuleAt(const void* address) override;
   std::string ProgramFile() override;
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+  void ShowFailureDetail(const std::string& line) override { failure_details.push_back(line); }
+  std::string RegistryDescription() override { return registry_description; }
 
  private:
   std::unique_ptr<TStream> OpenFromTheFileTable(const std::string& path);

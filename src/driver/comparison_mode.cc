@@ -40,7 +40,9 @@ void WriteTextFile(Platform& platform, const std::string& form_file, bool absent
 
 }  // namespace
 
-int RunComparison(Platform& platform) {
+int RunComparison(Platform& platform, ComparisonProgress* progress) {
+  ComparisonProgress unused;
+  ComparisonProgress& at = progress != nullptr ? *progress : unused;
   const std::string temporary_folder = platform.TemporaryFolder();
   if (temporary_folder.empty()) Raise<Exception>(kNoTemporaryFolder, platform.LastErrorText());
   const ProgramArguments arguments = platform.Arguments();
@@ -50,7 +52,9 @@ int RunComparison(Platform& platform) {
   RaiseIfNameOutsideCodePage(platform, first_form_file);
   RaiseIfNameOutsideCodePage(platform, second_form_file);
 
+  at.step = ComparisonProgress::Step::kLocatingTool;
   const std::string tool = LocateComparisonTool(platform);
+  at.step = ComparisonProgress::Step::kPreparing;
 
   // The null device stands for the side of an added or deleted form that does not exist; its
   // empty text is named, and its extension checked, after the form on the other side.
@@ -70,12 +74,16 @@ int RunComparison(Platform& platform) {
 
   if (!HasFormFileExtension(first_named, delimiters)) Raise<Exception>(kWrongExtension);
 
+  at = {ComparisonProgress::Step::kConverting, first_form_file, first_text_file, {}};
   WriteTextFile(platform, first_form_file, first_absent, first_text_file, second_form_file,
                 second_absent);
+  at = {ComparisonProgress::Step::kConverting, second_form_file, second_text_file, {}};
   WriteTextFile(platform, second_form_file, second_absent, second_text_file, first_form_file,
                 first_absent);
 
+  at = {ComparisonProgress::Step::kStartingTool, {}, {}, tool};
   AwaitToolExit(*LaunchComparisonTool(platform, tool, first_text_file, second_text_file));
+  at.step = ComparisonProgress::Step::kEnding;
 
   RemoveTextFile(platform, first_text_file);
   RemoveTextFile(platform, second_text_file);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/comparison_detail.h"
 #include "platform/platform.h"
 
 namespace lintark {
@@ -18,8 +19,9 @@ inline constexpr std::string_view kNoTemporaryFolder =
     "Lintark: No temporary folder of the user's own can be made: %s";
 
 /// Runs one comparison of the form files given as arguments 1 and 2 and returns exit code 0,
-/// whatever the tool's exit status. Raises the first failure of any step.
-int RunComparison(Platform& platform);
+/// whatever the tool's exit status. Raises the first failure of any step; `progress`, when
+/// given, then tells the step and what it worked on.
+int RunComparison(Platform& platform, ComparisonProgress* progress = nullptr);
 
 /// Creates or replaces the text file with the text form of the form file; the text file is
 /// closed before the form file. Raises EFOpenError, EFCreateError or the converter's failures.

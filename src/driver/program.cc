@@ -131,12 +131,22 @@ int ReportToStandardError(const Exception& failure, Platform& platform) {
   return 1;
 }
 
+// The box, and beneath it, where the box is text, what its message leaves out.
+int ReportComparisonFailure(const Exception& failure, const ComparisonProgress& progress,
+                            Platform& platform) {
+  const int exit_code = ReportFailure(failure, platform);
+  const std::string detail = ComparisonFailureDetail(failure, progress, platform);
+  if (!detail.empty()) platform.ShowFailureDetail(detail);
+  return exit_code;
+}
+
 }  // namespace
 
 std::span<const Option> ProgramOptions() { return OptionTable(); }
 
 int RunProgram(Platform& platform) {
   bool option_given = false;
+  ComparisonProgress progress;
   return RunReportingFailures(
       [&] {
         PrepareProcessSettings(platform);
@@ -145,7 +155,7 @@ int RunProgram(Platform& platform) {
         option_given = command.kind == ChosenCommand::Kind::kOption;
         switch (command.kind) {
           case ChosenCommand::Kind::kComparison:
-            return RunComparison(platform);
+            return RunComparison(platform, &progress);
           case ChosenCommand::Kind::kOption:
             return command.option->run(platform, command.arguments);
           case ChosenCommand::Kind::kUsageError:
@@ -156,7 +166,7 @@ int RunProgram(Platform& platform) {
       },
       [&](const Exception& failure) {
         return option_given ? ReportToStandardError(failure, platform)
-                            : ReportFailure(failure, platform);
+                            : ReportComparisonFailure(failure, progress, platform);
       });
 }
 

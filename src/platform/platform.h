@@ -168,8 +168,8 @@ class Platform {
   /// The process's standard input; the stream leaves it open when destroyed.
   virtual InputStream StandardInput() = 0;
   /// The system's own reason for the most recent TemporaryFolder, OpenFormFile, OpenInputFile,
-  /// CreateTextFile, CreateFileBeside, RenameReplacing or ListFolder that failed, in its words and without
-  /// a closing period or line end; empty before any failure.
+  /// CreateTextFile, CreateFileBeside, RenameReplacing, ListFolder or StartProcess that failed,
+  /// in its words and without a closing period or line end; empty before any failure.
   virtual std::string LastErrorText() = 0;
   /// The process's standard output, written unbuffered; owned by the platform.
   virtual TStream& StandardOutput() = 0;
@@ -180,7 +180,11 @@ class Platform {
   /// Opens a key below HKEY_LOCAL_MACHINE with the access asked for; null when it fails.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
                                                            KeyAccess access) = 0;
-  /// Starts the tool; null when it cannot be started.
+  /// Where the local machine's registry is read from, for a message that says where the tool
+  /// was looked for: "the registry file PATH (...)" with what keeps it from being read; empty
+  /// where the registry is the system's own.
+  virtual std::string RegistryDescription() { return {}; }
+  /// Starts the tool; null when it cannot be started (LastErrorText then tells why).
   virtual std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) = 0;
   /// True when the path names an existing file (not a folder) with a representable date.
   virtual bool IsExistingFile(const std::string& path) = 0;
@@ -200,6 +204,9 @@ class Platform {
   /// Shows the modal error box (one OK button, the stop sign) and returns when it has been
   /// dismissed.
   virtual void ShowErrorBox(const std::string& text, const std::string& title) = 0;
+  /// Shows one more line beneath the error box just shown, where that box is text on standard
+  /// error; an error box of its own window stays as it is and shows nothing more.
+  virtual void ShowFailureDetail(const std::string& line) { static_cast<void>(line); }
 };
 
 }  // namespace lintark

@@ -194,7 +194,23 @@ std::unique_ptr<RegistryKey> PosixPlatform::OpenLocalMachineKey(const std::strin
 }
 
 std::unique_ptr<Process> PosixPlatform::StartProcess(const ToolLaunch& launch) {
-  return PosixProcess::Start(launch);
+  errno = 0;
+  std::unique_ptr<Process> process = PosixProcess::Start(launch);
+  if (!process) NoteFailure(errno != 0 ? errno : ENOEXEC, {});
+  return process;
+}
+
+std::string PosixPlatform::RegistryDescription() {
+  const std::string path = RegistryFilePath();
+  const char* variable = std::getenv(std::string(kRegistryFileVariable).c_str());
+  std::string text = "the registry file " + path;
+  if (variable != nullptr && *variable != '\0') {
+    text.append(" (named by ").append(kRegistryFileVariable).append(")");
+  } else {
+    text.append(" (the default; ").append(kRegistryFileVariable).append(" names another)");
+  }
+  if (::access(path.c_str(), R_OK) != 0) text.append(": ").append(std::strerror(errno));
+  return text;
 }
 
 bool PosixPlatform::IsExistingFile(const std::string& path) {
@@ -272,5 +288,7 @@ std::string PosixPlatform::ProgramFile() {
 void PosixPlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   WriteStandardError(title + "\n" + text + "\n");
 }
+
+void PosixPlatform::ShowFailureDetail(const std::string& line) { WriteStandardError(line + "\n"); }
 
 }  // namespace lintark

@@ -86,6 +86,11 @@ class PosixPlatform : public Platform {
   std::string ProgramFile() override;
   /// Writes the title line, the text and a line end to standard error.
   void ShowErrorBox(const std::string& text, const std::string& title) override;
+  /// Writes the line to standard error, beneath the box's text.
+  void ShowFailureDetail(const std::string& line) override;
+  /// "the registry file PATH (named by LINTARK_REGISTRY)", or "(the default; ...)", and the
+  /// reason it cannot be read, if any.
+  std::string RegistryDescription() override;
 
  private:
   /// Notes why a call failed: the errno, and a text of its own where no errno says it.

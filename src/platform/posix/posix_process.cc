@@ -15,11 +15,16 @@ namespace lintark {
 namespace {
 
 // Some C libraries report a failed exec only through the child's exit status 127, which
-// could not be told apart from the tool's own; so what cannot be started is refused first.
+// could not be told apart from the tool's own; so what cannot be started is refused first,
+// with errno telling why.
 bool IsExecutableFile(const std::string& path) {
   struct stat status;
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  if (::stat(path.c_str(), &status) != 0) return false;
+  if (!S_ISREG(status.st_mode)) {
+    errno = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+    return false;
+  }
+  return ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -32,8 +37,10 @@ std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
   }
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, launch.application.c_str(), nullptr, nullptr, argv.data(), environ) !=
-      0) {
+  const int error =
+      ::posix_spawn(&pid, launch.application.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    errno = error;
     return nullptr;
   }
   return std::make_unique<PosixProcess>(pid);

@@ -15,7 +15,7 @@ class PosixProcess : public Process {
  public:
   /// Starts `launch.application` itself (never searched for in PATH, no shell) with the
   /// arguments `launch.argv` and this process's environment. Null when the path is no regular
-  /// executable file or the start fails.
+  /// executable file or the start fails, with errno telling why.
   static std::unique_ptr<PosixProcess> Start(const ToolLaunch& launch);
 
   /// Takes over a child process to await.

@@ -226,7 +226,9 @@ std::unique_ptr<RegistryKey> Win32Platform::OpenLocalMachineKey(const std::strin
 }
 
 std::unique_ptr<Process> Win32Platform::StartProcess(const ToolLaunch& launch) {
-  return Win32Process::Start(launch);
+  std::unique_ptr<Process> process = Win32Process::Start(launch);
+  if (!process) last_error_ = GetLastError();
+  return process;
 }
 
 bool Win32Platform::IsSamePath(const std::string& first, const std::string& second) {
