@@ -142,6 +142,19 @@ case_complete_run() {
   expect_text_files ""
 }
 
+# The README's symbolic link to a comparison program installed elsewhere as the tool.
+case_tool_as_a_symbolic_link() {
+  install_recording_tool "$WORK/installed/compare"
+  mkdir -p "$BASE/System"
+  ln -s "$WORK/installed/compare" "$BASE/System/Murrelix.EXE"
+  program_base_is "$BASE"
+  run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  [ "$(sed -n 1p "$RECORD/args")" = "$BASE/System/Murrelix.EXE" ] ||
+    fail "the tool was started as $(sed -n 1p "$RECORD/args")"
+  text_of "$FORMS/Order.dfm" | cmp -s - "$RECORD/second.txt" || fail "the linked tool got another text"
+}
+
 case_corpus_form_with_blanks_in_its_name() {
   install_recording_tool
   program_base_is "$BASE"

@@ -241,6 +241,32 @@ case_text_mode_failures() {
   grep -qx 'lintark [0-9]*\.[0-9]*\.[0-9]*' "$WORK/win.txt" || fail "version: $(cat "$WORK/win.txt")"
 }
 
+# The converter for version control and the check give what the native program gives: some
+# text and exit code 0 for every file, findings and exit code 1 for damaged forms.
+case_textconv_and_check() {
+  cp "$FORMS/Order.dfm" "$WORK/Order.dfm"
+  head -c 300 "$FORMS/Order.dfm" > "$WORK/Cut.dfm"
+  printf 'object F: TF\r\n<<<<<<< HEAD\r\n  Left = 1\r\n=======\r\n  Left = 2\r\n>>>>>>> b\r\nend\r\n' \
+    > "$WORK/Merged.dfm"
+  printf 'object F: TF\r\n  Left = 1\r\n  Left = 2\r\nend\r\n' > "$WORK/Twice.dfm"
+  local name
+  for name in Order.dfm Cut.dfm Merged.dfm; do
+    run_option --textconv "$name"
+    expect_status 0
+    (cd "$WORK" && "$NATIVE" --textconv "$name") > "$WORK/native.txt"
+    expect_same_file "$WORK/win.txt" "$WORK/native.txt" "--textconv $name"
+  done
+  run_option --check Order.dfm
+  expect_status 0
+  [ -s "$WORK/win.txt" ] && fail "--check of a sound form: $(cat "$WORK/win.txt")"
+  run_option --check Order.dfm Cut.dfm Merged.dfm Twice.dfm
+  expect_status 1
+  (cd "$WORK" && "$NATIVE" --check Order.dfm Cut.dfm Merged.dfm Twice.dfm) > "$WORK/native.txt"
+  expect_same_file "$WORK/win.txt" "$WORK/native.txt" "--check"
+  grep -qx "Twice.dfm:3: property Left set twice (first at line 2)" "$WORK/win.txt" ||
+    fail "--check: $(cat "$WORK/win.txt")"
+}
+
 # A binary form and the text form of the same form compare without a difference, and
 # --binary writes the designer's bytes, as the native program does.
 case_binary_form_against_its_text_form() {
