@@ -8,6 +8,9 @@
 // once for every path in LISTFILE (one a line), "{}" in its arguments replaced by the path, and
 // the figures are for the whole series. Output, one line:
 //   <median seconds A> <median seconds B> <median ratio A/B> <peak KiB A> <peak KiB B>
+//   <median CPU seconds A> <median CPU seconds B> <median CPU ratio A/B>
+// The CPU seconds (user and system) do not count the waits of a busy machine, so their ratio
+// swings less where the times are a few milliseconds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -31,12 +34,15 @@ using Command = std::vector<std::string>;
 
 struct Trial {
   double seconds = 0;
+  double cpu_seconds = 0;
   long peak_kib = 0;
 };
 
+double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+
 // Starts one process with standard output on `null_fd` and waits for it; false when it could
 // not start or did not exit with 0.
-bool RunOnce(const Command& command, int null_fd, long& peak_kib) {
+bool RunOnce(const Command& command, int null_fd, Trial& trial) {
   std::vector<char*> argv;
   for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -53,7 +59,8 @@ bool RunOnce(const Command& command, int null_fd, long& peak_kib) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return false;
-  peak_kib = std::max(peak_kib, usage.ru_maxrss);
+  trial.peak_kib = std::max(trial.peak_kib, usage.ru_maxrss);
+  trial.cpu_seconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "process_timer: %s did not succeed (status %d)\n", argv[0], status);
     return false;
@@ -74,10 +81,10 @@ bool RunTrial(const Command& command, const std::vector<std::string>& paths, int
   trial = Trial{};
   const auto start = std::chrono::steady_clock::now();
   if (paths.empty()) {
-    if (!RunOnce(command, null_fd, trial.peak_kib)) return false;
+    if (!RunOnce(command, null_fd, trial)) return false;
   } else {
     for (const auto& path : paths) {
-      if (!RunOnce(WithPath(command, path), null_fd, trial.peak_kib)) return false;
+      if (!RunOnce(WithPath(command, path), null_fd, trial)) return false;
     }
   }
   trial.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -123,7 +130,7 @@ int main(int argc, char** argv) {
   if (runs < 1 || commands[0].empty() || commands[1].empty()) return Usage();
 
   const int null_fd = open("/dev/null", O_WRONLY);
-  std::vector<double> seconds[2], ratios;
+  std::vector<double> seconds[2], cpu_seconds[2], ratios, cpu_ratios;
   long peak[2] = {0, 0};
   // One warm-up pair first, then the measured pairs, the order swapped every other pair.
   for (int run = -1; run < runs; ++run) {
@@ -135,11 +142,14 @@ int main(int argc, char** argv) {
     if (run < 0) continue;
     for (int c = 0; c < 2; ++c) {
       seconds[c].push_back(trials[c].seconds);
+      cpu_seconds[c].push_back(trials[c].cpu_seconds);
       peak[c] = std::max(peak[c], trials[c].peak_kib);
     }
     ratios.push_back(trials[0].seconds / trials[1].seconds);
+    cpu_ratios.push_back(trials[0].cpu_seconds / std::max(trials[1].cpu_seconds, 1e-6));
   }
-  std::printf("%.6f %.6f %.3f %ld %ld\n", Median(seconds[0]), Median(seconds[1]), Median(ratios),
-              peak[0], peak[1]);
+  std::printf("%.6f %.6f %.3f %ld %ld %.6f %.6f %.3f\n", Median(seconds[0]), Median(seconds[1]),
+              Median(ratios), peak[0], peak[1], Median(cpu_seconds[0]), Median(cpu_seconds[1]),
+              Median(cpu_ratios));
   return 0;
 }
