@@ -59,6 +59,8 @@ TEST(TextReaderTest, EachValueTakesTheKindTheDesignerStores) {
       {"2147483647", FormBytes().Int32(2147483647)},
       {"2147483648", FormBytes().Int64(2147483648)},
       {"-9223372036854775808", FormBytes().Int64(INT64_MIN)},
+      {"-999999999999999999", FormBytes().Int64(-999999999999999999)},
+      {"0000000000000000000042", FormBytes().Int8(42)},
       {"$FF", FormBytes().Int16(255)},
       {"1.5", FormBytes().Float80(0xC000000000000000, 0x3FFF)},
       {"-2E3", FormBytes().Float80(0xFA00000000000000, 0xC009)},

@@ -76,7 +76,11 @@ class TextReader {
   }
 
   void ParseHeading();
+  /// The current token as a name (an identifier of at most 255 bytes), then the next token;
+  /// WriteName writes it as a short text instead.
   std::string TakeName();
+  void WriteName();
+  const std::string& CheckedName() const;
   void ParseProperty();
   bool AtEmptyIdentifier();
   void ParseValue(ValuePlace place);
@@ -169,16 +173,25 @@ void TextReader::ParseHeading() {
 }
 
 std::string TextReader::TakeName() {
-  if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
-  if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
-  std::string name = scanner_.Text();
+  std::string name = CheckedName();
   scanner_.Next();
   return name;
 }
 
+void TextReader::WriteName() {
+  output_.WriteShortText(CheckedName());
+  scanner_.Next();
+}
+
+const std::string& TextReader::CheckedName() const {
+  if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
+  if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
+  return scanner_.Text();
+}
+
 void TextReader::ParseProperty() {
   BeginPiece(TextFormPiece::kProperty);
-  output_.WriteShortText(TakeName());
+  WriteName();
   const std::int32_t line = scanner_.Line();
   Expect('=', kExpectedEquals);
   if (scanner_.Line() > line && AtEmptyIdentifier()) {
@@ -292,6 +305,16 @@ Bits TextReader::FloatInRange(const std::optional<Bits>& value, const DecimalNum
   return number.negative ? largest.negative : largest.positive;
 }
 
+// A decimal integer of at most 18 digits (never beyond the 64-bit range), with its sign; nothing
+// for longer ones and for an empty text.
+std::optional<std::int64_t> SmallInteger(std::string_view digits, bool negative) {
+  constexpr std::size_t kDigitsThatAlwaysFit = 18;
+  if (digits.empty() || digits.size() > kDigitsThatAlwaysFit) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (char digit : digits) magnitude = magnitude * 10 + (digit - '0');
+  return negative ? -magnitude : magnitude;
+}
+
 // An integer token in [lowest, highest]: decimal, or hexadecimal after '$'.
 std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) {
   if (scanner_.Kind() != TokenKind::kNumber) scanner_.Fail(kExpectedInteger);
@@ -307,13 +330,14 @@ std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) 
     std::uint64_t magnitude = 0;
     for (char c : text) magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
     if (text.size() <= 16) value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
-  } else if (text.find_first_not_of("0123456789") == std::string_view::npos) {
+  } else if (text.find_first_not_of("0123456789") != std::string_view::npos) {
+    scanner_.Fail(kExpectedInteger);
+  } else if (value = SmallInteger(text, negative); !value) {
+    // More digits than always fit: the decimal reader judges the range.
     const std::optional<DecimalNumber> number = ParseDecimalNumber(scanner_.Text());
     if (!number) scanner_.Fail(kExpectedInteger);
     value = IntegerFromDecimal(*number);
     if (!value) scanner_.Fail(kExpectedNumberInRange);
-  } else {
-    scanner_.Fail(kExpectedInteger);
   }
   if (!value || *value < lowest || *value > highest) scanner_.Fail(kExpectedNumberInRange);
   scanner_.Next();
@@ -344,7 +368,7 @@ void TextReader::ParseSet() {
   if (!scanner_.IsSymbol(']')) {
     for (;;) {
       if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedSetMember);
-      output_.WriteShortText(TakeName());
+      WriteName();
       if (!scanner_.IsSymbol(',')) break;
       scanner_.Next();
     }
