@@ -1,6 +1,5 @@
 #include "driver/check_mode.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,16 +11,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::int32_t kReadBlockSize = 64 * 1024;
-
-std::string ReadAll(TStream& input) {
-  std::string bytes;
-  std::array<char, kReadBlockSize> block;
-  for (std::int32_t got; (got = input.Read(block.data(), kReadBlockSize)) > 0;) {
-    bytes.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
 
 void WriteOut(Platform& platform, const std::string& text) {
   platform.StandardOutput().Write(text.data(), static_cast<std::int32_t>(text.size()));
@@ -32,7 +21,7 @@ std::vector<Finding> CheckFile(Platform& platform, const std::string& path) {
   std::vector<Finding> findings;
   RunReportingFailures(
       [&] {
-        findings = FindFormProblems(ReadAll(*OpenInputOrRaise(platform, path)));
+        findings = FindFormProblems(ReadInputOrRaise(platform, path));
         return 0;
       },
       [&](const Exception& failure) {

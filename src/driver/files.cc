@@ -1,6 +1,7 @@
 #include "driver/files.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -96,6 +97,16 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
   if (!input.stream) Raise<EFOpenError>(kCannotOpenFile, path);
   if (input.seekable) return std::move(input.stream);
   return ReadWhole(*input.stream, use, limit);
+}
+
+std::string ReadInputOrRaise(Platform& platform, const std::string& path) {
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  std::string bytes;
+  std::array<char, kCopyBlockSize> block;
+  for (std::int32_t got; (got = input->Read(block.data(), kCopyBlockSize)) > 0;) {
+    bytes.append(block.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
 }
 
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path) {

@@ -46,6 +46,10 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
                                           InputUse use = InputUse::kAnyContent,
                                           std::int64_t limit = kLongestUnseekableInput);
 
+/// The whole content of the input OpenInputOrRaise opens for any content, for a mode that
+/// reads a file more than once.
+std::string ReadInputOrRaise(Platform& platform, const std::string& path);
+
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the
 /// platform cannot create it.
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path);

@@ -1,6 +1,5 @@
 #include "driver/textconv_mode.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,7 +17,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::int32_t kReadBlockSize = 64 * 1024;
 constexpr std::size_t kDescribedBytes = 8;
 
 // Takes whatever is written and keeps nothing: a text form is read once only to learn that
@@ -54,17 +52,6 @@ class WatchedStream : public TStream {
   bool written_ = false;
   bool ends_line_ = false;
 };
-
-// Version control reads the converter's output whole anyway, so the file is held whole too:
-// it may be read once as a form and then again as lines.
-std::string ReadAll(TStream& input) {
-  std::string bytes;
-  std::array<char, kReadBlockSize> block;
-  for (std::int32_t got; (got = input.Read(block.data(), kReadBlockSize)) > 0;) {
-    bytes.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
 
 void WriteOut(TStream& output, std::string_view text) {
   // Standard output takes a block of any size; a reader that went away takes nothing, and
@@ -145,7 +132,9 @@ int RunTextconvMode(Platform& platform, const OptionArguments& arguments) {
   const std::string& path = arguments.operands[0];
   RunReportingFailures(
       [&] {
-        const std::string file = ReadAll(*OpenInputOrRaise(platform, path));
+        // Version control reads the converter's output whole anyway, so the file is held
+        // whole too: it may be read once as a form and then again as lines.
+        const std::string file = ReadInputOrRaise(platform, path);
         WriteTextForVersionControl(file, utf8.table.get(), platform.StandardOutput());
         return 0;
       },
