@@ -579,6 +579,13 @@ case_interrupt_during_a_run() {
     touch "$RECORD/release"
     await_file "$RECORD/ended" || fail "$signal: the tool was ended too"
   done
+
+  # A text file grown past the file size limit: the system's SIGXFSZ ends the run, and the texts
+  # go with it.
+  (ulimit -f 0; exec "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm") > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  [ "$status" = $((128 + $(kill -l XFSZ))) ] || fail "XFSZ: exit status $status"
+  CASE="interrupt_during_a_run: XFSZ" expect_text_files ""
 }
 
 # ---- Concurrent runs, and what --binary replaces -------------------------------------------
