@@ -646,6 +646,21 @@ RUN
   echo "$shown of $runs runs reached their tool"
 }
 
+# On a file system without hard links or an exclusive rename, a text file is created at its
+# path directly, and the run goes as anywhere else.
+case_text_files_without_links() {
+  [ -f "${LINTARK_TEST_PRELOAD:-}" ] || { echo "SKIP: no preload library given"; return; }
+  install_recording_tool
+  program_base_is "$BASE"
+  LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_NO_LINKS=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
+    run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+  expect_status 0
+  text_of "$FORMS/Order_old.dfm" | cmp -s - "$RECORD/first.txt" || fail "first text"
+  text_of "$FORMS/Order.dfm" | cmp -s - "$RECORD/second.txt" || fail "second text"
+  expect_text_files ""
+}
+
 case_many_same_name_runs_at_once() { concurrent_same_name_runs 2000 0; }
 
 case_same_name_runs_with_a_widened_race() { concurrent_same_name_runs 300 3000; }

@@ -1,11 +1,14 @@
 // A library the end-to-end tests put before the C library (LD_PRELOAD) to widen the windows of
 // a race on purpose: flock() waits a random time of up to $LINTARK_TEST_FLOCK_DELAY_US
 // microseconds first, and a write() to a descriptor other than 0 to 2 waits
-// $LINTARK_TEST_WRITE_DELAY_US. Without those variables every call goes straight through.
+// $LINTARK_TEST_WRITE_DELAY_US. With $LINTARK_TEST_NO_LINKS set, link() and renameat2() fail as
+// on a file system that has neither (EPERM, EINVAL). Without those variables every call goes
+// straight through.
 #include <dlfcn.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
@@ -35,6 +38,25 @@ extern "C" int flock(int fd, int operation) {
   static unsigned seed = static_cast<unsigned>(getpid());
   if (longest > 0) SleepMicroseconds(static_cast<long>(rand_r(&seed) % (longest + 1)));
   return next(fd, operation);
+}
+
+extern "C" int link(const char* from, const char* to) {
+  static const auto next = Next<int (*)(const char*, const char*)>("link");
+  if (std::getenv("LINTARK_TEST_NO_LINKS") != nullptr) {
+    errno = EPERM;
+    return -1;
+  }
+  return next(from, to);
+}
+
+extern "C" int renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                         unsigned flags) {
+  static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  if (std::getenv("LINTARK_TEST_NO_LINKS") != nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  return next(from_folder, from, to_folder, to, flags);
 }
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
