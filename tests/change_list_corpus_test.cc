@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "corpus_forms.h"
 #include "formconv/form_file.h"
 #include "formtree/change_list.h"
 #include "formtree/change_text.h"
@@ -18,24 +16,6 @@
 
 namespace lintark {
 namespace {
-
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::filesystem::path> CorpusForms() {
-  std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"binary", "text"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 std::string TextOf(const std::string& file) {
   TMemoryStream input(file);
@@ -55,7 +35,7 @@ TEST(ChangeListCorpusTest, EveryFormAgainstItselfAndItsTextHasNoChange) {
   ASSERT_EQ(forms.size(), 390u);
   for (const auto& path : forms) {
     SCOPED_TRACE(path.parent_path().filename().string() + "/" + path.filename().string());
-    const std::string file = ReadFile(path);
+    const std::string file = ReadCorpusFile(path);
     try {
       const FormTree form = ReadFormTree(file);
       const FormTree again = ReadFormTree(file);

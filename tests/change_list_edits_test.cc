@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "corpus_forms.h"
 #include "formtree/change_list.h"
 #include "formtree/change_text.h"
 #include "formtree/tree_reader.h"
@@ -17,24 +15,6 @@
 
 namespace lintark {
 namespace {
-
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::filesystem::path> CorpusForms() {
-  std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"binary", "text"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 // A change as the test compares it: its kind, where, and the property with its indexes taken
 // out ("Columns.Width"), since equal lines or items may be told apart at another index. A move
@@ -159,7 +139,7 @@ void ExpectChangesOfEdits(const FormTree& form, Draw draw) {
 class ChangeListEditsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const auto& path : CorpusForms()) forms_->push_back(ReadFormTree(ReadFile(path)));
+    for (const auto& path : CorpusForms()) forms_->push_back(ReadFormTree(ReadCorpusFile(path)));
   }
   static void TearDownTestSuite() { forms_->clear(); }
 
