@@ -8,7 +8,8 @@ failures; fuzzing starts from them, and CTest replays them with every input foun
 Files this script writes begin with "seed-"; regression inputs found by fuzzing sit beside
 them under their own names. The seeds of text_form_fuzzer, text forms written by hand and two
 binary streams, are kept as they are in seeds/text_form_fuzzer/ and not written here; nor are
-those of form_tree_fuzzer, copies of a few of both kept in seeds/form_tree_fuzzer/. Run it
+those of form_tree_fuzzer, copies of a few of both kept in seeds/form_tree_fuzzer/, nor those
+of change_list_fuzzer, pairs of small text forms kept in seeds/change_list_fuzzer/. Run it
 from anywhere: python3 fuzz/make_seeds.py
 """
 
