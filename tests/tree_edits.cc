@@ -82,12 +82,17 @@ bool Overlap(const Place& a, const Place& b) {
   return a.kind == Place::kChildren;
 }
 
-// Every object whose path names it alone, with its path.
-void AddressableObjects(Object& root, Object& object, const std::string& path,
+// Every object whose path names it alone (no earlier sibling on the way has its name), with
+// its path.
+void AddressableObjects(Object& object, const std::string& path,
                         std::vector<std::pair<std::string, Object*>>& out) {
-  if (FindObject(root, path) == &object) out.emplace_back(path, &object);
+  out.emplace_back(path, &object);
+  std::set<std::string_view> names;
   for (Object& child : object.children) {
-    if (!child.name.empty()) AddressableObjects(root, child, Join(path, child.name), out);
+    if (!child.name.empty() && child.name.find('.') == std::string::npos &&
+        names.insert(child.name).second) {
+      AddressableObjects(child, Join(path, child.name), out);
+    }
   }
 }
 
@@ -353,7 +358,7 @@ std::optional<Edit> TreeEditor::Change(FormTree& tree, const std::string& path,
 
 std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
   std::vector<std::pair<std::string, Object*>> objects;
-  AddressableObjects(tree.root, tree.root, tree.root.name, objects);
+  AddressableObjects(tree.root, tree.root.name, objects);
   Edit edit;
   edit.kind = kind;
   // The properties of addressable objects that `accepts`, as (object, index).

@@ -1,5 +1,6 @@
 #include "formtree/tree_values.h"
 
+#include <charconv>
 #include <string>
 
 #include "base/exceptions.h"
@@ -28,17 +29,6 @@ Value OnlyValue(std::string_view value_text) {
   Value value = std::move(tree.root.properties.front().value);
   ForgetSources(value);
   return value;
-}
-
-// The bytes that `encode` writes through a BinaryFormWriter.
-template <class Encode>
-std::string Encoded(Encode encode) {
-  TMemoryStream stream;
-  TWriter writer(stream, kFilerBufferSize);
-  BinaryFormWriter binary(writer);
-  encode(binary);
-  writer.FlushOutput();
-  return stream.Data();
 }
 
 }  // namespace
@@ -99,33 +89,44 @@ Value ListValue(std::vector<Value> elements) {
 Value CollectionValue(std::vector<CollectionItem> items) {
   Value collection;
   collection.kind = Value::Kind::kCollection;
-  collection.binary.assign(1, static_cast<char>(tagCollection));
+  TMemoryStream stream;
+  TWriter writer(stream, kFilerBufferSize);
+  BinaryFormWriter binary(writer);
+  binary.WriteTag(tagCollection);
   collection.text.assign(1, '<');
   for (const CollectionItem& item : items) {
     collection.text += kLineEnd;
     collection.text += "    item";
     if (item.order) {
-      collection.binary += ReadValue(*item.order).binary;
+      std::int64_t order = 0;
+      const std::string& digits = *item.order;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), order);
+      if (error != std::errc() || end != digits.data() + digits.size()) {
+        Raise<EParserError>(kExpectedInteger, "1");
+      }
+      binary.WriteInteger(order);
       collection.text += " [";
-      collection.text += *item.order;
+      collection.text += digits;
       collection.text += "]";
     }
     collection.text += kLineEnd;
-    collection.binary.push_back(static_cast<char>(tagList));
+    binary.WriteTag(tagList);
     for (const Property& property : item.properties) {
-      collection.binary +=
-          Encoded([&](BinaryFormWriter& binary) { binary.WriteShortText(property.name); });
-      collection.binary += property.value.binary;
+      binary.WriteShortText(property.name);
+      writer.AppendBytes(property.value.binary.data(),
+                         static_cast<std::int32_t>(property.value.binary.size()));
       collection.text += "      ";
       collection.text += property.name;
       collection.text += " = ";
       collection.text += ReindentedText(property.value.text, 2, kLineEnd);
       collection.text += kLineEnd;
     }
-    collection.binary.push_back(static_cast<char>(tagEndOfList));
+    binary.WriteTag(tagEndOfList);
     collection.text += "    end";
   }
-  collection.binary.push_back(static_cast<char>(tagEndOfList));
+  binary.WriteTag(tagEndOfList);
+  writer.FlushOutput();
+  collection.binary = stream.Data();
   collection.text += ">";
   collection.items = std::move(items);
   return collection;
