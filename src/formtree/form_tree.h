@@ -2,11 +2,20 @@
 // stored, so that whatever nobody changed can be written again byte for byte. The merge, the
 // change list and the picture work on it; the streaming conversion of --text does not.
 //
-// A tree is read from a binary form file (resource header and binary form stream, or a bare
-// binary form stream) or from a text form. Every value keeps its tagged bytes (as stored, for a
+// A tree is read (ReadFormTree, formtree/tree_reader.h) from a binary form file (resource
+// header and binary form stream, or a bare binary form stream) or from a text form, and written
+// (WriteFormTree, formtree/tree_writer.h) in either storage kind. Every value keeps its tagged bytes (as stored, for a
 // binary form; as the text reader encodes them, for a text form) and its text as the text
 // writer writes it; two values are equal when their texts are equal, so a binary form and its
 // own text form hold equal trees. A text form's nodes also keep their exact source lines.
+//
+// The sources of a text form cut it without a gap or an overlap, so that the sources of all its
+// nodes, in order, are the file again (see formtree/text_pieces.h): each runs from where the one
+// before it ended (blank lines before a node are its own) through the end of its last line. Only
+// where the text goes on after a node on the same line (two properties on one line, the ")" or
+// ">" behind the last element or item) does the node's source end at its last token instead.
+// Whoever changes a node of a text form clears its source (ForgetSources in
+// formtree/tree_values.h), and the tree writer writes it anew in the writer's notation.
 #ifndef LINTARK_FORMTREE_FORM_TREE_H_
 #define LINTARK_FORMTREE_FORM_TREE_H_
 
@@ -31,8 +40,8 @@ struct CollectionItem {
   /// The order value's text, when the item has one.
   std::optional<std::string> order;
   std::vector<Property> properties;
-  /// For a text form: the item's exact source lines ("item" line through "end" line, line ends
-  /// included). Empty for a binary form.
+  /// For a text form: the item's exact source lines, "item" line through "end" line (the last
+  /// item's without the ">" that follows it). Empty for a binary form.
   std::string source;
 };
 
@@ -54,7 +63,8 @@ struct Value {
   std::vector<Value> elements;
   /// kCollection: the items.
   std::vector<CollectionItem> items;
-  /// For a text form, an element of a list: its exact source lines. Empty otherwise.
+  /// For a text form, an element of a list: its exact source lines (the last element's without
+  /// the ")" that follows it). Empty otherwise.
   std::string source;
 };
 
@@ -62,10 +72,10 @@ struct Value {
 struct Property {
   std::string name;
   Value value;
-  /// For a text form: the property's exact source lines, from the start of its first line to
-  /// its last line end, included. Empty for a binary form.
+  /// For a text form: the property's exact source lines, through its last line end. Empty for
+  /// a binary form.
   std::string source;
-  /// For a text form: the line the property begins on, counted from 1; 0 for a binary form.
+  /// For a text form: the line of the property's name, counted from 1; 0 for a binary form.
   std::int32_t line = 0;
 };
 
