@@ -211,13 +211,20 @@ std::unique_ptr<PosixFileStream> PosixFileStream::Create(const std::string& path
   bool created = false;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kTextFileAttempts; ++attempt) {
-    fd = CreateNewTextFile(path);
-    created = fd >= 0;
-    if (fd >= 0 || errno != EEXIST) break;
-    bool again = false;
-    fd = OpenExistingTextFile(path, again);
-    if (fd < 0 && !again) return nullptr;
-    if (fd < 0) errno = EWOULDBLOCK;  // in case this was the last attempt
+    // The file there is looked at first, so that a leftover text is reused where no new file
+    // could be made (a folder the user may no longer write to).
+    struct stat there;
+    if (::lstat(path.c_str(), &there) != 0) {
+      if (errno != ENOENT) return nullptr;
+      fd = CreateNewTextFile(path);
+      created = fd >= 0;
+      if (fd < 0 && errno != EEXIST) return nullptr;
+    } else {
+      bool again = false;
+      fd = OpenExistingTextFile(path, again);
+      if (fd < 0 && !again) return nullptr;
+    }
+    if (fd < 0) errno = EWOULDBLOCK;  // the name is busy, should this be the last attempt
   }
   if (fd < 0) return nullptr;
   // Only now, with the file checked and locked, is it emptied, and only when it holds
