@@ -121,8 +121,14 @@ const std::vector<Option>& OptionTable() {
   return table;
 }
 
-void PrepareProcessSettings(Platform& platform) {
-  SetDecimalSeparator(platform.LocaleDecimalSeparator());
+// The lead bytes decide where the text writer cuts a string, so every mode takes them. The
+// locale's decimal separator is taken for the comparison run only: the converter writes every
+// number with "." whatever it is, and reading the locale costs a text-mode process a good part
+// of its start-up.
+void PrepareProcessSettings(Platform& platform, const ChosenCommand& command) {
+  if (command.kind == ChosenCommand::Kind::kComparison) {
+    SetDecimalSeparator(platform.LocaleDecimalSeparator());
+  }
   SetProcessLeadByteSet(platform.SystemLeadByteSet());
 }
 
@@ -149,9 +155,9 @@ int RunProgram(Platform& platform) {
   ComparisonProgress progress;
   return RunReportingFailures(
       [&] {
-        PrepareProcessSettings(platform);
         const ChosenCommand command =
             ChooseCommand(ProgramOptions(), ProgramArgumentList(platform.Arguments()));
+        PrepareProcessSettings(platform, command);
         option_given = command.kind == ChosenCommand::Kind::kOption;
         switch (command.kind) {
           case ChosenCommand::Kind::kComparison:
