@@ -27,7 +27,9 @@ namespace lintark {
 class TReader : public TFiler {
  public:
   /// Reads from `stream` (not owned) in requests of `buffer_size` bytes.
-  TReader(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size) {}
+  TReader(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size, kBufferSlack) {
+    std::memset(buffer_.get(), 0, static_cast<std::size_t>(buffer_size + kBufferSlack));
+  }
   /// Moves the stream back over the buffered bytes that were not consumed.
   ~TReader() override;
 
@@ -142,8 +144,11 @@ class TReader : public TFiler {
 
   /// How many bytes the buffer holds that have not been consumed.
   std::int32_t BufferedBytes() const { return buffer_end_ - buffer_pos_; }
-  /// The buffered bytes from the next one on (BufferedBytes() of them), nothing consumed; they
-  /// stay valid until the next read.
+  /// The bytes behind the buffered ones that may be read too, though they hold nothing of the
+  /// stream: a caller may copy a short text from the buffer in one block of this size.
+  static constexpr std::int32_t kBufferSlack = 64;
+  /// The buffered bytes from the next one on (BufferedBytes() of them, and kBufferSlack more that
+  /// may be read), nothing consumed; they stay valid until the next read.
   const unsigned char* BufferedData() const { return buffer_.get() + buffer_pos_; }
   /// Consumes `count` of the buffered bytes (at most BufferedBytes()).
   void SkipBuffered(std::int32_t count) {

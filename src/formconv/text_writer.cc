@@ -461,6 +461,18 @@ inline bool CutsCharacter(std::string_view units, std::size_t e, const CodePageT
 // Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
 inline bool CutsCharacter(std::u16string_view, std::size_t, const CodePageTable*) { return false; }
 
+// Copies a text of `count` bytes from the reader's buffer, whose slack may be read: a text of
+// up to 32 bytes as one block of 32, whatever its length; the bytes beyond it land in the room
+// beyond the text, which the next piece overwrites.
+inline char* CopyFromBuffer(char* out, const unsigned char* from, std::size_t count) {
+  static_assert(TReader::kBufferSlack >= 32);
+  if (count <= 32) {
+    std::memcpy(out, from, 32);
+    return out + count;
+  }
+  return CopyShort(out, reinterpret_cast<const char*>(from), count);
+}
+
 // Copies a run of at most one line of units: two overlapping moves of 32 bytes where one
 // does not hold it.
 inline char* CopyRun(char* out, const char* from, std::size_t count) {
@@ -509,14 +521,15 @@ char* PutStringLine(std::string_view units, std::size_t& p, std::size_t line_sta
   return out;
 }
 
-// An 8-bit string of `length` bytes at `text`, shorter than a line, quoted and #-coded.
+// An 8-bit string of `length` bytes at `text` in the reader's buffer, shorter than a line, quoted
+// and #-coded.
 BufferedValue PutShortString(const unsigned char* text, std::uint8_t length, char* out) {
   const char* units = reinterpret_cast<const char*>(text);
   if (length == 0) return {text, CopyText(out, "''")};
   // Most strings need no #-code: one scan and one copy.
   if (FindCharacterCode(units, 0, length) == length) {
     *out = '\'';
-    out = CopyShort(out + 1, units, length);
+    out = CopyFromBuffer(out + 1, text, length);
     *out = '\'';
     return {text + length, out + 1};
   }
@@ -596,7 +609,7 @@ char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigne
     case tagIdent:
       if (available < 2 + data[0]) return nullptr;
       consume(1 + data[0]);
-      return CopyShort(out, reinterpret_cast<const char*>(data) + 1, data[0]);
+      return CopyFromBuffer(out, data + 1, data[0]);
     case tagShortString: {
       // A string of a whole line or more may be cut across lines; one in UTF-8 is decoded.
       if (available < 2 + data[0] || data[0] >= kStringLineUnits || utf8_ != nullptr) return nullptr;
@@ -625,7 +638,7 @@ bool TextFormWriter::WriteBufferedPropertyLine() {
   if (width > kShortIndent || buffered < 2 || buffered < 2 + data[0]) return false;
   const std::uint8_t name_length = data[0];
   char* const room = writer_.Room();
-  char* out = CopyShort(PutIndent(room), reinterpret_cast<const char*>(data) + 1, name_length);
+  char* out = CopyFromBuffer(PutIndent(room), data + 1, name_length);
   std::memcpy(out, " = ", 3);
   // Committed first: when the value cannot be written, the name reaches the output as it does
   // on the general path.
