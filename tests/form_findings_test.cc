@@ -78,20 +78,13 @@ TEST(FormFindingsTest, FindsTheDamageOfMergesInTextAndBinaryForms) {
        "", ""},
       {"a stray end: the rest of the form after the root's end",
        "object F: TF\n  object A: TA\n  end\nend\n  object B: TB\n  end\nend\n",
-       "5: STRAY\n", "-"},
-      {"a line missing its equals sign", "object F: TF\n  Left 1\nend\n", "2: PARSER\n", "-"},
+       "5: Text nach dem Ende des Formulars in Zeile 5 (EParserError)\n", "-"},
+      {"a line missing its equals sign", "object F: TF\n  Left 1\nend\n",
+       "2: '=' erwartet in Zeile 2 (EParserError)\n", "-"},
   };
   for (const FindingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<Finding> findings = FindFormProblems(c.text);
-    if (c.text_findings.ends_with(": STRAY\n") || c.text_findings.ends_with(": PARSER\n")) {
-      // What the text reader says of these is its own; the line is the check's.
-      ASSERT_EQ(findings.size(), 1u);
-      EXPECT_EQ(findings[0].place + ": ", c.text_findings.substr(0, c.text_findings.find(' ') + 1));
-      EXPECT_FALSE(findings[0].message.empty());
-    } else {
-      EXPECT_EQ(Lines(findings), c.text_findings);
-    }
+    EXPECT_EQ(Lines(FindFormProblems(c.text)), c.text_findings);
     if (c.binary_findings != "-") {
       EXPECT_EQ(Lines(FindFormProblems(BinaryOf(c.text))), c.binary_findings);
     }

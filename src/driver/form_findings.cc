@@ -23,17 +23,6 @@ bool IsConflictMarker(std::string_view line) {
   return line.size() == kMarkerLength || line[kMarkerLength] == ' ';
 }
 
-// The number of lines that begin before `offset`, so the line of the byte at `offset`.
-std::int32_t LineAt(std::string_view file, std::size_t offset) {
-  std::int32_t line = 1;
-  for (std::size_t i = 0; i < offset && i < file.size(); ++i) {
-    if (file[i] == '\n' || (file[i] == '\r' && (i + 1 == file.size() || file[i + 1] != '\n'))) {
-      ++line;
-    }
-  }
-  return line;
-}
-
 std::string UpperCased(std::string_view name) {
   std::string upper(name);
   for (char& c : upper) c = AsciiUpper(c);
@@ -145,19 +134,6 @@ std::int64_t LineNumber(std::string_view place) {
   return number;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
-
-// A text form's stray text after the root's "end" line.
-void CheckTrailing(std::string_view file, const FormTree& tree, std::vector<Finding>& findings) {
-  if (tree.storage != StorageKind::kText) return;
-  const std::string_view trailing = tree.trailing;
-  const std::size_t stray = std::find_if_not(trailing.begin(), trailing.end(), IsSeparator) -
-                            trailing.begin();
-  if (stray == trailing.size()) return;
-  const std::size_t offset = file.size() - trailing.size() + stray;
-  findings.push_back({std::to_string(LineAt(file, offset)), "text after the root object's end"});
-}
-
 // The object path the text writer had reached in `partial`, the text it wrote before a
 // failure: the names of the headings not yet closed by their "end".
 std::string OpenObjectPath(std::string_view partial) {
@@ -240,8 +216,8 @@ std::vector<Finding> FindFormProblems(std::string_view file) {
     findings.push_back(Unreadable(file, failure));
     return findings;
   }
+  // Text after the root object's end is refused by the text reader, naming its line.
   TreeCheck(findings).Check(tree->root);
-  CheckTrailing(file, *tree, findings);
   if (tree->storage == StorageKind::kText) {
     std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
       return LineNumber(a.place) < LineNumber(b.place);
