@@ -71,8 +71,8 @@ TEST_F(BinaryModeTest, AFailureLeavesTheOutputFileAsItWas) {
   } cases[] = {
       // The input is named for a failure to read it, the output for one to write it.
       {"object Box1: TBox\n  Width 300\nend\n", "",
-       "lintark: Main.txt: '=' erwartet in Zeile 2 (EParserError)\n"},
-      {BrokenFormFile(), "", "lintark: Main.txt: Stream-Read-Fehler (EReadError)\n"},
+       "lintark: Main.txt: '=' erwartet in Zeile 2 (EParserError at byte 26)\n"},
+      {BrokenFormFile(), "", "lintark: Main.txt: Stream-Read-Fehler (EReadError at byte 29)\n"},
       {kTinyFormAsText, "Main.dfm",
        "lintark: Main.dfm: Datei Main.dfm kann nicht erstellt werden: folder not writable "
        "(EFCreateError)\n"},

@@ -439,7 +439,7 @@ case_binary_mode() {
   printf 'object Form1: TForm1\n  Caption = )\nend\n' > "$WORK/broken.txt"
   run_lintark --binary "$WORK/broken.txt" "$FORMS/Order again.dfm"
   expect_status 1
-  [ "$(cat "$WORK/stderr")" = "lintark: $WORK/broken.txt: Wert erwartet in Zeile 2 (EParserError)" ] ||
+  [ "$(cat "$WORK/stderr")" = "lintark: $WORK/broken.txt: Wert erwartet in Zeile 2 (EParserError at byte 33)" ] ||
     fail "stderr: $(cat "$WORK/stderr")"
   cmp -s "$FORMS/Order again.dfm" "$FORMS/Order.dfm" || fail "a failure changed the output file"
   [ "$(cd "$FORMS" && ls -A | grep -c '~')" = 0 ] || fail "a temporary file is left: $(ls -A "$FORMS")"

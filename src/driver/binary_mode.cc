@@ -1,10 +1,11 @@
 #include "driver/binary_mode.h"
 
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 
 #include "base/exceptions.h"
+#include "driver/counting_stream.h"
 #include "driver/failure.h"
 #include "driver/files.h"
 #include "driver/replacement_file.h"
@@ -14,22 +15,23 @@ namespace lintark {
 namespace {
 
 // The input is closed before the output takes the place of the file at `path`: Windows
-// replaces no file that is open, and the input may be that very file.
-void WriteBinaryFormFileInPlace(Platform& platform, std::unique_ptr<TStream> input,
-                                const std::string& path) {
+// replaces no file that is open, and the input may be that very file. `input` reads `opened`.
+void WriteBinaryFormFileInPlace(Platform& platform, TStream& input,
+                                std::unique_ptr<TStream>& opened, const std::string& path) {
   ReplacementFile output(platform, path);
-  ConvertFormFileToBinary(*input, output.Stream());
-  input.reset();
+  ConvertFormFileToBinary(input, output.Stream());
+  opened.reset();
   output.PutInPlace();
 }
 
-// The file a failure is about, as the report names it: the output for a failure to create or
-// write it, else the input.
-std::string FailedFileName(const Exception& failure, const std::string& input_path,
-                           const std::string& output_path) {
-  const bool output = dynamic_cast<const EFCreateError*>(&failure) != nullptr ||
-                      dynamic_cast<const EWriteError*>(&failure) != nullptr;
-  const std::string& path = output ? output_path : input_path;
+// True for a failure to create or write the output; any other is the input's.
+bool IsOutputFailure(const Exception& failure) {
+  return dynamic_cast<const EFCreateError*>(&failure) != nullptr ||
+         dynamic_cast<const EWriteError*>(&failure) != nullptr;
+}
+
+// The file as the report names it.
+std::string ShownName(const std::string& path, bool output) {
   if (path == kStandardInputName) return output ? "standard output" : "standard input";
   return path;
 }
@@ -39,19 +41,25 @@ std::string FailedFileName(const Exception& failure, const std::string& input_pa
 int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
   const std::string& input_path = arguments.operands[0];
   const std::string& output_path = arguments.operands[1];
+  std::optional<std::int64_t> position;  // how far the input was read, once it is open
   return RunReportingFailures(
       [&] {
-        std::unique_ptr<TStream> input = OpenInputOrRaise(platform, input_path, InputUse::kFormOnly);
+        std::unique_ptr<TStream> opened =
+            OpenInputOrRaise(platform, input_path, InputUse::kFormOnly);
+        position = 0;
+        CountingStream input(*opened, *position);
         if (output_path == kStandardOutputOperand) {
-          ConvertFormFileToBinary(*input, platform.StandardOutput());
+          ConvertFormFileToBinary(input, platform.StandardOutput());
         } else {
-          WriteBinaryFormFileInPlace(platform, std::move(input), output_path);
+          WriteBinaryFormFileInPlace(platform, input, opened, output_path);
         }
         return 0;
       },
       [&](const Exception& failure) {
-        platform.WriteStandardError(
-            FailureLine(failure, platform, {FailedFileName(failure, input_path, output_path), {}}));
+        const bool output = IsOutputFailure(failure);
+        InputPlace place{ShownName(output ? output_path : input_path, output), {}};
+        if (!output) place.position = position;
+        platform.WriteStandardError(FailureLine(failure, platform, place));
         return 1;
       });
 }

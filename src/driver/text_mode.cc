@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/counting_stream.h"
 #include "driver/failure.h"
 #include "driver/files.h"
 #include "driver/replacement_file.h"
@@ -16,31 +17,6 @@ namespace lintark {
 namespace {
 
 constexpr std::string_view kStandardInputShownAs = "standard input";
-
-// Passes reads and seeks on to the input and keeps `position` at the input's position, so a
-// failure can say how far the input was read. The reader moves back over what it buffered
-// but did not use, so after a failure the position is where reading stopped.
-class CountingStream : public TStream {
- public:
-  CountingStream(TStream& input, std::int64_t& position) : input_(input), position_(position) {}
-
-  std::int32_t Read(void* destination, std::int32_t count) override {
-    const std::int32_t delivered = input_.Read(destination, count);
-    position_ += delivered;
-    return delivered;
-  }
-  std::int32_t Write(const void* source, std::int32_t count) override {
-    return input_.Write(source, count);
-  }
-  void SeekRelative(std::int64_t offset) override {
-    input_.SeekRelative(offset);
-    position_ += offset;
-  }
-
- private:
-  TStream& input_;
-  std::int64_t& position_;
-};
 
 void ConvertInto(TStream& input, TStream& output, const OptionArguments& arguments,
                  const CodePageTable* utf8, std::optional<std::int64_t>& position) {
