@@ -14,47 +14,33 @@ namespace {
 
 // A binary form whose caption is stored as a long string: its text reads back as a short one.
 std::string LongStringFormFile() {
-  const std::string stream = FormBytes().Signature().Object("TBox", "Box1")
-                                 .Name("Caption").LongString("Hi").End().End().Str();
-  return FormBytes().ResourceHeader("TBOX", static_cast<std::uint32_t>(stream.size()))
-      .Raw(stream).Str();
+  return FormFileOf("TBOX", FormBytes().Signature().Object("TBox", "Box1")
+                                .Name("Caption").LongString("Hi").End().End().Str());
 }
 
 // The text of the long string form, which is also the tiny form's text without its width.
 constexpr char kLongStringFormText[] = "object Box1: TBox\r\n  Caption = 'Hi'\r\nend\r\n";
 
-// The tiny form under a header named after its class, as the designer writes it: its text
-// holds all its bits.
-std::string ExactFormFile() {
-  const std::string stream = TinyFormStream();
-  return FormBytes().ResourceHeader("TBOX", static_cast<std::uint32_t>(stream.size()))
-      .Raw(stream).Str();
-}
-
 class BatchModeTest : public ::testing::Test {
  protected:
-  int Run(std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "lintark");
-    platform_.arguments = ProgramArguments{true, "", std::move(argv)};
-    return RunProgram(platform_);
-  }
+  int Run(std::vector<std::string> argv) { return RunProgramWith(platform_, std::move(argv)); }
 
   FakePlatform platform_;
 };
 
 TEST_F(BatchModeTest, ConvertsTheFormFilesBelowAFolderAndLeavesTheRestAlone) {
-  platform_.files["P\\Main.dfm"] = ExactFormFile();
-  platform_.files["P\\Sub\\Deep\\Other.DFM"] = ExactFormFile();
+  platform_.files["P\\Main.dfm"] = TinyBinaryFormFile();
+  platform_.files["P\\Sub\\Deep\\Other.DFM"] = TinyBinaryFormFile();
   platform_.files["P\\Sub\\Text.Dfm"] = kTinyFormText;
-  platform_.files["P\\Main.pas"] = ExactFormFile();  // not a form file's extension
-  platform_.files["P\\Linked.dfm"] = ExactFormFile();  // a link, never followed
+  platform_.files["P\\Main.pas"] = TinyBinaryFormFile();  // not a form file's extension
+  platform_.files["P\\Linked.dfm"] = TinyBinaryFormFile();  // a link, never followed
   platform_.links.insert("P\\Linked.dfm");
   EXPECT_EQ(Run({"--to-text", "P"}), 0);
   EXPECT_EQ(platform_.files["P\\Main.dfm"], kTinyFormText);
   EXPECT_EQ(platform_.files["P\\Sub\\Deep\\Other.DFM"], kTinyFormText);
   EXPECT_EQ(platform_.files["P\\Sub\\Text.Dfm"], kTinyFormText);
-  EXPECT_EQ(platform_.files["P\\Main.pas"], ExactFormFile());
-  EXPECT_EQ(platform_.files["P\\Linked.dfm"], ExactFormFile());
+  EXPECT_EQ(platform_.files["P\\Main.pas"], TinyBinaryFormFile());
+  EXPECT_EQ(platform_.files["P\\Linked.dfm"], TinyBinaryFormFile());
   EXPECT_EQ(platform_.files.size(), 5u);  // nothing left beside them
   EXPECT_EQ(platform_.standard_output.Data(), "converted 2, already text 1, failed 0\n");
   EXPECT_EQ(platform_.standard_error, "");
@@ -84,7 +70,7 @@ TEST_F(BatchModeTest, ToBinaryKeepsBinaryFormsByteForByte) {
 
 TEST_F(BatchModeTest, ABinaryFormWhoseTextCannotHoldItsBitsIsConvertedAndCounted) {
   platform_.files["A.dfm"] = LongStringFormFile();
-  platform_.files["B.dfm"] = ExactFormFile();
+  platform_.files["B.dfm"] = TinyBinaryFormFile();
   EXPECT_EQ(Run({"--to-text", "A.dfm", "B.dfm"}), 0);
   EXPECT_EQ(platform_.files["A.dfm"], kLongStringFormText);
   EXPECT_EQ(platform_.standard_output.Data(),
@@ -93,12 +79,12 @@ TEST_F(BatchModeTest, ABinaryFormWhoseTextCannotHoldItsBitsIsConvertedAndCounted
 }
 
 TEST_F(BatchModeTest, EachFailureIsReportedAndLeavesItsFileAsItWas) {
-  platform_.files["P\\Good.dfm"] = ExactFormFile();
+  platform_.files["P\\Good.dfm"] = TinyBinaryFormFile();
   platform_.files["P\\Notes.dfm"] = "just notes\n";
   platform_.files["P\\Broken.dfm"] = BrokenFormFile();
-  platform_.files["P\\Locked.dfm"] = ExactFormFile();
+  platform_.files["P\\Locked.dfm"] = TinyBinaryFormFile();
   platform_.locked_files.insert("P\\Locked.dfm");
-  platform_.files["Q\\Hidden.dfm"] = ExactFormFile();
+  platform_.files["Q\\Hidden.dfm"] = TinyBinaryFormFile();
   platform_.unlistable_folders.insert("Q");
   const auto before = platform_.files;
   EXPECT_EQ(Run({"--to-text", "P", "Q", "Missing.dfm"}), 1);
@@ -119,10 +105,10 @@ TEST_F(BatchModeTest, EachFailureIsReportedAndLeavesItsFileAsItWas) {
 }
 
 TEST_F(BatchModeTest, AConversionThatDoesNotReadBackReplacesNothing) {
-  platform_.files["A.dfm"] = ExactFormFile();
+  platform_.files["A.dfm"] = TinyBinaryFormFile();
   platform_.files_beside_lose_last_byte = true;
   EXPECT_EQ(Run({"--to-text", "A.dfm"}), 1);
-  EXPECT_EQ(platform_.files["A.dfm"], ExactFormFile());
+  EXPECT_EQ(platform_.files["A.dfm"], TinyBinaryFormFile());
   EXPECT_EQ(platform_.files.size(), 1u);
   EXPECT_EQ(platform_.standard_error,
             "lintark: A.dfm: its conversion does not read back to the same text; left as it "
@@ -131,7 +117,7 @@ TEST_F(BatchModeTest, AConversionThatDoesNotReadBackReplacesNothing) {
 
 TEST_F(BatchModeTest, ADryRunListsWhatWouldChangeAndChangesNothing) {
   platform_.files["P\\A.dfm"] = LongStringFormFile();
-  platform_.files["P\\B.dfm"] = ExactFormFile();
+  platform_.files["P\\B.dfm"] = TinyBinaryFormFile();
   platform_.files["P\\C.dfm"] = kTinyFormText;
   platform_.files["P\\D.dfm"] = "no form";
   const auto before = platform_.files;
@@ -146,7 +132,7 @@ TEST_F(BatchModeTest, ADryRunListsWhatWouldChangeAndChangesNothing) {
 }
 
 TEST_F(BatchModeTest, AFileNamedTwiceIsConvertedOnce) {
-  platform_.files["P\\A.dfm"] = ExactFormFile();
+  platform_.files["P\\A.dfm"] = TinyBinaryFormFile();
   EXPECT_EQ(Run({"--to-text", "P\\A.dfm", "P", "P\\A.dfm"}), 0);
   EXPECT_EQ(platform_.standard_output.Data(), "converted 1, already text 0, failed 0\n");
 }

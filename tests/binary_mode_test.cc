@@ -16,22 +16,9 @@ namespace {
 constexpr char kTinyFormAsText[] =
     "object Box1: TBox\n\tWidth = 300\n  Caption = 'Hi'\nend\n";
 
-// The tiny form as a binary form file named after its class.
-std::string TinyBinaryFormFile() {
-  const std::string stream = TinyFormStream();
-  return FormBytes()
-      .ResourceHeader("TBOX", static_cast<std::uint32_t>(stream.size()))
-      .Raw(stream)
-      .Str();
-}
-
 class BinaryModeTest : public ::testing::Test {
  protected:
-  int Run(std::vector<std::string> argv) {
-    argv.insert(argv.begin(), "lintark");
-    platform_.arguments = ProgramArguments{true, "", std::move(argv)};
-    return RunProgram(platform_);
-  }
+  int Run(std::vector<std::string> argv) { return RunProgramWith(platform_, std::move(argv)); }
 
   FakePlatform platform_;
 };

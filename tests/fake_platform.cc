@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "driver/program.h"
 #include "test_code_page.h"
 
 namespace lintark {
@@ -312,6 +313,12 @@ std::string FakePlatform::ProgramFile() { return program_file; }
 void FakePlatform::ShowErrorBox(const std::string& text, const std::string& title) {
   calls.push_back("ShowErrorBox");
   boxes.push_back({text, title});
+}
+
+int RunProgramWith(FakePlatform& platform, std::vector<std::string> after_program) {
+  after_program.insert(after_program.begin(), "lintark");
+  platform.arguments = ProgramArguments{true, "", std::move(after_program)};
+  return RunProgram(platform);
 }
 
 }  // namespace lintark

@@ -139,6 +139,10 @@ class FakePlatform : public Platform {
   int files_created_beside_ = 0;
 };
 
+/// Sets the split arguments "lintark" followed by `after_program` and runs the program on
+/// `platform`; returns its exit code.
+int RunProgramWith(FakePlatform& platform, std::vector<std::string> after_program);
+
 }  // namespace lintark
 
 #endif  // LINTARK_TESTS_FAKE_PLATFORM_H_

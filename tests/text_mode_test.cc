@@ -11,16 +11,10 @@
 namespace lintark {
 namespace {
 
-int RunWith(FakePlatform& platform, std::vector<std::string> argv) {
-  argv.insert(argv.begin(), "lintark");
-  platform.arguments = ProgramArguments{true, "", std::move(argv)};
-  return RunProgram(platform);
-}
-
 TEST(TextModeTest, AFormFileBecomesItsOwnTextInPlace) {
   FakePlatform platform;
   platform.files["Main.dfm"] = TinyFormFile();
-  EXPECT_EQ(RunWith(platform, {"--text", "Main.dfm", "Main.dfm"}), 0);
+  EXPECT_EQ(RunProgramWith(platform, {"--text", "Main.dfm", "Main.dfm"}), 0);
   EXPECT_EQ(platform.files["Main.dfm"], kTinyFormText);
   const std::vector<std::string> expected = {
       "Arguments",
@@ -40,7 +34,7 @@ TEST(TextModeTest, AFormFileBecomesItsOwnTextInPlace) {
 TEST(TextModeTest, TheOutputOperandMinusIsStandardOutput) {
   FakePlatform platform;
   platform.standard_input = TinyFormFile();
-  EXPECT_EQ(RunWith(platform, {"--text", "-", "-"}), 0);
+  EXPECT_EQ(RunProgramWith(platform, {"--text", "-", "-"}), 0);
   EXPECT_EQ(platform.standard_output.Data(), kTinyFormText);
   EXPECT_TRUE(platform.CallsStartingWith("CreateFileBeside").empty());
 }
@@ -61,7 +55,7 @@ TEST(TextModeTest, AFailureLeavesTheOutputFileAsItWas) {
     platform.files["Main.dfm"] = c.input;
     platform.files["Main.txt"] = "the old text";
     if (!c.locked.empty()) platform.locked_files.insert(c.locked);
-    EXPECT_EQ(RunWith(platform, {"--text", "Main.dfm", "Main.txt"}), 1);
+    EXPECT_EQ(RunProgramWith(platform, {"--text", "Main.dfm", "Main.txt"}), 1);
     EXPECT_EQ(platform.files["Main.txt"], "the old text");
     EXPECT_EQ(platform.files.size(), 2u) << c.message;
     EXPECT_EQ(platform.standard_error, c.message);

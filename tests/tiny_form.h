@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "form_bytes.h"
 
@@ -23,14 +24,20 @@ inline std::string TinyFormStream() {
       .Str();
 }
 
-/// The stream behind a resource header named TBOX1.
-inline std::string TinyFormFile() {
-  const std::string stream = TinyFormStream();
+/// A binary form file: `stream` behind a resource header named `name` that gives its size.
+inline std::string FormFileOf(std::string_view name, const std::string& stream) {
   return FormBytes()
-      .ResourceHeader("TBOX1", static_cast<std::uint32_t>(stream.size()))
+      .ResourceHeader(name, static_cast<std::uint32_t>(stream.size()))
       .Raw(stream)
       .Str();
 }
+
+/// The stream behind a resource header named TBOX1.
+inline std::string TinyFormFile() { return FormFileOf("TBOX1", TinyFormStream()); }
+
+/// The stream behind a resource header named after its class, TBOX, as --binary writes it
+/// for the tiny form's text.
+inline std::string TinyBinaryFormFile() { return FormFileOf("TBOX", TinyFormStream()); }
 
 /// The text form of Box1, as the converter writes it.
 inline constexpr char kTinyFormText[] =
