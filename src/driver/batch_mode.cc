@@ -94,8 +94,11 @@ std::string BinaryOf(const std::string& file) {
   return binary.Data();
 }
 
-std::string ReadFile(Platform& platform, const std::string& path) {
+// The whole file, unless its first bytes show it is no form: then nullopt, and a large file of
+// another kind is not read into memory.
+std::optional<std::string> ReadFormFile(Platform& platform, const std::string& path) {
   const std::unique_ptr<TStream> input = OpenFormFileOrRaise(platform, path);
+  if (DetectFormKind(*input) == FormKind::kNotAForm) return std::nullopt;
   return ReadToEnd(*input);
 }
 
@@ -111,12 +114,13 @@ constexpr std::string_view kNotReadBack =
 // Converts one file; a failure raises, or is reported here when it is no failure of the
 // converter's or the file system's.
 Outcome ConvertOne(Platform& platform, const std::string& path, Target target, bool dry_run) {
-  const std::string old_file = ReadFile(platform, path);
-  const FormKind kind = KindOf(old_file);
-  if (kind == FormKind::kNotAForm) {
+  const std::optional<std::string> read = ReadFormFile(platform, path);
+  if (!read) {
     ReportFailure(platform, path, "not a form file; left as it was");
     return Outcome::kFailed;
   }
+  const std::string& old_file = *read;
+  const FormKind kind = KindOf(old_file);
   if ((kind == FormKind::kText) == (target == Target::kText)) return Outcome::kAlready;
 
   const std::string text = TextOf(old_file);
@@ -134,8 +138,8 @@ Outcome ConvertOne(Platform& platform, const std::string& path, Target target, b
     ReplacementFile output(platform, path);
     WriteAll(output.Stream(), new_file);
     output.Close();
-    const std::string written = ReadFile(platform, output.TemporaryPath());
-    if (written != new_file || TextOf(written) != text) {
+    const std::optional<std::string> written = ReadFormFile(platform, output.TemporaryPath());
+    if (!written || *written != new_file || TextOf(*written) != text) {
       ReportFailure(platform, path, kNotReadBack);
       return Outcome::kFailed;
     }
