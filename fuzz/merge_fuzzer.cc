@@ -3,7 +3,9 @@
 //
 // Invariants: reading fails only with the converter's own failures; the merge of three forms
 // that read never fails; a clean result, written in its storage kind, reads as a form again,
-// and so does the marked text of a result with conflicts when ours is kept of each.
+// and so does the marked text of a result with conflicts when ours is kept of each. A binary
+// form whose names the text form cannot hold (a NUL in a name, a class with a blank) need not
+// come back from a text, so the last two are checked only for forms whose text reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
@@ -39,12 +42,17 @@ std::optional<FormTree> Read(std::string_view bytes) {
   }
 }
 
-// The marked text with ours kept of each conflict.
+// The marked text with ours kept of each conflict; a line ends at CR, LF or both, as the text
+// reader has it.
 std::string OursKept(const std::string& text) {
   std::string kept;
   bool keep = true;
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() &&
+        text[end + 1] == '\n') {
+      ++end;
+    }
     end = end == std::string::npos ? text.size() : end + 1;
     const std::string_view line(text.data() + start, end - start);
     start = end;
@@ -57,6 +65,40 @@ std::string OursKept(const std::string& text) {
     if (keep) kept.append(line);
   }
   return kept;
+}
+
+bool IsNameText(std::string_view name) {
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != '.') return false;
+  }
+  return true;
+}
+
+bool NamesAreText(const std::vector<Property>& properties) {
+  for (const Property& property : properties) {
+    if (property.name.empty() || !IsNameText(property.name)) return false;
+    for (const CollectionItem& item : property.value.items) {
+      if (!NamesAreText(item.properties)) return false;
+    }
+  }
+  return true;
+}
+
+bool NamesAreText(const Object& object) {
+  if (object.class_name.empty() || !IsNameText(object.class_name) || !IsNameText(object.name) ||
+      !NamesAreText(object.properties)) {
+    return false;
+  }
+  for (const Object& child : object.children) {
+    if (!NamesAreText(child)) return false;
+  }
+  return true;
+}
+
+// True when every name of the tree is one the text form holds and its own text reads again.
+bool TextHolds(const FormTree& tree) {
+  return NamesAreText(tree.root) && Read(ObjectText(tree.root, 0, tree.line_end)).has_value();
 }
 
 void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string_view theirs_bytes) {
@@ -74,6 +116,7 @@ void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string
   } catch (const Exception& failure) {
     Violated("the merge of three forms failed", failure.Message());
   }
+  if ((base && !TextHolds(*base)) || !TextHolds(*ours) || !TextHolds(*theirs)) return;
   if (merged.conflicts.empty()) {
     TMemoryStream output;
     WriteFormTree(MergedFormTree(merged), merged.storage, output);

@@ -294,5 +294,34 @@ TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) {
   }
 }
 
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  for (char c : text) {
+    if (c == '\n') result += '\r';
+    result += c;
+  }
+  return result;
+}
+
+// The notation of untouched lines stays (letter case, a tab, a string split in two), and lines
+// taken from a side with CR LF get the LF of ours.
+TEST(TreeMergeTest, ATextResultKeepsEveryLineNobodyChanged) {
+  const std::string base =
+      "object F: TF\n  left = 1\n\tTop = 2\n  Caption = 'a' + 'b'\n  object P: TPanel\n  end\nend\n";
+  const std::string ours =
+      "object F: TF\n  left = 5\n\tTop = 2\n  Caption = 'a' + 'b'\n  object P: TPanel\n  end\nend\n";
+  const std::string theirs = WithCrLf(
+      "object F: TF\n  left = 1\n\tTop = 2\n  Caption = 'a' + 'b'\n  Hint = 'h'\n"
+      "  object P: TPanel\n    object B: TButton\n      Tag = 7\n    end\n  end\nend\n");
+  const FormTree base_tree = ReadFormTree(base);
+  const FormTree ours_tree = ReadFormTree(ours);
+  const FormTree theirs_tree = ReadFormTree(theirs);
+  const MergedForm merged = MergeFormTrees(&base_tree, ours_tree, theirs_tree);
+  ASSERT_TRUE(merged.conflicts.empty());
+  EXPECT_EQ(Written(MergedFormTree(merged), merged.storage),
+            "object F: TF\n  left = 5\n\tTop = 2\n  Caption = 'a' + 'b'\n  Hint = 'h'\n"
+            "  object P: TPanel\n    object B: TButton\n      Tag = 7\n    end\n  end\nend\n");
+}
+
 }  // namespace
 }  // namespace lintark

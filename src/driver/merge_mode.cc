@@ -10,6 +10,7 @@
 #include "driver/files.h"
 #include "driver/line_merge.h"
 #include "driver/program.h"
+#include "driver/replacement_file.h"
 #include "formtree/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
@@ -17,7 +18,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::string_view kStandardOutputName = "-";
 constexpr int kLargestMarkerSize = 1000;
 constexpr std::int32_t kReadBlockSize = 64 * 1024;
 constexpr int kConflictExitCode = 1;
@@ -59,26 +59,16 @@ void WriteAll(TStream& output, std::string_view bytes, const std::string& path) 
   }
 }
 
-// The result is written beside the output file and takes its place only when complete, so a
-// failure leaves the output file as it was.
+// The result takes the output file's place only when complete, so a failure leaves the output
+// file as it was.
 void WriteResult(Platform& platform, const std::string& path, std::string_view bytes) {
-  if (path == kStandardOutputName) {
+  if (path == kStandardOutputOperand) {
     WriteAll(platform.StandardOutput(), bytes, path);
     return;
   }
-  std::string temporary_path;
-  std::unique_ptr<TStream> output = CreateFileBesideOrRaise(platform, path, temporary_path);
-  try {
-    WriteAll(*output, bytes, path);
-    output.reset();
-    if (!platform.RenameReplacing(temporary_path, path)) {
-      Raise<EFCreateError>(kCannotCreateFile, path);
-    }
-  } catch (...) {
-    output.reset();
-    platform.DeleteFile(temporary_path);
-    throw;
-  }
+  ReplacementFile output(platform, path);
+  WriteAll(output.Stream(), bytes, path);
+  output.PutInPlace();
 }
 
 // A version of the form as read: its bytes, and its tree unless it is empty or does not read.
@@ -207,7 +197,7 @@ std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& wor
         error = "unknown option " + word;
         return std::nullopt;
       }
-      output = std::string(kStandardOutputName);
+      output = std::string(kStandardOutputOperand);
       continue;
     }
     const bool known = name == "--marker-size" || name == "--path" || name == "-o" ||

@@ -86,7 +86,11 @@ bool OperandCountFits(const Option& option, std::size_t given) {
   return last.ends_with(kRepeatedMark) && given > listed;
 }
 
-std::string ModifierUsage(const Modifier& modifier) {
+// "--utf8[=CODEPAGE]"; for an option that reads its own words, "--marker-size N".
+std::string ModifierUsage(const Option& option, const Modifier& modifier) {
+  if (option.reads_own_words && !modifier.value_name.empty()) {
+    return std::string(modifier.name).append(" ").append(modifier.value_name);
+  }
   std::string text(modifier.name);
   if (!modifier.value_name.empty()) {
     text.append("[=").append(modifier.value_name).append("]");
@@ -98,7 +102,7 @@ std::string ModifierUsage(const Modifier& modifier) {
 std::string OptionUsage(const Option& option) {
   std::string text(option.name);
   for (const Modifier& modifier : option.modifiers) {
-    text.append(" [").append(ModifierUsage(modifier)).append("]");
+    text.append(" [").append(ModifierUsage(option, modifier)).append("]");
   }
   for (std::string_view operand : option.operands) text.append(" ").append(operand);
   return text;
@@ -198,7 +202,7 @@ std::string HelpText(std::span<const Option> table) {
   for (const Option& option : table) {
     columns.Add("  " + OptionHeading(option), option.summary);
     for (const Modifier& modifier : option.modifiers) {
-      columns.Add("    " + ModifierUsage(modifier), modifier.summary);
+      columns.Add("    " + ModifierUsage(option, modifier), modifier.summary);
     }
   }
   text.append(columns.Text());

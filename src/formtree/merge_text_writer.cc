@@ -48,7 +48,10 @@ class MergeTextWriter {
     WriteMarker('>', markers_.theirs);
   }
 
+  // A marker stands on a line of its own, also after source lines that did not end one (the
+  // last line of a form, or a value with more on its line).
   void WriteMarker(char mark, const std::string& label) {
+    if (!text_.empty() && text_.back() != '\n') text_.append(line_end_);
     text_.append(static_cast<std::size_t>(markers_.size), mark);
     if (!label.empty()) text_.append(" ").append(label);
     text_.append(line_end_);

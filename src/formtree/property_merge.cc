@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "formtree/key_order.h"
 #include "formtree/sequence_merge.h"
@@ -173,41 +174,48 @@ bool SameProperties(const Properties& first, const Properties& second) {
   return true;
 }
 
-std::string ShiftedLines(std::string_view lines, int levels) {
-  std::string shifted;
-  shifted.reserve(lines.size());
-  while (!lines.empty()) {
-    std::size_t end = lines.find('\n');
-    end = end == std::string_view::npos ? lines.size() : end + 1;
-    std::string_view line = lines.substr(0, end);
-    lines.remove_prefix(end);
-    if (levels > 0) {
-      shifted.append(static_cast<std::size_t>(2 * levels), ' ');
-    } else {
-      for (int blanks = -2 * levels; blanks > 0 && line.starts_with(' '); --blanks) {
-        line.remove_prefix(1);
+void FitSource(std::string& source, const SourceFit& fit) {
+  if (source.empty()) return;
+  if (fit.levels != 0 || fit.convert_line_ends) {
+    std::string fitted;
+    fitted.reserve(source.size());
+    for (std::string_view lines = source; !lines.empty();) {
+      std::size_t end = lines.find('\n');
+      end = end == std::string_view::npos ? lines.size() : end + 1;
+      std::string_view line = lines.substr(0, end);
+      lines.remove_prefix(end);
+      std::string_view line_end;
+      if (fit.convert_line_ends && line.ends_with('\n')) {
+        line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+        line_end = fit.line_end;
       }
+      if (fit.levels > 0) {
+        fitted.append(static_cast<std::size_t>(2 * fit.levels), ' ');
+      } else {
+        for (int blanks = -2 * fit.levels; blanks > 0 && line.starts_with(' '); --blanks) {
+          line.remove_prefix(1);
+        }
+      }
+      fitted.append(line).append(line_end);
     }
-    shifted.append(line);
+    source = std::move(fitted);
   }
-  return shifted;
+  if (source.back() != '\n') source.append(fit.line_end);
 }
 
 std::vector<MergedProperty> MergeProperties(const Properties* base, const Properties* ours,
                                             const Properties* theirs, const std::string& place,
-                                            MergeSide primary, const SourceShifts& shifts) {
+                                            MergeSide primary, const SourceFits& fits) {
   // Most objects are the same in all three: the primary side's properties as they are.
   const Properties* primary_properties = primary == MergeSide::kTheirs ? theirs : ours;
   if (base != nullptr && ours != nullptr && theirs != nullptr && SameProperties(*ours, *base) &&
       SameProperties(*theirs, *base)) {
-    const int shift = shifts[primary == MergeSide::kTheirs ? 2 : 1];
+    const SourceFit& fit = fits[primary == MergeSide::kTheirs ? 2 : 1];
     std::vector<MergedProperty> merged(primary_properties->size());
     for (std::size_t i = 0; i < merged.size(); ++i) {
       merged[i].property = (*primary_properties)[i];
       Property& property = merged[i].property;
-      if (shift != 0 && !property.source.empty()) {
-        property.source = ShiftedLines(property.source, shift);
-      }
+      FitSource(property.source, fit);
     }
     return merged;
   }
@@ -256,9 +264,7 @@ std::vector<MergedProperty> MergeProperties(const Properties* base, const Proper
     if (settle(three, chosen)) {
       property.property = *chosen;
       const std::size_t side = chosen == three.base ? 0 : chosen == three.ours ? 1 : 2;
-      if (shifts[side] != 0 && !property.property.source.empty()) {
-        property.property.source = ShiftedLines(property.property.source, shifts[side]);
-      }
+      FitSource(property.property.source, fits[side]);
     } else {
       std::optional<Value> pieces;
       if (three.base != nullptr && three.ours != nullptr && three.theirs != nullptr) {

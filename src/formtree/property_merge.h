@@ -17,23 +17,32 @@ namespace lintark {
 /// The version a merge takes a node's stored form from when two versions hold it alike.
 enum class MergeSide { kBase, kOurs, kTheirs };
 
-/// For base, ours and theirs: how many levels deeper the object stands in the merge than in
-/// that version, so that source lines taken from there are indented that much more.
-using SourceShifts = std::array<int, 3>;
+/// How source lines taken from one version are made to fit the merged form: indented `levels`
+/// steps of two blanks deeper (fewer for a negative count, as far as the lines have leading
+/// blanks), since the object stands that much deeper there; each line ended with `line_end`,
+/// the merged form's, when `convert_line_ends` (the version has another); and a node's last
+/// line ended with `line_end` when it has none (more followed it on its line).
+struct SourceFit {
+  int levels = 0;
+  bool convert_line_ends = false;
+  std::string_view line_end = "\r\n";
+};
+
+/// The fit of base's, ours' and theirs' source lines.
+using SourceFits = std::array<SourceFit, 3>;
 
 /// The properties of one object in base, ours and theirs (null where that version has no such
 /// object). `place` names the object ("Form1.Panel1"); a conflict is placed at
 /// "place.Property". Of two equal values the `primary` side's copy is taken, with its source
-/// lines, indented as `shifts` says.
+/// lines, made to fit as `fits` says.
 std::vector<MergedProperty> MergeProperties(const std::vector<Property>* base,
                                             const std::vector<Property>* ours,
                                             const std::vector<Property>* theirs,
                                             const std::string& place, MergeSide primary,
-                                            const SourceShifts& shifts = {0, 0, 0});
+                                            const SourceFits& fits = {});
 
-/// Source lines indented `levels` steps of two blanks deeper (fewer for a negative count, as
-/// far as the lines have leading blanks).
-std::string ShiftedLines(std::string_view lines, int levels);
+/// Makes the source lines of one node fit as `fit` says; empty ones stay empty.
+void FitSource(std::string& source, const SourceFit& fit);
 
 /// True when the two property sequences hold the same names and values in the same order.
 bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);

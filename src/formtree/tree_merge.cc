@@ -199,6 +199,7 @@ class TreeMerger {
     merged.resource_header = primary.resource_header;
     merged.line_end = primary.line_end;
     merged.trailing = primary.trailing;
+    line_end_ = primary.line_end;
     merged.root = BuildChild(kRootKey, "", 0);
     MarkNamesUsedTwice(merged.root);
     MarkReferencesToRemoved(merged.root);
@@ -316,22 +317,24 @@ class TreeMerger {
     const Object* primary = primary_ == MergeSide::kTheirs ? t : o;
     if (primary != nullptr && SameHeading(*primary, *chosen)) chosen = primary;
     const std::string place = place_of(*chosen);
-    // An object moved to another depth keeps its lines, indented for its new place.
-    SourceShifts shifts{};
+    // An object moved to another depth keeps its lines, indented for its new place, and lines
+    // from a text form of another line end get the merged form's.
+    SourceFits fits{};
     for (std::size_t side = 0; side < 3; ++side) {
-      if (const Entry* entry = Find(side, key)) shifts[side] = depth - entry->depth;
+      if (const Entry* entry = Find(side, key)) fits[side].levels = depth - entry->depth;
+      fits[side].convert_line_ends =
+          trees_[side] != nullptr && trees_[side]->line_end != line_end_;
+      fits[side].line_end = line_end_;
     }
     child.object.heading = HeadingOf(*chosen);
-    const int shift = shifts[chosen == b ? kBase : chosen == o ? kOurs : kTheirs];
-    if (shift != 0) {
-      Object& heading = child.object.heading;
-      heading.source_heading = ShiftedLines(heading.source_heading, shift);
-      heading.source_end = ShiftedLines(heading.source_end, shift);
-    }
+    const SourceFit& fit = fits[chosen == b ? kBase : chosen == o ? kOurs : kTheirs];
+    FitSource(child.object.heading.source_heading, fit);
+    // The root's end line is the form's last line, which may have no line end of its own.
+    if (depth > 0) FitSource(child.object.heading.source_end, fit);
     child.object.properties =
         MergeProperties(b != nullptr ? &b->properties : nullptr,
                         o != nullptr ? &o->properties : nullptr,
-                        t != nullptr ? &t->properties : nullptr, place, primary_, shifts);
+                        t != nullptr ? &t->properties : nullptr, place, primary_, fits);
     child.object.children = BuildChildren(key, place, depth + 1);
     return child;
   }
@@ -439,6 +442,7 @@ class TreeMerger {
 
   std::array<const FormTree*, 3> trees_;
   MergeSide primary_ = MergeSide::kOurs;
+  std::string line_end_;  // the merged form's
   std::array<Index, 3> index_;
   Names unique_;
   std::unordered_map<std::string, Placement> placements_;
