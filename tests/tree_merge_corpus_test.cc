@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/exceptions.h"
@@ -106,16 +107,23 @@ std::vector<std::filesystem::path> Forms() {
   return paths;
 }
 
+// The corpus forms that read as trees, with their paths; the tree's own corpus test covers the
+// ones that do not.
+std::vector<std::pair<std::filesystem::path, FormTree>> ReadableForms() {
+  std::vector<std::pair<std::filesystem::path, FormTree>> forms;
+  for (const std::filesystem::path& path : Forms()) {
+    try {
+      forms.emplace_back(path, ReadFormTree(ReadFile(path)));
+    } catch (const Exception&) {
+    }
+  }
+  return forms;
+}
+
 TEST(TreeMergeCorpusTest, IndependentEditsMergeIntoBothApplied) {
   int merged_forms = 0;
-  for (const std::filesystem::path& path : Forms()) {
+  for (const auto& [path, base] : ReadableForms()) {
     SCOPED_TRACE(path.string());
-    FormTree base;
-    try {
-      base = ReadFormTree(ReadFile(path));
-    } catch (const Exception&) {
-      continue;  // the tree's own corpus test covers forms that do not read
-    }
     FormTree ours = base, theirs = base, both = base;
     ApplyEdits(ours, true, false);
     ApplyEdits(theirs, false, true);
@@ -135,15 +143,9 @@ TEST(TreeMergeCorpusTest, IndependentEditsMergeIntoBothApplied) {
 
 TEST(TreeMergeCorpusTest, TheSameValueChangedDifferentlyIsAConflictAtItsPlace) {
   int checked = 0;
-  for (const std::filesystem::path& path : Forms()) {
-    FormTree base;
-    try {
-      base = ReadFormTree(ReadFile(path));
-    } catch (const Exception&) {
-      continue;
-    }
-    std::vector<Object*> objects = Objects(base);
-    Object& last = *objects.back();
+  for (const auto& [path, base] : ReadableForms()) {
+    FormTree probe = base;
+    const Object& last = *Objects(probe).back();
     if (last.properties.empty() || last.name.empty()) continue;
     SCOPED_TRACE(path.string());
     FormTree ours = base, theirs = base;
@@ -176,13 +178,7 @@ constexpr std::uint64_t kSeeds = 3;
 // Random scripts of every kind of edit, drawn to touch disjoint places.
 TEST(TreeMergeCorpusTest, RandomIndependentScriptsMergeIntoBothApplied) {
   int merged_forms = 0;
-  for (const std::filesystem::path& path : Forms()) {
-    FormTree base;
-    try {
-      base = ReadFormTree(ReadFile(path));
-    } catch (const Exception&) {
-      continue;
-    }
+  for (const auto& [path, base] : ReadableForms()) {
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       const ScriptPair scripts = DrawIndependentScripts(base, kScriptLength, seed);
       SCOPED_TRACE(path.filename().string() + " seed " + std::to_string(seed) + "\nours:" +
@@ -207,13 +203,7 @@ TEST(TreeMergeCorpusTest, RandomIndependentScriptsMergeIntoBothApplied) {
 
 TEST(TreeMergeCorpusTest, RandomCollidingScriptsConflictAtTheirPlace) {
   int checked = 0;
-  for (const std::filesystem::path& path : Forms()) {
-    FormTree base;
-    try {
-      base = ReadFormTree(ReadFile(path));
-    } catch (const Exception&) {
-      continue;
-    }
+  for (const auto& [path, base] : ReadableForms()) {
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
       const std::optional<ScriptPair> scripts = DrawCollidingScripts(base, kScriptLength, seed);
       if (!scripts) break;
