@@ -54,7 +54,7 @@ DecimalNumber Decimal(const std::string& text) { return ParseDecimalNumber(text)
 // exponent `exponent`.
 DecimalNumber Nudged(std::string digits, int shift, std::int64_t exponent) {
   std::uint64_t value = std::stoull(digits);
-  value = static_cast<std::uint64_t>(static_cast<std::int64_t>(value) + shift);
+  value = shift < 0 ? value - static_cast<std::uint64_t>(-shift) : value + static_cast<std::uint64_t>(shift);
   return Decimal(std::to_string(value) + "E" + std::to_string(exponent));
 }
 
