@@ -58,6 +58,7 @@ std::int32_t BlockStream::Write(const void* source, std::int32_t count) {
 }
 
 void BlockStream::SeekRelative(std::int64_t offset) {
+  if (offset == 0) return;  // the reader gives back nothing when it used its whole buffer
   if (gathered_ > 0) HandOverGathered();
   const std::int64_t target = read_pos_ + offset;
   // The whole block read ahead still holds the file's bytes before the system's position.
