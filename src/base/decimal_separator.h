@@ -1,6 +1,6 @@
 // The process-wide decimal separator: the one character FloatText writes between the integer
-// and the fraction digits. Start-up takes it from the user's locale; the converter holds it at
-// "." while it works and restores it on every way out.
+// and the fraction digits. The comparison run's start-up takes it from the user's locale; the
+// converter holds it at "." while it works and restores it on every way out.
 #ifndef LINTARK_BASE_DECIMAL_SEPARATOR_H_
 #define LINTARK_BASE_DECIMAL_SEPARATOR_H_
 
