@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/exceptions.h"
+#include "driver/command_line.h"
 #include "driver/counting_stream.h"
 #include "driver/failure.h"
 #include "driver/files.h"
@@ -16,11 +17,16 @@ namespace {
 
 // The input is closed before the output takes the place of the file at `path`: Windows
 // replaces no file that is open, and the input may be that very file. `input` reads `opened`.
+// `at_output` is true while a failure can only be the output's.
 void WriteBinaryFormFileInPlace(Platform& platform, TStream& input,
-                                std::unique_ptr<TStream>& opened, const std::string& path) {
+                                std::unique_ptr<TStream>& opened, const std::string& path,
+                                bool& at_output) {
+  at_output = true;
   ReplacementFile output(platform, path);
+  at_output = false;
   ConvertFormFileToBinary(input, output.Stream());
   opened.reset();
+  at_output = true;
   output.PutInPlace();
 }
 
@@ -42,6 +48,7 @@ int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
   const std::string& input_path = arguments.operands[0];
   const std::string& output_path = arguments.operands[1];
   std::optional<std::int64_t> position;  // how far the input was read, once it is open
+  bool at_output = false;
   return RunReportingFailures(
       [&] {
         std::unique_ptr<TStream> opened =
@@ -51,14 +58,17 @@ int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
         if (output_path == kStandardOutputOperand) {
           ConvertFormFileToBinary(input, platform.StandardOutput());
         } else {
-          WriteBinaryFormFileInPlace(platform, input, opened, output_path);
+          WriteBinaryFormFileInPlace(platform, input, opened, output_path, at_output);
         }
         return 0;
       },
       [&](const Exception& failure) {
-        const bool output = IsOutputFailure(failure);
+        const bool output = at_output || IsOutputFailure(failure);
         InputPlace place{ShownName(output ? output_path : input_path, output), {}};
         if (!output) place.position = position;
+        // A name the code page cannot hold arrived with look-alikes in it, which may name
+        // another file; the message names it as it was given.
+        if (failure.Format() == kNameOutsideCodePage) place = {};
         platform.WriteStandardError(FailureLine(failure, platform, place));
         return 1;
       });
