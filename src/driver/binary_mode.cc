@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/exceptions.h"
-#include "driver/command_line.h"
 #include "driver/counting_stream.h"
 #include "driver/failure.h"
 #include "driver/files.h"
@@ -66,9 +65,6 @@ int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
         const bool output = at_output || IsOutputFailure(failure);
         InputPlace place{ShownName(output ? output_path : input_path, output), {}};
         if (!output) place.position = position;
-        // A name the code page cannot hold arrived with look-alikes in it, which may name
-        // another file; the message names it as it was given.
-        if (failure.Format() == kNameOutsideCodePage) place = {};
         platform.WriteStandardError(FailureLine(failure, platform, place));
         return 1;
       });
