@@ -100,9 +100,10 @@ TEST(OptionsTest, UsageAndHelpAreMadeFromTheTable) {
             std::string::npos);
 }
 
-TEST(OptionsTest, ALastOperandMayBeOptionalOrRepeated) {
+TEST(OptionsTest, AnOperandMayBeOptionalOrTheLastRepeated) {
   const std::vector<Option> table = {
       {"--write", "", {}, {"FROM", "[TO]"}, "write", Nothing},
+      {"--draw", "", {}, {"[OLD]", "NEW", "OUT"}, "draw", Nothing},
       {"--each", "", {{"--dry-run", "", "dry"}}, {"PATH..."}, "each", Nothing},
   };
   const ChoiceCase cases[] = {
@@ -111,6 +112,10 @@ TEST(OptionsTest, ALastOperandMayBeOptionalOrRepeated) {
       {{"--write"}, Kind::kUsageError, ""},
       {{"--write", "a", "b", "c"}, Kind::kUsageError, ""},
       {{"--write", "a", ""}, Kind::kUsageError, ""},
+      {{"--draw", "a", "b"}, Kind::kOption, "--draw"},
+      {{"--draw", "a", "b", "c"}, Kind::kOption, "--draw"},
+      {{"--draw", "a"}, Kind::kUsageError, ""},
+      {{"--draw", "a", "b", "c", "d"}, Kind::kUsageError, ""},
       {{"--each", "a"}, Kind::kOption, "--each"},
       {{"--each", "--dry-run", "a", "b", "c"}, Kind::kOption, "--each"},
       {{"--each"}, Kind::kUsageError, ""},

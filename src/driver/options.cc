@@ -75,15 +75,17 @@ bool TakeModifier(const Option& option, std::string_view word, OptionArguments& 
 
 constexpr std::string_view kRepeatedMark = "...";
 
-// True when `given` operands fit the option's list: all of them, one fewer when the last is
-// "[NAME]", or any number from all of them on when the last is "NAME...".
+// True when `given` operands fit the option's list: all of them, one fewer when one is
+// "[NAME]" (the last, or another, as the first of "[OLD] NEW OUT"), or any number from all of
+// them on when the last is "NAME...".
 bool OperandCountFits(const Option& option, std::size_t given) {
   const std::size_t listed = option.operands.size();
   if (given == listed) return true;
   if (listed == 0) return false;
-  const std::string_view last = option.operands.back();
-  if (last.starts_with('[')) return given + 1 == listed;
-  return last.ends_with(kRepeatedMark) && given > listed;
+  const bool one_optional = std::any_of(option.operands.begin(), option.operands.end(),
+                                        [](std::string_view o) { return o.starts_with('['); });
+  if (one_optional) return given + 1 == listed;
+  return option.operands.back().ends_with(kRepeatedMark) && given > listed;
 }
 
 // "--utf8[=CODEPAGE]"; for an option that reads its own words, "--marker-size N".

@@ -14,6 +14,7 @@
 #include "driver/failure.h"
 #include "driver/kind_mode.h"
 #include "driver/merge_mode.h"
+#include "driver/picture_mode.h"
 #include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
 #include "driver/textconv_mode.h"
@@ -64,6 +65,14 @@ const std::vector<Option>& OptionTable() {
        "lists what changed from the form file OLD to NEW, one line per change; exit code 0 "
        "when they are equal, 1 when they differ, 2 on trouble",
        RunChangesMode},
+      {kPictureOption,
+       "",
+       {{kUtf8Modifier, "CODEPAGE", "8-bit text read in code page CODEPAGE (see --text)"}},
+       {"[OLD]", "FORMFILE", "OUTFILE"},
+       "draws the form file FORMFILE as an SVG picture in place of OUTFILE (- for standard "
+       "output); with OLD, the change from OLD to FORMFILE: added components green, deleted "
+       "red, old places dashed blue, changed properties beside",
+       RunPictureMode},
       {kMergeOption,
        "",
        {{"--marker-size", "N", "conflict markers of N characters (7)"},

@@ -1,0 +1,90 @@
+#include "driver/picture_mode.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/exceptions.h"
+#include "driver/failure.h"
+#include "driver/files.h"
+#include "driver/replacement_file.h"
+#include "driver/utf8_option.h"
+#include "formtree/change_list.h"
+#include "formtree/form_picture.h"
+#include "formtree/tree_reader.h"
+
+namespace lintark {
+namespace {
+
+constexpr int kTroubleExitCode = 2;
+constexpr std::int32_t kWriteBlockSize = 64 * 1024;
+constexpr std::string_view kStandardInputShownAs = "standard input";
+
+// The form at `path`; none for the null device where a form may be missing.
+std::optional<FormTree> ReadPictureForm(Platform& platform, const std::string& path,
+                                        bool may_be_missing, InputPlace& place) {
+  place.name = path == kStandardInputName ? std::string(kStandardInputShownAs) : path;
+  if (may_be_missing && platform.IsNullDevice(path)) return std::nullopt;
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
+  return ReadFormTree(*input);
+}
+
+void WriteAllOrRaise(TStream& output, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const auto piece =
+        static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), kWriteBlockSize));
+    if (output.Write(bytes.data(), piece) != piece) Raise<EFCreateError>(kCannotCreateFile, path);
+    bytes.remove_prefix(static_cast<std::size_t>(piece));
+  }
+}
+
+void WritePicture(Platform& platform, const std::string& path, std::string_view picture) {
+  if (path == kStandardOutputOperand) {
+    WriteAllOrRaise(platform.StandardOutput(), picture, path);
+    return;
+  }
+  ReplacementFile output(platform, path);
+  WriteAllOrRaise(output.Stream(), picture, path);
+  output.PutInPlace();
+}
+
+std::string Picture(Platform& platform, const std::vector<std::string>& operands,
+                    const CodePageTable* code_page, InputPlace& place) {
+  if (operands.size() == 2) {
+    const std::optional<FormTree> form = ReadPictureForm(platform, operands[0], false, place);
+    place = InputPlace{};
+    return FormPicture(*form, code_page);
+  }
+  const std::optional<FormTree> old_form = ReadPictureForm(platform, operands[0], true, place);
+  const std::optional<FormTree> new_form = ReadPictureForm(platform, operands[1], true, place);
+  place = InputPlace{};
+  const FormTree* old_tree = old_form ? &*old_form : nullptr;
+  const FormTree* new_tree = new_form ? &*new_form : nullptr;
+  return ChangePicture(old_tree, new_tree, ListChanges(old_tree, new_tree), code_page);
+}
+
+}  // namespace
+
+int RunPictureMode(Platform& platform, const OptionArguments& arguments) {
+  InputPlace place;
+  return RunReportingFailures(
+      [&] {
+        const Utf8Choice code_page = ChooseUtf8Table(platform, arguments, true);
+        if (!code_page.refusal.empty() && arguments.Has(kUtf8Modifier)) {
+          platform.WriteStandardError(code_page.refusal);
+          return kUsageExitCode;
+        }
+        const std::string picture =
+            Picture(platform, arguments.operands, code_page.table.get(), place);
+        WritePicture(platform, arguments.operands.back(), picture);
+        return 0;
+      },
+      [&](const Exception& failure) {
+        platform.WriteStandardError(FailureLine(failure, platform, place));
+        return kTroubleExitCode;
+      });
+}
+
+}  // namespace lintark

@@ -1,0 +1,181 @@
+#include "formtree/form_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace lintark {
+namespace {
+
+enum class Alignment { kNone, kTop, kBottom, kLeft, kRight, kClient };
+
+struct ChildPlace {
+  LayoutRect rect;
+  bool visual = true;
+};
+
+std::int64_t Clamp(std::int64_t value) {
+  return std::clamp(value, -kLayoutCoordinateLimit, kLayoutCoordinateLimit);
+}
+
+std::int64_t Size(const Object& object, std::string_view name) {
+  return std::max<std::int64_t>(0, IntegerProperty(object, name).value_or(0));
+}
+
+Alignment AlignmentOf(const Object& object) {
+  const std::optional<std::string_view> word = WordProperty(object, "Align");
+  if (!word) return Alignment::kNone;
+  if (*word == "alTop") return Alignment::kTop;
+  if (*word == "alBottom") return Alignment::kBottom;
+  if (*word == "alLeft") return Alignment::kLeft;
+  if (*word == "alRight") return Alignment::kRight;
+  if (*word == "alClient") return Alignment::kClient;
+  return Alignment::kNone;
+}
+
+bool HasSize(const Object& object) {
+  return FindProperty(object, "Width") != nullptr || FindProperty(object, "Height") != nullptr ||
+         AlignmentOf(object) != Alignment::kNone;
+}
+
+bool HoldsVisualChild(const Object& object) {
+  return std::any_of(object.children.begin(), object.children.end(), HasSize);
+}
+
+// The space a parent's aligned children have not taken yet, in the parent's coordinates.
+struct FreeSpace {
+  std::int64_t left, top, right, bottom;
+  std::int64_t Width() const { return std::max<std::int64_t>(0, right - left); }
+  std::int64_t Height() const { return std::max<std::int64_t>(0, bottom - top); }
+};
+
+LayoutRect Aligned(const Object& child, Alignment alignment, FreeSpace& space) {
+  const std::int64_t width = Size(child, "Width");
+  const std::int64_t height = Size(child, "Height");
+  LayoutRect rect;
+  switch (alignment) {
+    case Alignment::kTop:
+      rect = {space.left, space.top, space.Width(), height};
+      space.top = Clamp(space.top + height);
+      break;
+    case Alignment::kBottom:
+      rect = {space.left, space.bottom - height, space.Width(), height};
+      space.bottom = Clamp(space.bottom - height);
+      break;
+    case Alignment::kLeft:
+      rect = {space.left, space.top, width, space.Height()};
+      space.left = Clamp(space.left + width);
+      break;
+    case Alignment::kRight:
+      rect = {space.right - width, space.top, width, space.Height()};
+      space.right = Clamp(space.right - width);
+      break;
+    case Alignment::kClient:
+      rect = {space.left, space.top, space.Width(), space.Height()};
+      break;
+    case Alignment::kNone:
+      rect = {IntegerProperty(child, "Left").value_or(0), IntegerProperty(child, "Top").value_or(0),
+              width, height};
+      break;
+  }
+  return rect;
+}
+
+// Where each child of a visual parent of `size` goes, in the parent's coordinates.
+std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
+                                      std::int64_t height) {
+  std::vector<ChildPlace> places(parent.children.size());
+  std::vector<Alignment> alignments(parent.children.size());
+  for (std::size_t i = 0; i < parent.children.size(); ++i) {
+    const Object& child = parent.children[i];
+    alignments[i] = AlignmentOf(child);
+    if (HasSize(child)) continue;
+    if (HoldsVisualChild(child)) {
+      places[i].rect = {0, 0, width, height};
+    } else {
+      places[i] = {{IntegerProperty(child, "Left").value_or(0),
+                    IntegerProperty(child, "Top").value_or(0), 0, 0},
+                   false};
+    }
+    alignments[i] = Alignment::kNone;
+  }
+  FreeSpace space{0, 0, width, height};
+  constexpr std::array kOrder = {Alignment::kTop, Alignment::kBottom, Alignment::kLeft,
+                                 Alignment::kRight, Alignment::kClient, Alignment::kNone};
+  for (Alignment pass : kOrder) {
+    for (std::size_t i = 0; i < parent.children.size(); ++i) {
+      const Object& child = parent.children[i];
+      if (alignments[i] != pass || !HasSize(child)) continue;
+      places[i].rect = Aligned(child, pass, space);
+    }
+  }
+  return places;
+}
+
+LayoutRect Offset(const LayoutRect& rect, const LayoutRect& parent) {
+  return {Clamp(parent.left + rect.left), Clamp(parent.top + rect.top), rect.width, rect.height};
+}
+
+bool IsVisible(const Object& object) { return WordProperty(object, "Visible") != "False"; }
+
+LayoutRect RootRect(const Object& root) {
+  const auto width = IntegerProperty(root, "ClientWidth");
+  const auto height = IntegerProperty(root, "ClientHeight");
+  return {0, 0, std::max<std::int64_t>(0, width ? *width : Size(root, "Width")),
+          std::max<std::int64_t>(0, height ? *height : Size(root, "Height"))};
+}
+
+}  // namespace
+
+const Property* FindProperty(const Object& object, std::string_view name) {
+  for (const Property& property : object.properties) {
+    if (property.name == name) return &property;
+  }
+  return nullptr;
+}
+
+std::optional<std::int64_t> IntegerProperty(const Object& object, std::string_view name) {
+  const Property* property = FindProperty(object, name);
+  if (property == nullptr || property->value.kind != Value::Kind::kAtom) return std::nullopt;
+  std::string_view text = property->value.text;
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), kLayoutCoordinateLimit);
+  }
+  return negative ? -value : value;
+}
+
+std::optional<std::string_view> WordProperty(const Object& object, std::string_view name) {
+  const Property* property = FindProperty(object, name);
+  if (property == nullptr || property->value.kind != Value::Kind::kAtom) return std::nullopt;
+  return std::string_view(property->value.text);
+}
+
+std::vector<PlacedComponent> LayOutForm(const FormTree& form) {
+  std::vector<PlacedComponent> layout;
+  // Depth first without recursion, so that no nesting of parents can exhaust the stack.
+  std::vector<PlacedComponent> pending;
+  pending.push_back({&form.root, -1, 0, RootRect(form.root), true, IsVisible(form.root)});
+  while (!pending.empty()) {
+    PlacedComponent next = pending.back();
+    pending.pop_back();
+    const auto index = static_cast<std::int32_t>(layout.size());
+    layout.push_back(next);
+    if (!next.visual) continue;
+    const Object& object = *next.object;
+    const std::vector<ChildPlace> places =
+        PlaceChildren(object, next.rect.width, next.rect.height);
+    for (std::size_t i = object.children.size(); i-- > 0;) {
+      const Object& child = object.children[i];
+      pending.push_back({&child, index, next.depth + 1, Offset(places[i].rect, next.rect),
+                         places[i].visual, IsVisible(child)});
+    }
+  }
+  return layout;
+}
+
+}  // namespace lintark

@@ -1,0 +1,65 @@
+// The layout of a form as the designer shows it: each visual component's rectangle in the
+// coordinates of the root's client area, children offset by their parents, aligned
+// components placed by their parent's alignment (top and bottom first, then left and right,
+// then client, each in child order). A component with a size (Width or Height, or an Align)
+// is visual; one without is non-visual, unless it holds visual children, as a page of a page
+// control does: that one fills its parent. The layout needs no class library: every class is
+// placed by these properties alone. Coordinates are clamped, so any form lays out in time
+// and space that grow with its size.
+#ifndef LINTARK_FORMTREE_FORM_LAYOUT_H_
+#define LINTARK_FORMTREE_FORM_LAYOUT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "formtree/form_tree.h"
+
+namespace lintark {
+
+/// The farthest from the client area's origin that a read coordinate or size may reach.
+inline constexpr std::int64_t kLayoutCoordinateLimit = 1'000'000;
+
+struct LayoutRect {
+  std::int64_t left = 0;
+  std::int64_t top = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  bool operator==(const LayoutRect&) const = default;
+};
+
+/// One component of the layout.
+struct PlacedComponent {
+  const Object* object = nullptr;
+  /// The index of the parent in the layout; -1 for the root.
+  std::int32_t parent = -1;
+  /// How deep it is: 0 for the root.
+  std::int32_t depth = 0;
+  /// Where it is drawn, absolute; for a non-visual component, its Left and Top and no size.
+  LayoutRect rect;
+  bool visual = true;
+  /// False when the component's Visible is False.
+  bool visible = true;
+};
+
+/// The components of `form` in form order, each parent before its children: the root (whose
+/// rectangle is its client area at 0, 0, of ClientWidth and ClientHeight, else Width and
+/// Height), every visual component under it and every non-visual one whose parent is
+/// visual. What lies below a non-visual component is left out, as the designer shows it.
+std::vector<PlacedComponent> LayOutForm(const FormTree& form);
+
+/// The integer value of the object's property `name`, clamped to kLayoutCoordinateLimit;
+/// nullopt when the object has no such property or it holds no integer.
+std::optional<std::int64_t> IntegerProperty(const Object& object, std::string_view name);
+
+/// The identifier or True/False of the object's property `name`, as the text writer writes
+/// it; nullopt when it has none.
+std::optional<std::string_view> WordProperty(const Object& object, std::string_view name);
+
+/// The object's property `name`, or null.
+const Property* FindProperty(const Object& object, std::string_view name);
+
+}  // namespace lintark
+
+#endif  // LINTARK_FORMTREE_FORM_LAYOUT_H_

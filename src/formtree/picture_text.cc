@@ -1,0 +1,193 @@
+#include "formtree/picture_text.h"
+
+#include <cstdint>
+
+#include "base/byte_order.h"
+#include "formconv/binary_format.h"
+
+namespace lintark {
+namespace {
+
+// The code point of the UTF-8 sequence at `at`, strict (no overlong form, no surrogate);
+// U+FFFD for one byte when it is not one.
+char32_t NextUtf8(std::string_view bytes, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  }
+  if (length == 0 || at + length > bytes.size()) {
+    ++at;
+    return kReplacementCharacter;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(bytes[at + i]);
+    if ((next & 0xC0) != 0x80) {
+      ++at;
+      return kReplacementCharacter;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++at;
+    return kReplacementCharacter;
+  }
+  at += length;
+  return code;
+}
+
+std::u32string Utf8Characters(std::string_view bytes) {
+  std::u32string text;
+  for (std::size_t at = 0; at < bytes.size();) text.push_back(NextUtf8(bytes, at));
+  return text;
+}
+
+std::u32string Utf16Characters(std::string_view bytes) {
+  std::u32string text;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t units = bytes.size() / 2;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char32_t unit = DecodeFixed16(p + 2 * i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+      const char32_t low = DecodeFixed16(p + 2 * (i + 1));
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        text.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    text.push_back(unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+  }
+  return text;
+}
+
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// The payload of a string value's tagged bytes, or nullopt when the length runs past them.
+std::optional<std::string_view> Payload(std::string_view binary, std::size_t length_size,
+                                        std::size_t unit) {
+  if (binary.size() < 1 + length_size) return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(binary.data() + 1);
+  const std::uint64_t count = length_size == 1 ? p[0] : DecodeFixed32(p);
+  const std::string_view rest = binary.substr(1 + length_size);
+  if (count > rest.size() / unit) return std::nullopt;
+  return rest.substr(0, static_cast<std::size_t>(count * unit));
+}
+
+}  // namespace
+
+std::u32string ByteCharacters(std::string_view bytes, const CodePageTable* code_page) {
+  std::u32string text;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0x80) {
+      text.push_back(byte);
+      ++at;
+      continue;
+    }
+    const CodePageTable::Character character =
+        code_page != nullptr ? code_page->Decode(bytes.substr(at)) : CodePageTable::Character{};
+    if (character.length == 0) {
+      text.push_back(kReplacementCharacter);
+      ++at;
+      continue;
+    }
+    std::size_t in = 0;
+    text.push_back(NextUtf8(character.utf8, in));
+    at += character.length;
+  }
+  return text;
+}
+
+std::optional<std::u32string> StringCharacters(const Value& value,
+                                               const CodePageTable* code_page) {
+  if (value.kind != Value::Kind::kAtom || value.binary.empty()) return std::nullopt;
+  std::optional<std::string_view> payload;
+  switch (static_cast<unsigned char>(value.binary[0])) {
+    case tagShortString:
+      payload = Payload(value.binary, 1, 1);
+      return payload ? std::optional(ByteCharacters(*payload, code_page)) : std::nullopt;
+    case tagLongString:
+      payload = Payload(value.binary, 4, 1);
+      return payload ? std::optional(ByteCharacters(*payload, code_page)) : std::nullopt;
+    case tagWString:
+      payload = Payload(value.binary, 4, 2);
+      return payload ? std::optional(Utf16Characters(*payload)) : std::nullopt;
+    case tagUTF8String:
+      payload = Payload(value.binary, 4, 1);
+      return payload ? std::optional(Utf8Characters(*payload)) : std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::u32string WithoutAccelerator(std::u32string_view caption) {
+  std::u32string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == U'&' && i + 1 < caption.size()) {
+      if (caption[i + 1] == U'&') shown.push_back(caption[++i]);
+      continue;
+    }
+    shown.push_back(caption[i]);
+  }
+  return shown;
+}
+
+std::u32string Shortened(std::u32string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::u32string(text);
+  if (limit == 0) return {};
+  std::u32string shortened(text.substr(0, limit - 1));
+  shortened.push_back(kEllipsis);
+  return shortened;
+}
+
+void AppendXmlText(std::string& out, std::u32string_view text) {
+  for (char32_t c : text) {
+    switch (c) {
+      case U'&': out.append("&amp;"); break;
+      case U'<': out.append("&lt;"); break;
+      case U'>': out.append("&gt;"); break;
+      case U'"': out.append("&quot;"); break;
+      case U'\'': out.append("&apos;"); break;
+      default:
+        if (c < 0x20 && c != U'\n') {
+          out.push_back(' ');
+        } else {
+          AppendUtf8(out, IsXmlCharacter(c) ? c : kReplacementCharacter);
+        }
+    }
+  }
+}
+
+}  // namespace lintark
