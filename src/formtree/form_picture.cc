@@ -25,6 +25,8 @@ constexpr std::size_t kLongestChangeLine = 100;
 constexpr std::size_t kMostChangeLines = 8;
 
 constexpr std::string_view kChangeTextStyle = "fill=\"#1a3f8f\" font-size=\"10\"";
+constexpr std::string_view kChangeNoteStyle =
+    "fill=\"#fffbe0\" fill-opacity=\"0.9\" stroke=\"#1a3f8f\" stroke-width=\"0.5\"";
 constexpr std::string_view kCaptionStyle = "fill=\"#000000\"";
 
 enum class Mark { kNone, kAdded, kDeleted };
@@ -69,7 +71,8 @@ class PictureDrawer {
     canvas_.Rectangle(kPictureClientLeft, kPictureClientTop - kTitleBarHeight, root.rect.width,
                       kTitleBarHeight, RectangleStyle("#d4dcea", StrokeOf(mark), false));
     canvas_.Text(kPictureClientLeft + 4, kPictureClientTop - 7,
-                 Shortened(Caption(object), FittingCharacters(root.rect.width, kLongestCaption)),
+                 Shortened(Caption(object, false),
+                           FittingCharacters(root.rect.width, kLongestCaption)),
                  kCaptionStyle);
     const std::string style = mark == Mark::kNone
                                   ? RectangleStyle(kClientAreaFill, kComponentStroke, !root.visible)
@@ -94,6 +97,14 @@ class PictureDrawer {
                        const std::vector<std::u32string>& lines) {
     std::int64_t baseline = at.second + 10;
     const std::size_t shown = lines.size() > kMostChangeLines ? kMostChangeLines - 1 : lines.size();
+    // A pale note behind the lines keeps them readable over the components they cross.
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < shown; ++i) {
+      longest = std::max(longest, std::min(lines[i].size(), kLongestChangeLine));
+    }
+    const auto rows = static_cast<std::int64_t>(shown + (shown < lines.size() ? 1 : 0));
+    canvas_.Rectangle(at.first - 2, at.second, static_cast<std::int64_t>(longest) * 6 + 4,
+                      rows * kChangeLineHeight + 3, kChangeNoteStyle);
     for (std::size_t i = 0; i < shown; ++i, baseline += kChangeLineHeight) {
       canvas_.Text(at.first, baseline, Shortened(lines[i], kLongestChangeLine), kChangeTextStyle);
     }
@@ -124,12 +135,13 @@ class PictureDrawer {
     return Shortened(title, kLongestTitle);
   }
 
-  std::u32string Caption(const Object& object) const {
+  // A control's caption marks its accelerator with "&"; a form's title does not.
+  std::u32string Caption(const Object& object, bool accelerator = true) const {
     for (std::string_view name : {"Caption", "Text"}) {
       const Property* property = FindProperty(object, name);
       if (property == nullptr) continue;
       if (auto characters = StringCharacters(property->value, code_page_)) {
-        return name == "Caption" ? WithoutAccelerator(*characters) : *characters;
+        return name == "Caption" && accelerator ? WithoutAccelerator(*characters) : *characters;
       }
     }
     return {};

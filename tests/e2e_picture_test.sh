@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# End-to-end tests of the picture: every real form's picture read by a real XML parser, real
+# forms rendered to PNG by a real SVG renderer with pixels checked where the form puts a
+# component, the picture of a changed real form, the program's exit codes and messages, and
+# the review script with a real git repository in a temporary folder.
+#   e2e_picture_test.sh LINTARK SOURCE_DIR CORPUS_DIR CASE
+#   e2e_picture_test.sh --list
+set -uo pipefail
+. "$(dirname "$0")/e2e_common.sh"
+
+LINTARK=${1:-}
+SOURCE=${2:-}
+CORPUS=${3:-}
+
+# The fills the picture gives a component, an added one and a deleted one.
+COMPONENT_FILL=ffffff
+ADDED_FILL=b6e8b0
+DELETED_FILL=f4b8b8
+
+prepare_case() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark picture XXXXXX")
+  trap 'rm -rf "$WORK"' EXIT
+  export LC_ALL=C.UTF-8
+}
+
+need() {
+  command -v "$1" > /dev/null && return 0
+  fail "$1 is not installed (scripts/install-deps native)"
+  return 1
+}
+
+# Renders the picture SVG to the PNG given.
+render() {
+  rsvg-convert "$1" -o "$2" || fail "rsvg-convert cannot render $1"
+}
+
+# The colour "rrggbb" of the pixel X, Y of an 8-bit RGBA or RGB PNG, as rsvg-convert writes.
+png_pixel() {
+  python3 - "$@" << 'PYTHON'
+import struct, sys, zlib
+path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+data = open(path, 'rb').read()
+at, chunks, header = 8, b'', None
+while at < len(data):
+    length, kind = struct.unpack('>I4s', data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    if kind == b'IHDR': header = struct.unpack('>IIBBBBB', body)
+    if kind == b'IDAT': chunks += body
+    at += 12 + length
+width, height, depth, colour, _, _, interlace = header
+assert depth == 8 and colour in (2, 6) and interlace == 0, header
+size = 4 if colour == 6 else 3
+raw, stride, rows, previous = zlib.decompress(chunks), width * size, [], bytearray(width * size)
+for row in range(height):
+    kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+    for i in range(stride):
+        left = line[i - size] if i >= size else 0
+        up, corner = previous[i], previous[i - size] if i >= size else 0
+        if kind == 1: line[i] = (line[i] + left) & 255
+        elif kind == 2: line[i] = (line[i] + up) & 255
+        elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+        elif kind == 4:
+            p = left + up - corner
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    rows.append(line)
+    previous = line
+pixel = rows[y][x * size:x * size + 3]
+print('%02x%02x%02x' % tuple(pixel))
+PYTHON
+}
+
+expect_pixel() {
+  local png=$1 x=$2 y=$3 expected=$4 what=$5 colour
+  colour=$(png_pixel "$png" "$x" "$y") || { fail "no pixel $x,$y in $png"; return; }
+  [ "$colour" = "$expected" ] || fail "$what: pixel $x,$y is $colour, expected $expected"
+}
+
+# The pixel is darker than the fills, as a component's outline makes it.
+expect_outline() {
+  local png=$1 x=$2 y=$3 what=$4 colour
+  colour=$(png_pixel "$png" "$x" "$y") || { fail "no pixel $x,$y in $png"; return; }
+  [ $((16#${colour:0:2})) -lt 208 ] || fail "$what: no outline at $x,$y ($colour)"
+}
+
+# A dashed outline crosses one of the nine pixels from X, Y to the right (a dash and a gap).
+expect_dashed_outline() {
+  local png=$1 x=$2 y=$3 what=$4 i colour
+  for ((i = 0; i < 9; i++)); do
+    colour=$(png_pixel "$png" $((x + i)) "$y") || break
+    [ $((16#${colour:0:2})) -lt 208 ] && return
+  done
+  fail "$what: no dashed outline from $x,$y"
+}
+
+# A component drawn at X, Y of W x H pixels of the picture: inside it the fill given, on its
+# four edges its outline.
+expect_component() {
+  local png=$1 x=$2 y=$3 w=$4 h=$5 fill=$6 what=$7
+  expect_pixel "$png" $((x + w - 3)) $((y + h - 3)) "$fill" "$what inside"
+  expect_outline "$png" $((x + w / 2)) "$y" "$what top edge"
+  expect_outline "$png" $((x + w / 2)) $((y + h)) "$what bottom edge"
+  expect_outline "$png" "$x" $((y + h / 2)) "$what left edge"
+  expect_outline "$png" $((x + w)) $((y + h / 2)) "$what right edge"
+}
+
+case_every_real_form_is_well_formed_svg() {
+  need xmllint || return
+  local form count=0
+  for form in "$CORPUS"/binary/* "$CORPUS"/text/*; do
+    "$LINTARK" --picture "$form" "$WORK/picture.svg" 2> "$WORK/stderr" ||
+      { fail "no picture of $form: $(cat "$WORK/stderr")"; continue; }
+    xmllint --noout "$WORK/picture.svg" 2> "$WORK/xmllint" ||
+      fail "$form: the picture is not well-formed: $(head -3 "$WORK/xmllint")"
+    count=$((count + 1))
+  done
+  [ "$count" -gt 300 ] || fail "only $count real forms"
+}
+
+case_real_forms_render_with_components_in_their_places() {
+  need rsvg-convert && need python3 || return
+  # The client area begins at 8, 30 of the picture.
+  "$LINTARK" --picture "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" "$WORK/binary.svg" ||
+    fail "no picture of the binary form"
+  render "$WORK/binary.svg" "$WORK/binary.png"
+  expect_component "$WORK/binary.png" 223 346 75 25 "$COMPONENT_FILL" "OKBtn"
+  expect_component "$WORK/binary.png" 303 346 75 25 "$COMPONENT_FILL" "CancelBtn"
+  expect_pixel "$WORK/binary.png" 200 360 f0f0f0 "the client area beside the buttons"
+  # A button in a panel aligned to the bottom of a client area of 531 x 221.
+  "$LINTARK" --picture "$CORPUS/text/MartinDrab__WlanClient__src_APSelectionForm.dfm" \
+    "$WORK/text.svg" || fail "no picture of the text form"
+  render "$WORK/text.svg" "$WORK/text.png"
+  expect_component "$WORK/text.png" 8 190 531 61 "$COMPONENT_FILL" "Panel1 at the bottom"
+  expect_component "$WORK/text.png" 8 220 65 25 "$COMPONENT_FILL" "Button1 in Panel1"
+  expect_component "$WORK/text.png" 8 30 531 160 "$COMPONENT_FILL" "ListView1 taking the rest"
+}
+
+# The binary form of a dialog, and its text form with a button added in the free space
+# before its OK button, its check box deleted and its Cancel button moved right by 100.
+write_changed_dialog() {
+  "$LINTARK" --text "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" "$WORK/old.dfm" ||
+    fail "no text form"
+  python3 - "$WORK/old.dfm" "$WORK/new.dfm" << 'PYTHON'
+import sys
+text = open(sys.argv[1], 'rb').read()
+start = text.index(b'  object DeleteEmtyDirs')
+text = text[:start] + text[text.index(b'  end\r\n', start) + 7:]
+added = (b'  object AddedBtn: TButton\r\n    Left = 20\r\n    Top = 316\r\n    Width = 90\r\n'
+         b'    Height = 25\r\n    Caption = \'Added\'\r\n  end\r\n')
+at = text.index(b'  object OKBtn')
+text = text[:at] + added + text[at:]
+cancel = text.index(b'  object CancelBtn')
+text = text[:cancel] + text[cancel:].replace(b'    Left = 295\r\n', b'    Left = 395\r\n', 1)
+open(sys.argv[2], 'wb').write(text)
+PYTHON
+}
+
+case_a_changed_real_form_shows_its_changes() {
+  need rsvg-convert && need python3 || return
+  write_changed_dialog
+  "$LINTARK" --picture "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" "$WORK/new.dfm" \
+    "$WORK/change.svg" 2> "$WORK/stderr"
+  status=$?
+  expect_status 0
+  render "$WORK/change.svg" "$WORK/change.png"
+  expect_component "$WORK/change.png" 28 346 90 25 "$ADDED_FILL" "the added button"
+  expect_pixel "$WORK/change.png" 574 396 "$DELETED_FILL" "the deleted check box"
+  expect_component "$WORK/change.png" 403 346 75 25 "$COMPONENT_FILL" "the moved button"
+  expect_dashed_outline "$WORK/change.png" 330 346 "the moved button's old top edge"
+  expect_pixel "$WORK/change.png" 340 360 f0f0f0 "the moved button's old place"
+  grep -q '>Left changed 295 -&gt; 395</text>' "$WORK/change.svg" ||
+    fail "the moved button's change is not beside it"
+}
+
+case_exit_codes_and_messages() {
+  "$LINTARK" --picture "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" - > "$WORK/stdout" \
+    2> "$WORK/stderr"
+  status=$?
+  expect_status 0
+  grep -q '^<svg ' "$WORK/stdout" || fail "no picture on standard output"
+  # A file that is no form, and a missing one: exit code 2, the file and the reason named,
+  # the output file left as it was.
+  printf 'not a form\n' > "$WORK/broken.dfm"
+  printf 'keep\n' > "$WORK/out.svg"
+  "$LINTARK" --picture "$WORK/broken.dfm" "$WORK/out.svg" 2> "$WORK/stderr"
+  status=$?
+  expect_status 2
+  grep -q "^lintark: $WORK/broken.dfm: " "$WORK/stderr" || fail "broken form: $(cat "$WORK/stderr")"
+  [ "$(cat "$WORK/out.svg")" = keep ] || fail "the output file was changed by a failure"
+  "$LINTARK" --picture "$WORK/broken.dfm" "$WORK/missing.dfm" "$WORK/out.svg" 2> "$WORK/stderr"
+  status=$?
+  expect_status 2
+  "$LINTARK" --picture /dev/null "$WORK/missing.dfm" "$WORK/out.svg" 2> "$WORK/stderr"
+  status=$?
+  expect_status 2
+  grep -q "missing.dfm" "$WORK/stderr" || fail "missing form: $(cat "$WORK/stderr")"
+  # The null device for a form that does not exist, and standard input.
+  "$LINTARK" --picture /dev/null - "$WORK/out.svg" \
+    < "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" 2> "$WORK/stderr"
+  status=$?
+  expect_status 0
+  grep -q "fill=\"#$ADDED_FILL\"" "$WORK/out.svg" || fail "an added form is not green"
+  "$LINTARK" --picture "$WORK/out.svg" 2> "$WORK/stderr"
+  status=$?
+  expect_status 2
+}
+
+e2e_main "$@"

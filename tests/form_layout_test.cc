@@ -1,0 +1,201 @@
+#include "formtree/form_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formtree/tree_reader.h"
+
+namespace lintark {
+namespace {
+
+// A text form from its lines, joined by CR LF.
+FormTree Form(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\r\n");
+  return ReadFormTree(text);
+}
+
+// The rectangle of the component named `name`, or a rectangle of -1s when it is not laid out.
+LayoutRect RectOf(const std::vector<PlacedComponent>& layout, std::string_view name) {
+  for (const PlacedComponent& component : layout) {
+    if (component.object->name == name) return component.rect;
+  }
+  return {-1, -1, -1, -1};
+}
+
+// A form of 400 x 300, the child lines given in between.
+FormTree FormWith(const std::vector<std::string>& children) {
+  std::vector<std::string> lines = {"object F: TForm", "  ClientWidth = 400",
+                                    "  ClientHeight = 300", "  Width = 416", "  Height = 339"};
+  for (const std::string& line : children) lines.push_back("  " + line);
+  lines.push_back("end");
+  return Form(lines);
+}
+
+std::vector<std::string> Component(const std::string& name, const std::string& align,
+                                   int left, int top, int width, int height) {
+  std::vector<std::string> lines = {"object " + name + ": TPanel"};
+  if (!align.empty()) lines.push_back("  Align = " + align);
+  lines.insert(lines.end(), {"  Left = " + std::to_string(left), "  Top = " + std::to_string(top),
+                             "  Width = " + std::to_string(width),
+                             "  Height = " + std::to_string(height), "end"});
+  return lines;
+}
+
+std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> lines;
+  for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
+TEST(FormLayoutTest, RootIsItsClientAreaElseItsSize) {
+  EXPECT_EQ(RectOf(LayOutForm(FormWith({})), "F"), (LayoutRect{0, 0, 400, 300}));
+  const FormTree sized = Form({"object F: TFrame", "  Width = 320", "  Height = 240", "end"});
+  EXPECT_EQ(RectOf(LayOutForm(sized), "F"), (LayoutRect{0, 0, 320, 240}));
+  const FormTree bare = Form({"object F: TDataModule", "end"});
+  EXPECT_EQ(RectOf(LayOutForm(bare), "F"), (LayoutRect{0, 0, 0, 0}));
+}
+
+TEST(FormLayoutTest, NestedParentsOffsetTheirChildren) {
+  const FormTree form = FormWith({"object Outer: TPanel", "  Left = 10", "  Top = 20",
+                                  "  Width = 200", "  Height = 150", "  object Inner: TGroupBox",
+                                  "    Left = 5", "    Top = 7", "    Width = 100",
+                                  "    Height = 80", "    object Deep: TButton",
+                                  "      Left = 3", "      Top = 4", "      Width = 50",
+                                  "      Height = 20", "    end", "  end", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "Outer"), (LayoutRect{10, 20, 200, 150}));
+  EXPECT_EQ(RectOf(layout, "Inner"), (LayoutRect{15, 27, 100, 80}));
+  EXPECT_EQ(RectOf(layout, "Deep"), (LayoutRect{18, 31, 50, 20}));
+  ASSERT_EQ(layout.size(), 4u);
+  EXPECT_EQ(layout[3].parent, 2);
+  EXPECT_EQ(layout[3].depth, 3);
+}
+
+TEST(FormLayoutTest, EachAlignTakesItsSideOfWhatIsLeft) {
+  struct Case {
+    const char* align;
+    LayoutRect expected;
+  };
+  // A lone child of 50 x 40 at 7, 9 in the 400 x 300 form.
+  const Case cases[] = {
+      {"alNone", {7, 9, 50, 40}},       {"alTop", {0, 0, 400, 40}},
+      {"alBottom", {0, 260, 400, 40}},  {"alLeft", {0, 0, 50, 300}},
+      {"alRight", {350, 0, 50, 300}},   {"alClient", {0, 0, 400, 300}},
+      {"alCustom", {7, 9, 50, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.align);
+    const FormTree form = FormWith(Component("C", c.align, 7, 9, 50, 40));
+    EXPECT_EQ(RectOf(LayOutForm(form), "C"), c.expected);
+  }
+}
+
+TEST(FormLayoutTest, TopAndBottomGoFirstThenLeftAndRightThenClientEachInChildOrder) {
+  // Listed in an order unlike the designer's, so that the order of the passes shows.
+  const FormTree form = FormWith(Joined({
+      Component("Client", "alClient", 0, 0, 10, 10),
+      Component("Left1", "alLeft", 0, 0, 30, 10),
+      Component("Top1", "alTop", 0, 0, 10, 20),
+      Component("Right1", "alRight", 0, 0, 40, 10),
+      Component("Bottom1", "alBottom", 0, 0, 10, 25),
+      Component("Top2", "alTop", 0, 0, 10, 15),
+      Component("Left2", "alLeft", 0, 0, 35, 10),
+      Component("Free", "", 120, 130, 60, 20),
+  }));
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "Top1"), (LayoutRect{0, 0, 400, 20}));
+  EXPECT_EQ(RectOf(layout, "Top2"), (LayoutRect{0, 20, 400, 15}));
+  EXPECT_EQ(RectOf(layout, "Bottom1"), (LayoutRect{0, 275, 400, 25}));
+  EXPECT_EQ(RectOf(layout, "Left1"), (LayoutRect{0, 35, 30, 240}));
+  EXPECT_EQ(RectOf(layout, "Left2"), (LayoutRect{30, 35, 35, 240}));
+  EXPECT_EQ(RectOf(layout, "Right1"), (LayoutRect{360, 35, 40, 240}));
+  EXPECT_EQ(RectOf(layout, "Client"), (LayoutRect{65, 35, 295, 240}));
+  EXPECT_EQ(RectOf(layout, "Free"), (LayoutRect{120, 130, 60, 20}));
+}
+
+TEST(FormLayoutTest, AlignedChildrenOfAnAlignedParentAreOffsetByIt) {
+  const FormTree form = FormWith({"object Bar: TPanel", "  Align = alBottom", "  Height = 41",
+                                  "  object Ok: TButton", "    Align = alRight",
+                                  "    Width = 75", "  end", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "Bar"), (LayoutRect{0, 259, 400, 41}));
+  EXPECT_EQ(RectOf(layout, "Ok"), (LayoutRect{325, 259, 75, 41}));
+}
+
+TEST(FormLayoutTest, ComponentsWithoutASizeAreNonVisualAndHideWhatTheyHold) {
+  const FormTree form = FormWith({"object Timer1: TTimer", "  Left = 16", "  Top = 24", "end",
+                                  "object Menu: TMainMenu", "  object Item: TMenuItem", "  end",
+                                  "end", "object Pages: TPageControl", "  Left = 8", "  Top = 8",
+                                  "  Width = 300", "  Height = 200", "  object Sheet: TTabSheet",
+                                  "    Caption = 'One'", "    object Box: TEdit",
+                                  "      Left = 4", "      Top = 6", "      Width = 90",
+                                  "      Height = 21", "    end", "  end", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  std::vector<std::string> non_visual;
+  for (const PlacedComponent& component : layout) {
+    if (!component.visual) non_visual.push_back(component.object->name);
+  }
+  EXPECT_EQ(non_visual, (std::vector<std::string>{"Timer1", "Menu"}));
+  EXPECT_EQ(RectOf(layout, "Item").width, -1) << "a menu's items are not laid out";
+  EXPECT_EQ(RectOf(layout, "Timer1"), (LayoutRect{16, 24, 0, 0}));
+  // A page without a size that holds sized controls fills its page control.
+  EXPECT_EQ(RectOf(layout, "Sheet"), (LayoutRect{8, 8, 300, 200}));
+  EXPECT_EQ(RectOf(layout, "Box"), (LayoutRect{12, 14, 90, 21}));
+}
+
+TEST(FormLayoutTest, InvisibleComponentsAreLaidOutAndMarked) {
+  const FormTree form = FormWith({"object Hidden: TButton", "  Left = 1", "  Top = 2",
+                                  "  Width = 3", "  Height = 4", "  Visible = False", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  ASSERT_EQ(layout.size(), 2u);
+  EXPECT_TRUE(layout[0].visible);
+  EXPECT_FALSE(layout[1].visible);
+  EXPECT_EQ(layout[1].rect, (LayoutRect{1, 2, 3, 4}));
+}
+
+TEST(FormLayoutTest, SizesAreClampedAndNegativeOnesAreNone) {
+  const FormTree form = FormWith({"object Huge: TPanel", "  Left = -2147483648",
+                                  "  Top = 2147483647", "  Width = 99999999999",
+                                  "  Height = -5", "  object Child: TPanel",
+                                  "    Left = 2147483647", "    Top = 2147483647",
+                                  "    Width = 10", "    Height = 10", "  end", "end",
+                                  "object Wide: TPanel", "  Align = alLeft",
+                                  "  Width = 2147483647", "end", "object Rest: TPanel",
+                                  "  Align = alClient", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "Huge"), (LayoutRect{-kLayoutCoordinateLimit, kLayoutCoordinateLimit,
+                                                kLayoutCoordinateLimit, 0}));
+  EXPECT_EQ(RectOf(layout, "Child"),
+            (LayoutRect{0, kLayoutCoordinateLimit, 10, 10}));
+  EXPECT_EQ(RectOf(layout, "Wide"), (LayoutRect{0, 0, kLayoutCoordinateLimit, 300}));
+  EXPECT_EQ(RectOf(layout, "Rest"), (LayoutRect{kLayoutCoordinateLimit, 0, 0, 300}));
+}
+
+TEST(FormLayoutTest, DeepNestingAndManyComponentsLayOutWithoutRecursion) {
+  constexpr int kDepth = 5000;
+  FormTree form = FormWith({});
+  Object* parent = &form.root;
+  for (int i = 0; i < kDepth; ++i) {
+    Object child;
+    child.name = "P" + std::to_string(i);
+    child.class_name = "TPanel";
+    for (const char* name : {"Left", "Top", "Width", "Height"}) {
+      Property property;
+      property.name = name;
+      property.value.text = "1";
+      child.properties.push_back(property);
+    }
+    parent->children.push_back(std::move(child));
+    parent = &parent->children.back();
+  }
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  ASSERT_EQ(layout.size(), static_cast<std::size_t>(kDepth + 1));
+  EXPECT_EQ(layout.back().rect, (LayoutRect{kDepth, kDepth, 1, 1}));
+  EXPECT_EQ(layout.back().depth, kDepth);
+}
+
+}  // namespace
+}  // namespace lintark

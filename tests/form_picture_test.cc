@@ -1,0 +1,177 @@
+#include "formtree/form_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formtree/change_list.h"
+#include "formtree/tree_reader.h"
+
+namespace lintark {
+namespace {
+
+FormTree Form(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text.append(line).append("\r\n");
+  return ReadFormTree(text);
+}
+
+// True when `text` is UTF-8 of characters XML allows (tabs, line ends and printable ones).
+bool IsCleanXmlText(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\n') return false;
+    if (byte < 0x80) continue;
+    std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    if (text.substr(i, 3) == "\xEF\xBF\xBE" || text.substr(i, 3) == "\xEF\xBF\xBF") return false;
+    i += length - 1;
+  }
+  return true;
+}
+
+std::size_t Count(std::string_view text, std::string_view what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos;
+       at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+const std::vector<std::string> kOrderForm = {
+    "object Order: TForm",      "  Caption = 'Order & <Pay>'",
+    "  ClientWidth = 300",      "  ClientHeight = 200",
+    "  object Ok: TButton",     "    Left = 10",
+    "    Top = 20",             "    Width = 75",
+    "    Height = 25",          "    Caption = '&OK'",
+    "  end",                    "  object Secret: TEdit",
+    "    Left = 100",           "    Top = 20",
+    "    Width = 90",           "    Height = 21",
+    "    Visible = False",      "    Text = 'hidden'",
+    "  end",                    "  object Timer1: TTimer",
+    "    Left = 200",           "    Top = 150",
+    "  end",                    "end"};
+
+TEST(FormPictureTest, DrawsEachComponentWithItsCaptionAndTitle) {
+  const std::string svg = FormPicture(Form(kOrderForm), nullptr);
+  EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  EXPECT_NE(svg.find("<title>Order: TForm</title>"), std::string::npos);
+  EXPECT_NE(svg.find(">Order &amp; &lt;Pay&gt;</text>"), std::string::npos);
+  // The client area at its size, the button at its place within it.
+  EXPECT_NE(svg.find("<rect x=\"8\" y=\"30\" width=\"300\" height=\"200\""), std::string::npos);
+  EXPECT_NE(svg.find("<title>Ok: TButton</title>\n<rect x=\"18\" y=\"50\" width=\"75\" "
+                     "height=\"25\""),
+            std::string::npos);
+  EXPECT_NE(svg.find(">OK</text>"), std::string::npos);
+  const std::size_t secret = svg.find("<title>Secret: TEdit (invisible)</title>");
+  ASSERT_NE(secret, std::string::npos);
+  EXPECT_NE(svg.find("stroke-dasharray", secret), std::string::npos);
+  EXPECT_NE(svg.find(">hidden</text>", secret), std::string::npos);
+  // The timer is an icon in the strip below the client area, not at its Left and Top.
+  const std::size_t timer = svg.find("<title>Timer1: TTimer</title>\n<rect x=");
+  ASSERT_NE(timer, std::string::npos);
+  EXPECT_NE(svg.find("y=\"246\" width=\"24\" height=\"24\"", timer), std::string::npos);
+  EXPECT_NE(svg.find(">Timer1</text>", timer), std::string::npos);
+}
+
+TEST(FormPictureTest, AnyByteOfACaptionOrNameComesOutAsCleanXml) {
+  std::string caption = "'";
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == '\'') continue;
+    caption += byte < 0x20 ? "'#" + std::to_string(byte) + "'" : std::string(1, char(byte));
+  }
+  caption += "'#0#65535#55296";
+  const FormTree form = Form({"object F: TForm", "  Caption = " + caption,
+                              "  object B: TButton", "    Width = 2000", "    Height = 30",
+                              "    Caption = " + caption, "  end", "end"});
+  const std::string svg = FormPicture(form, nullptr);
+  EXPECT_TRUE(IsCleanXmlText(svg));
+  EXPECT_EQ(svg.find("<<"), std::string::npos);
+}
+
+TEST(FormPictureTest, LongCaptionsAreCutToTheirComponent) {
+  const FormTree form = Form({"object F: TForm", "  object L: TLabel", "    Width = 50",
+                              "    Height = 13", "    Caption = '" + std::string(500, 'x') + "'",
+                              "  end", "end"});
+  const std::string svg = FormPicture(form, nullptr);
+  EXPECT_NE(svg.find(">xxxxx\u2026</text>"), std::string::npos) << svg;
+}
+
+TEST(FormPictureTest, ManyHugeComponentsGiveAPictureOfBoundedSize) {
+  std::vector<std::string> lines = {"object F: TForm", "  ClientWidth = 2147483647",
+                                    "  ClientHeight = -2147483648"};
+  constexpr int kComponents = 10000;
+  for (int i = 0; i < kComponents; ++i) {
+    const std::string n = std::to_string(i);
+    lines.insert(lines.end(), {"  object C" + n + ": TPanel", "    Left = " + n + "000000",
+                               "    Top = -" + n, "    Width = 2147483647", "    Height = 9",
+                               "    Caption = '" + std::string(300, 'c') + "'", "  end",
+                               "  object T" + n + ": TTimer", "  end"});
+  }
+  lines.push_back("end");
+  const std::string svg = FormPicture(Form(lines), nullptr);
+  EXPECT_EQ(Count(svg, "<g>"), 2u * kComponents + 1);
+  EXPECT_LT(svg.size(), 400u * 2 * kComponents);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"20008\""),
+            std::string::npos)
+      << "the picture's side is capped";
+}
+
+const std::vector<std::string> kNewOrderForm = {
+    "object Order: TForm",      "  Caption = 'Order & <Pay>'",
+    "  ClientWidth = 300",      "  ClientHeight = 200",
+    "  object Ok: TButton",     "    Left = 40",
+    "    Top = 20",             "    Width = 75",
+    "    Height = 25",          "    Caption = '&Pay'",
+    "  end",                    "  object Help: TButton",
+    "    Left = 10",            "    Top = 160",
+    "    Width = 75",           "    Height = 25",
+    "  end",                    "end"};
+
+TEST(FormPictureTest, AChangeMarksAddedDeletedAndMovedComponents) {
+  const FormTree old_form = Form(kOrderForm);
+  const FormTree new_form = Form(kNewOrderForm);
+  const std::string svg =
+      ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), nullptr);
+  const std::string added = "fill=\"" + std::string(kAddedFill) + "\"";
+  const std::string deleted = "fill=\"" + std::string(kDeletedFill) + "\"";
+  const std::size_t help = svg.find("<title>Help: TButton</title>\n<rect x=\"18\" y=\"190\"");
+  ASSERT_NE(help, std::string::npos) << svg;
+  EXPECT_EQ(svg.find(added), svg.find(added, help)) << "only the added button is green";
+  EXPECT_NE(svg.find(added, help), std::string::npos);
+  // The deleted edit at its old place, and the deleted timer in the strip, both red.
+  const std::size_t secret = svg.find("<title>Secret: TEdit (invisible)</title>\n<rect x=\"108\"");
+  ASSERT_NE(secret, std::string::npos);
+  EXPECT_EQ(svg.find(deleted), svg.find(deleted, secret));
+  EXPECT_EQ(Count(svg, deleted), 2u);
+  // The moved button's old outline, and its changes beside it.
+  EXPECT_NE(svg.find("<rect x=\"18\" y=\"50\" width=\"75\" height=\"25\" fill=\"none\" stroke=\"" +
+                     std::string(kOldOutlineStroke)),
+            std::string::npos);
+  EXPECT_NE(svg.find(">Left changed 10 -&gt; 40</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Caption changed &apos;&amp;OK&apos; -&gt; &apos;&amp;Pay&apos;</text>"),
+            std::string::npos);
+}
+
+TEST(FormPictureTest, AFormThatIsMissingOnOneSideIsAllAddedOrAllDeleted) {
+  const FormTree form = Form(kOrderForm);
+  const std::string fill_added = "fill=\"" + std::string(kAddedFill) + "\"";
+  const std::string fill_deleted = "fill=\"" + std::string(kDeletedFill) + "\"";
+  const std::string added = ChangePicture(nullptr, &form, ListChanges(nullptr, &form), nullptr);
+  EXPECT_EQ(Count(added, fill_added), 4u);
+  EXPECT_EQ(Count(added, fill_deleted), 0u);
+  const std::string deleted = ChangePicture(&form, nullptr, ListChanges(&form, nullptr), nullptr);
+  EXPECT_EQ(Count(deleted, fill_deleted), 4u);
+  EXPECT_EQ(Count(deleted, fill_added), 0u);
+  const std::string none = ChangePicture(&form, &form, ListChanges(form, form), nullptr);
+  EXPECT_EQ(none, FormPicture(form, nullptr));
+}
+
+}  // namespace
+}  // namespace lintark
