@@ -34,11 +34,13 @@ render() {
   rsvg-convert "$1" -o "$2" || fail "rsvg-convert cannot render $1"
 }
 
-# The colour "rrggbb" of the pixel X, Y of an 8-bit RGBA or RGB PNG, as rsvg-convert writes.
-png_pixel() {
-  python3 - "$@" << 'PYTHON'
+# Decodes an 8-bit RGBA or RGB PNG, as rsvg-convert writes, into PNG.rgb (three bytes a
+# pixel, row by row) and its width into PNG.width, once.
+png_decode() {
+  [ -f "$1.rgb" ] && return 0
+  python3 - "$1" << 'PYTHON'
 import struct, sys, zlib
-path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+path = sys.argv[1]
 data = open(path, 'rb').read()
 at, chunks, header = 8, b'', None
 while at < len(data):
@@ -50,7 +52,7 @@ while at < len(data):
 width, height, depth, colour, _, _, interlace = header
 assert depth == 8 and colour in (2, 6) and interlace == 0, header
 size = 4 if colour == 6 else 3
-raw, stride, rows, previous = zlib.decompress(chunks), width * size, [], bytearray(width * size)
+raw, stride, out, previous = zlib.decompress(chunks), width * size, bytearray(), bytearray(width * size)
 for row in range(height):
     kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
     for i in range(stride):
@@ -63,11 +65,19 @@ for row in range(height):
             p = left + up - corner
             pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
             line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-    rows.append(line)
+    for x in range(width): out += line[x * size:x * size + 3]
     previous = line
-pixel = rows[y][x * size:x * size + 3]
-print('%02x%02x%02x' % tuple(pixel))
+open(path + '.rgb', 'wb').write(out)
+open(path + '.width', 'w').write(str(width))
 PYTHON
+}
+
+# The colour "rrggbb" of the pixel X, Y of a PNG.
+png_pixel() {
+  png_decode "$1" || return 1
+  local width
+  width=$(cat "$1.width")
+  od -An -v -tx1 -j $((($3 * width + $2) * 3)) -N 3 "$1.rgb" | tr -d ' \n'
 }
 
 expect_pixel() {
