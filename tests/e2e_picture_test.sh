@@ -215,4 +215,68 @@ case_exit_codes_and_messages() {
   expect_status 2
 }
 
+# A git repository with the dialog and a tiny form committed on main, and a branch that adds a
+# button to the dialog, adds a form under an awkward name, deletes the tiny form and changes a
+# file that is no form.
+make_review_repository() {
+  export HOME="$WORK/home" GIT_CONFIG_NOSYSTEM=1
+  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
+  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+  mkdir -p "$HOME" "$WORK/bin"
+  ln -s "$LINTARK" "$WORK/bin/lintark"
+  ln -s "$SOURCE/packaging/lintark-review" "$WORK/bin/lintark-review"
+  export PATH="$WORK/bin:$PATH"
+  REPO="$WORK/repository"
+  write_changed_dialog
+  mkdir -p "$REPO" && cd "$REPO" || return
+  git init -q -b main .
+  cp "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" Dialog.dfm
+  printf 'object Tiny: TForm\n  Width = 100\n  Height = 50\nend\n' > Tiny.dfm
+  printf 'notes\n' > notes.txt
+  git add . && git commit -qm "the dialog"
+  git checkout -qb feature
+  cp "$WORK/new.dfm" Dialog.dfm
+  mkdir -p 'sub dir'
+  printf 'object Odd: TForm\n  Width = 100\n  Height = 50\nend\n' > 'sub dir/<Odd> & "1".DFM'
+  git rm -q Tiny.dfm
+  printf 'more notes\n' >> notes.txt
+  git add . && git commit -qm "a button"
+  git checkout -q main
+  printf 'object Main: TForm\nend\n' > Main.dfm
+  git add . && git commit -qm "on main meanwhile"
+}
+
+case_review_script() {
+  need git && need xmllint || return
+  make_review_repository
+  (cd "$REPO" && eval "$(readme_recipe "$SOURCE/README.md" git-review)") || fail "the README's recipe"
+  (cd "$REPO" && git review -o review main...feature > "$WORK/stdout" 2> "$WORK/stderr")
+  status=$?
+  expect_status 0
+  local index=$REPO/review/index.html
+  [ -f "$index" ] || { fail "no index page"; return; }
+  [ "$(ls "$REPO/review" | grep -c '\.svg$')" = 3 ] ||
+    fail "not one picture a changed form: $(ls "$REPO/review")"
+  local svg
+  for svg in "$REPO"/review/*.svg; do
+    xmllint --noout "$svg" || fail "$svg is not well-formed"
+  done
+  grep -q "fill=\"#$ADDED_FILL\"" "$REPO"/review/*-Dialog.dfm.svg || fail "no added button"
+  grep -q '<h2>sub dir/&lt;Odd&gt; &amp; &quot;1&quot;.DFM</h2>' "$index" ||
+    fail "the awkward path is not escaped: $(grep '<h2>' "$index")"
+  grep -q 'AddedBtn: added TButton' "$index" || fail "the change list is not on the page"
+  grep -q 'Main.dfm' "$index" && fail "a form changed on main alone is listed"
+  grep -q 'notes.txt' "$index" && fail "a file that is no form is listed"
+  # One commit by default, a form that does not read named with exit code 1.
+  (cd "$REPO" && git checkout -q feature && printf 'object Broken: TForm\n' > Broken.dfm &&
+    git add . && git commit -qm broken && lintark-review -o "$WORK/one" > /dev/null 2> "$WORK/stderr")
+  status=$?
+  expect_status 1
+  grep -q 'No picture: lintark: [0-9a-f]*:Broken.dfm: ' "$WORK/one/index.html" || fail "the broken form: $(cat "$WORK/one/index.html")"
+  [ "$(ls "$WORK/one" | grep -c '\.svg$')" = 0 ] || fail "pictures of forms the commit did not change"
+  (cd "$REPO" && lintark-review no-such-revision > /dev/null 2>&1)
+  status=$?
+  expect_status 2
+}
+
 e2e_main "$@"
