@@ -113,13 +113,14 @@ char* PutNumber(std::uint8_t tag, const unsigned char* data, char* out) {
   }
 }
 
-// The text form writer: the state of one conversion and its steps. Long and wide string values and the class name of
-// an object heading are read into buffers that live as long as the conversion (the reader's or
-// this state's); everything else is read in place, or into the reader's own storage when it
-// reaches past the buffer. A buffer grows only for a text longer than any before it.
-class TextFormWriter {
+// The text form writer: the state of one conversion and its steps. Long and wide string values
+// and the class name of an object heading are read into buffers that live as long as the
+// conversion (the reader's or this state's); everything else is read in place, or into the
+// reader's own storage when it reaches past the buffer. A buffer grows only for a text longer
+// than any before it.
+class ConversionState {
  public:
-  TextFormWriter(TReader& reader, TWriter& writer, const CodePageTable* utf8)
+  ConversionState(TReader& reader, TWriter& writer, const CodePageTable* utf8)
       : reader_(reader), writer_(writer), utf8_(utf8) {}
 
   void WriteObjectBlock();
@@ -200,13 +201,13 @@ class TextFormWriter {
   std::u16string wide_text_;
 };
 
-char* TextFormWriter::PutWideIndent(char* out, std::int32_t width) {
+char* ConversionState::PutWideIndent(char* out, std::int32_t width) {
   writer_.Commit(out);
   for (; width > 0; width -= kBlankCount) writer_.AppendBytes(kBlanks, std::min(width, kBlankCount));
   return writer_.Room();
 }
 
-void TextFormWriter::WriteNumber(std::uint8_t tag) {
+void ConversionState::WriteNumber(std::uint8_t tag) {
   reader_.ReadTag();
   const std::int32_t size = NumberPayloadSize(tag);
   if (size == 0) Raise<EReadError>(kInvalidPropertyValue);
@@ -216,7 +217,7 @@ void TextFormWriter::WriteNumber(std::uint8_t tag) {
   writer_.Commit(PutNumber(tag, payload, out));
 }
 
-void TextFormWriter::WriteObjectBlock() {
+void ConversionState::WriteObjectBlock() {
   NestingGuard guard(nesting_depth_);
   WriteObjectHeading();
   ++indent_level_;
@@ -229,7 +230,7 @@ void TextFormWriter::WriteObjectBlock() {
   EmitText("end\r\n");
 }
 
-void TextFormWriter::WriteObjectHeading() {
+void ConversionState::WriteObjectHeading() {
   std::uint8_t flags = 0;
   std::int32_t child_position = 0;
   reader_.ReadObjectPrefix(flags, child_position);
@@ -260,7 +261,7 @@ void TextFormWriter::WriteObjectHeading() {
   writer_.Commit(CopyText(out, "\r\n"));
 }
 
-void TextFormWriter::WritePropertyLine() {
+void ConversionState::WritePropertyLine() {
   if (WriteBufferedPropertyLine()) return;
   char* out = PutIndent(writer_.Room());
   // The indentation is taken before the name is read, so that it reaches the output even when
@@ -274,11 +275,11 @@ void TextFormWriter::WritePropertyLine() {
   EmitText("\r\n");
 }
 
-void TextFormWriter::WriteValueText() {
+void ConversionState::WriteValueText() {
   if (!WriteBufferedValue()) WriteValueTextPieceByPiece();
 }
 
-void TextFormWriter::WriteValueTextPieceByPiece() {
+void ConversionState::WriteValueTextPieceByPiece() {
   const std::uint8_t tag = reader_.PeekTag();
   if (tag == tagEndOfList) {
     // Only a property value gets here: its name was read, so the 0 byte is the value.
@@ -332,7 +333,7 @@ void TextFormWriter::WriteValueTextPieceByPiece() {
   }
 }
 
-void TextFormWriter::WriteList() {
+void ConversionState::WriteList() {
   NestingGuard guard(nesting_depth_);
   reader_.ReadTag();
   EmitText("(");
@@ -346,7 +347,7 @@ void TextFormWriter::WriteList() {
   EmitText(")");
 }
 
-void TextFormWriter::WriteSet() {
+void ConversionState::WriteSet() {
   reader_.ReadTag();
   EmitText("[");
   for (bool first = true;; first = false) {
@@ -358,7 +359,7 @@ void TextFormWriter::WriteSet() {
   EmitText("]");
 }
 
-void TextFormWriter::WriteCollection() {
+void ConversionState::WriteCollection() {
   NestingGuard guard(nesting_depth_);
   const std::int32_t level = indent_level_;
   reader_.ReadTag();
@@ -370,7 +371,7 @@ void TextFormWriter::WriteCollection() {
   EmitText(">");
 }
 
-void TextFormWriter::WriteCollectionItem(std::int32_t level) {
+void ConversionState::WriteCollectionItem(std::int32_t level) {
   EmitNewLine();
   EmitText("item");
   const std::uint8_t next = reader_.PeekTag();
@@ -389,7 +390,7 @@ void TextFormWriter::WriteCollectionItem(std::int32_t level) {
   EmitText("end");
 }
 
-void TextFormWriter::WriteBinaryBlock() {
+void ConversionState::WriteBinaryBlock() {
   reader_.ReadTag();
   EmitText("{");
   ++indent_level_;
@@ -415,7 +416,7 @@ void TextFormWriter::WriteBinaryBlock() {
   EmitText("}");
 }
 
-std::int32_t TextFormWriter::WriteBufferedLines(std::int32_t remaining) {
+std::int32_t ConversionState::WriteBufferedLines(std::int32_t remaining) {
   // A line: its break, indentation and digits, which the room holds this many times.
   constexpr std::int32_t kLinesPerRoom = TWriter::kRoomSize / (2 + kShortIndent + 2 * kBinaryLineBytes);
   const std::int32_t width = 2 * indent_level_;
@@ -562,7 +563,7 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
 // `out`, in a room that ends at `out_end`; nullptr, with nothing consumed, when it is not
 // composed here. Before any text that can fail is made, the reader has consumed the value, as the
 // general path has.
-char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigned char* value,
+char* ConversionState::PutBufferedValue(const unsigned char* start, const unsigned char* value,
                                         char* out, const char* out_end) {
   const unsigned char* end = start + reader_.BufferedBytes();
   const std::ptrdiff_t available = end - value;
@@ -630,7 +631,7 @@ char* TextFormWriter::PutBufferedValue(const unsigned char* start, const unsigne
 // The whole line in one room when the buffer holds its name and value. With the name in the
 // buffer but a value of another kind, the line goes on from the name; false, with nothing
 // written or consumed, when the buffer does not hold the name.
-bool TextFormWriter::WriteBufferedPropertyLine() {
+bool ConversionState::WriteBufferedPropertyLine() {
   const std::int32_t width = 2 * indent_level_;
   const unsigned char* data = reader_.BufferedData();
   const std::int32_t buffered = reader_.BufferedBytes();
@@ -656,7 +657,7 @@ bool TextFormWriter::WriteBufferedPropertyLine() {
   return true;
 }
 
-bool TextFormWriter::WriteBufferedValue() {
+bool ConversionState::WriteBufferedValue() {
   const unsigned char* data = reader_.BufferedData();
   char* const room = writer_.Room();
   char* value_end = PutBufferedValue(data, data, room, room + TWriter::kRoomSize);
@@ -665,7 +666,7 @@ bool TextFormWriter::WriteBufferedValue() {
   return true;
 }
 
-void TextFormWriter::WriteByteStringLines(std::string_view units) {
+void ConversionState::WriteByteStringLines(std::string_view units) {
   const std::int32_t level = indent_level_;
   indent_level_ = level + 1;
   if (units.size() > kStringLineUnits) EmitNewLine();
@@ -685,7 +686,7 @@ void TextFormWriter::WriteByteStringLines(std::string_view units) {
 }
 
 template <class Unit>
-void TextFormWriter::WriteStringUnits(std::basic_string_view<Unit> units) {
+void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
   const std::size_t n = units.size();
   if (n == 0) {
     EmitText("''");
@@ -751,7 +752,7 @@ char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& tabl
 }
 
 template <class Unit>
-void TextFormWriter::WriteQuotedRun(const Unit* units, std::size_t count) {
+void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
   // A #-code ("#255") or a character's UTF-8 for each unit, and the quotes.
   static_assert(4 * kStringLineUnits + 2 <= TWriter::kRoomSize);
   assert(count <= kStringLineUnits);
@@ -774,7 +775,7 @@ void TextFormWriter::WriteQuotedRun(const Unit* units, std::size_t count) {
   writer_.Commit(out);
 }
 
-void TextFormWriter::WriteCharacterCode(std::uint32_t code) {
+void ConversionState::WriteCharacterCode(std::uint32_t code) {
   char* out = writer_.Room();
   *out++ = '#';
   writer_.Commit(out + IntegerText(static_cast<std::int32_t>(code), out));
@@ -788,7 +789,7 @@ void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf
   TWriter writer(output, kFilerBufferSize);
   try {
     reader.CheckSignature();
-    TextFormWriter(reader, writer, utf8).WriteObjectBlock();
+    ConversionState(reader, writer, utf8).WriteObjectBlock();
   } catch (...) {
     // The text produced so far still reaches the output; a failing hand-over raises its own
     // EWriteError in place of the first failure.
