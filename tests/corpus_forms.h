@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace lintark {
-
-inline const std::filesystem::path kCorpusFolder(LINTARK_CORPUS_DIR);
 
 /// The bytes of the file at `path`; empty when it cannot be read.
 inline std::string ReadCorpusFile(const std::filesystem::path& path) {
@@ -20,16 +19,24 @@ inline std::string ReadCorpusFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-/// Every real form file, binary and text, in sorted order.
-inline std::vector<std::filesystem::path> CorpusForms() {
+/// The paths of the corpus's forms in the given folders ("binary", "text"), sorted; by default
+/// every real form file, binary and text.
+inline std::vector<std::filesystem::path> CorpusForms(
+    std::initializer_list<const char*> folders = {"binary", "text"}) {
   std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"binary", "text"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpusFolder / folder)) {
+  for (const char* folder : folders) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(LINTARK_CORPUS_DIR) / folder)) {
       paths.push_back(entry.path());
     }
   }
   std::sort(paths.begin(), paths.end());
   return paths;
+}
+
+/// The paths of the corpus's forms in `folder` ("binary" or "text"), sorted.
+inline std::vector<std::filesystem::path> CorpusForms(const char* folder) {
+  return CorpusForms({folder});
 }
 
 }  // namespace lintark

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -19,18 +18,12 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "corpus_forms.h"
 #include "form_pieces.h"
 #include "formconv/binary_reader.h"
 
 namespace lintark {
 namespace {
-
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // What `convert` writes for a form file, or the failure's message after "FAILED: ".
 template <class Convert>
@@ -160,9 +153,9 @@ std::string DifferenceTheTextCannotHold(const Piece& designer, const Piece& read
 TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
   int files = 0, same_stream = 0, same_file = 0;
   std::map<std::string, int> explained;  // files with a difference of each kind
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus / "binary")) {
-    const std::string name = entry.path().filename().string();
-    const std::string file = ReadFile(entry.path());
+  for (const auto& path : CorpusForms("binary")) {
+    const std::string name = path.filename().string();
+    const std::string file = ReadCorpusFile(path);
     const std::string text = TextOf(file);
     EXPECT_TRUE(text.size() >= 5 && text.compare(text.size() - 5, 5, "end\r\n") == 0) << name;
     const std::string binary = BinaryOf(text);
@@ -201,9 +194,9 @@ TEST(CorpusTest, EveryBinaryFormConvertsAndComesBackFromBinary) {
 
 TEST(CorpusTest, EveryTextFormReadsAndKeepsItsText) {
   int files = 0, identical = 0, numbers_only = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kCorpus / "text")) {
-    const std::string name = entry.path().filename().string();
-    const std::string file = ReadFile(entry.path());
+  for (const auto& path : CorpusForms("text")) {
+    const std::string name = path.filename().string();
+    const std::string file = ReadCorpusFile(path);
     const std::string text = TextOf(file);
     ASSERT_EQ(text.rfind("FAILED: ", 0), std::string::npos) << name << ": " << text;
     const std::string original = WithLfLineEnds(file);

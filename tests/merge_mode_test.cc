@@ -118,6 +118,8 @@ TEST_F(MergeModeTest, TextThatDoesNotReadMergesLineByLine) {
   Put(kBase, marked, kTheirsLeft);
   EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 1);
   EXPECT_TRUE(platform_.files["ours.dfm"].starts_with("object F: TF\n<<<<<<< ours\n<<<<<<< ours\n"));
+  EXPECT_TRUE(platform_.standard_error.ends_with("merged line by line, with 1 conflict\n"))
+      << platform_.standard_error;
 }
 
 TEST_F(MergeModeTest, ABinaryVersionThatDoesNotReadLeavesOursUntouched) {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "base/memory_stream.h"
-#include "corpus_files.h"
+#include "corpus_forms.h"
 #include "form_tree_matchers.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"

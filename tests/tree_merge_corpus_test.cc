@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -20,18 +19,12 @@
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"
+#include "corpus_forms.h"
 #include "form_tree_matchers.h"
 #include "tree_edits.h"
 
 namespace lintark {
 namespace {
-
-const std::filesystem::path kCorpus(LINTARK_CORPUS_DIR);
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::string Written(const FormTree& tree, StorageKind kind) {
   TMemoryStream output;
@@ -96,24 +89,13 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
                                                 b.begin()).first - a.begin());
 }
 
-std::vector<std::filesystem::path> Forms() {
-  std::vector<std::filesystem::path> paths;
-  for (const char* folder : {"binary", "text"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus / folder)) {
-      paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 // The corpus forms that read as trees, with their paths; the tree's own corpus test covers the
 // ones that do not.
 std::vector<std::pair<std::filesystem::path, FormTree>> ReadableForms() {
   std::vector<std::pair<std::filesystem::path, FormTree>> forms;
-  for (const std::filesystem::path& path : Forms()) {
+  for (const std::filesystem::path& path : CorpusForms()) {
     try {
-      forms.emplace_back(path, ReadFormTree(ReadFile(path)));
+      forms.emplace_back(path, ReadFormTree(ReadCorpusFile(path)));
     } catch (const Exception&) {
     }
   }

@@ -153,7 +153,8 @@ class MergeRun {
                                              versions_[2].bytes, request_.markers);
     Tell("merged line by line" +
          (lines.conflicts == 0 ? std::string()
-                               : ", with " + std::to_string(lines.conflicts) + " conflicts"));
+                               : ", with " + std::to_string(lines.conflicts) +
+                                     (lines.conflicts == 1 ? " conflict" : " conflicts")));
     return Finish(lines.text, lines.conflicts == 0 ? 0 : kConflictExitCode);
   }
 
