@@ -235,6 +235,16 @@ case_git_check_hook_and_ci() {
   out=$(cd "$REPO" && git commit -qam "union damage" 2>&1) && fail "the hook let Left twice pass"
   grep -qx "Text Form.dfm:3: property Left set twice (first at line 2)" <<< "$out" ||
     fail "the hook did not say why: $out"
+  # The hook checks what the commit holds, the staged form, not the working tree's.
+  cp "$REPO/Text Form.dfm" "$WORK/damaged.dfm"
+  (cd "$REPO" && git add "Text Form.dfm")
+  git -C "$REPO" show "HEAD:Text Form.dfm" > "$REPO/Text Form.dfm"
+  out=$(cd "$REPO" && git commit -qm "staged damage" 2>&1) &&
+    fail "the hook checked the working tree instead of the staged form"
+  grep -qx "Text Form.dfm:3: property Left set twice (first at line 2)" <<< "$out" ||
+    fail "the hook did not say why the staged form fails: $out"
+  (cd "$REPO" && git reset -q -- "Text Form.dfm")
+  cp "$WORK/damaged.dfm" "$REPO/Text Form.dfm"
   out=$(cd "$REPO" && bash -euo pipefail -c "$(readme_recipe "$SOURCE/README.md" ci-check)" 2>&1) &&
     fail "the CI step let Left twice pass"
   grep -q "^Text Form.dfm:3: " <<< "$out" || fail "the CI step did not say why: $out"
