@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "formtree/tree_reader.h"
+#include "form_lines.h"
 
 namespace lintark {
 namespace {
 
-// A text form from its lines, joined by CR LF.
-FormTree Form(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).append("\r\n");
-  return ReadFormTree(text);
-}
 
 // The rectangle of the component named `name`, or a rectangle of -1s when it is not laid out.
 LayoutRect RectOf(const std::vector<PlacedComponent>& layout, std::string_view name) {
@@ -31,7 +25,7 @@ FormTree FormWith(const std::vector<std::string>& children) {
                                     "  ClientHeight = 300", "  Width = 416", "  Height = 339"};
   for (const std::string& line : children) lines.push_back("  " + line);
   lines.push_back("end");
-  return Form(lines);
+  return FormOfLines(lines);
 }
 
 std::vector<std::string> Component(const std::string& name, const std::string& align,
@@ -52,9 +46,10 @@ std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& par
 
 TEST(FormLayoutTest, RootIsItsClientAreaElseItsSize) {
   EXPECT_EQ(RectOf(LayOutForm(FormWith({})), "F"), (LayoutRect{0, 0, 400, 300}));
-  const FormTree sized = Form({"object F: TFrame", "  Width = 320", "  Height = 240", "end"});
+  const FormTree sized =
+      FormOfLines({"object F: TFrame", "  Width = 320", "  Height = 240", "end"});
   EXPECT_EQ(RectOf(LayOutForm(sized), "F"), (LayoutRect{0, 0, 320, 240}));
-  const FormTree bare = Form({"object F: TDataModule", "end"});
+  const FormTree bare = FormOfLines({"object F: TDataModule", "end"});
   EXPECT_EQ(RectOf(LayOutForm(bare), "F"), (LayoutRect{0, 0, 0, 0}));
 }
 

@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "formtree/change_list.h"
-#include "formtree/tree_reader.h"
+#include "form_lines.h"
 
 namespace lintark {
 namespace {
 
-FormTree Form(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text.append(line).append("\r\n");
-  return ReadFormTree(text);
-}
 
 // True when `text` is UTF-8 of characters XML allows (tabs, line ends and printable ones).
 bool IsCleanXmlText(std::string_view text) {
@@ -58,7 +53,7 @@ const std::vector<std::string> kOrderForm = {
     "  end",                    "end"};
 
 TEST(FormPictureTest, DrawsEachComponentWithItsCaptionAndTitle) {
-  const std::string svg = FormPicture(Form(kOrderForm), nullptr);
+  const std::string svg = FormPicture(FormOfLines(kOrderForm), nullptr);
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find("<title>Order: TForm</title>"), std::string::npos);
@@ -87,7 +82,7 @@ TEST(FormPictureTest, AnyByteOfACaptionOrNameComesOutAsCleanXml) {
     caption += byte < 0x20 ? "'#" + std::to_string(byte) + "'" : std::string(1, char(byte));
   }
   caption += "'#0#65535#55296";
-  const FormTree form = Form({"object F: TForm", "  Caption = " + caption,
+  const FormTree form = FormOfLines({"object F: TForm", "  Caption = " + caption,
                               "  object B: TButton", "    Width = 2000", "    Height = 30",
                               "    Caption = " + caption, "  end", "end"});
   const std::string svg = FormPicture(form, nullptr);
@@ -96,7 +91,7 @@ TEST(FormPictureTest, AnyByteOfACaptionOrNameComesOutAsCleanXml) {
 }
 
 TEST(FormPictureTest, LongCaptionsAreCutToTheirComponent) {
-  const FormTree form = Form({"object F: TForm", "  object L: TLabel", "    Width = 50",
+  const FormTree form = FormOfLines({"object F: TForm", "  object L: TLabel", "    Width = 50",
                               "    Height = 13", "    Caption = '" + std::string(500, 'x') + "'",
                               "  end", "end"});
   const std::string svg = FormPicture(form, nullptr);
@@ -115,7 +110,7 @@ TEST(FormPictureTest, ManyHugeComponentsGiveAPictureOfBoundedSize) {
                                "  object T" + n + ": TTimer", "  end"});
   }
   lines.push_back("end");
-  const std::string svg = FormPicture(Form(lines), nullptr);
+  const std::string svg = FormPicture(FormOfLines(lines), nullptr);
   EXPECT_EQ(Count(svg, "<g>"), 2u * kComponents + 1);
   EXPECT_LT(svg.size(), 400u * 2 * kComponents);
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"20008\""),
@@ -135,8 +130,8 @@ const std::vector<std::string> kNewOrderForm = {
     "  end",                    "end"};
 
 TEST(FormPictureTest, AChangeMarksAddedDeletedAndMovedComponents) {
-  const FormTree old_form = Form(kOrderForm);
-  const FormTree new_form = Form(kNewOrderForm);
+  const FormTree old_form = FormOfLines(kOrderForm);
+  const FormTree new_form = FormOfLines(kNewOrderForm);
   const std::string svg =
       ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), nullptr);
   const std::string added = "fill=\"" + std::string(kAddedFill) + "\"";
@@ -160,7 +155,7 @@ TEST(FormPictureTest, AChangeMarksAddedDeletedAndMovedComponents) {
 }
 
 TEST(FormPictureTest, AFormThatIsMissingOnOneSideIsAllAddedOrAllDeleted) {
-  const FormTree form = Form(kOrderForm);
+  const FormTree form = FormOfLines(kOrderForm);
   const std::string fill_added = "fill=\"" + std::string(kAddedFill) + "\"";
   const std::string fill_deleted = "fill=\"" + std::string(kDeletedFill) + "\"";
   const std::string added = ChangePicture(nullptr, &form, ListChanges(nullptr, &form), nullptr);

@@ -8,7 +8,8 @@ namespace {
 bool IsHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Appends the one to four bytes of `code_point` (at most 0x10FFFF).
+}  // namespace
+
 void AppendUtf8(std::uint32_t code_point, std::string& out) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));
@@ -26,8 +27,6 @@ void AppendUtf8(std::uint32_t code_point, std::string& out) {
     out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
 }
-
-}  // namespace
 
 std::optional<std::string> Utf8FromUtf16(std::u16string_view units) {
   std::string bytes;

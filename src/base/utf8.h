@@ -12,6 +12,9 @@
 
 namespace lintark {
 
+/// Appends the one to four UTF-8 bytes of `code_point` (at most 0x10FFFF) to `out`.
+void AppendUtf8(std::uint32_t code_point, std::string& out);
+
 /// The UTF-8 bytes of the UTF-16 code units; nullopt when a surrogate is unpaired.
 std::optional<std::string> Utf8FromUtf16(std::u16string_view units);
 

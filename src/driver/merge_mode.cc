@@ -50,27 +50,6 @@ std::string ReadWholeFile(Platform& platform, const std::string& path) {
   return bytes;
 }
 
-void WriteAll(TStream& output, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const std::int32_t piece =
-        static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), kReadBlockSize));
-    if (output.Write(bytes.data(), piece) != piece) Raise<EFCreateError>(kCannotCreateFile, path);
-    bytes.remove_prefix(static_cast<std::size_t>(piece));
-  }
-}
-
-// The result takes the output file's place only when complete, so a failure leaves the output
-// file as it was.
-void WriteResult(Platform& platform, const std::string& path, std::string_view bytes) {
-  if (path == kStandardOutputOperand) {
-    WriteAll(platform.StandardOutput(), bytes, path);
-    return;
-  }
-  ReplacementFile output(platform, path);
-  WriteAll(output.Stream(), bytes, path);
-  output.PutInPlace();
-}
-
 // A version of the form as read: its bytes, and its tree unless it is empty or does not read.
 struct Version {
   std::string_view role;  // "base", "ours", "theirs"
@@ -164,7 +143,7 @@ class MergeRun {
 
   int Finish(std::string_view result, int exit_code) {
     const bool unchanged = request_.output == request_.ours && result == versions_[1].bytes;
-    if (!unchanged) WriteResult(platform_, request_.output, result);
+    if (!unchanged) WriteOutputFile(platform_, request_.output, result);
     return exit_code;
   }
 

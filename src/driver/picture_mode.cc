@@ -1,6 +1,5 @@
 #include "driver/picture_mode.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +18,6 @@ namespace lintark {
 namespace {
 
 constexpr int kTroubleExitCode = 2;
-constexpr std::int32_t kWriteBlockSize = 64 * 1024;
 constexpr std::string_view kStandardInputShownAs = "standard input";
 
 // The form at `path`; none for the null device where a form may be missing.
@@ -29,25 +27,6 @@ std::optional<FormTree> ReadPictureForm(Platform& platform, const std::string& p
   if (may_be_missing && platform.IsNullDevice(path)) return std::nullopt;
   const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
   return ReadFormTree(*input);
-}
-
-void WriteAllOrRaise(TStream& output, std::string_view bytes, const std::string& path) {
-  while (!bytes.empty()) {
-    const auto piece =
-        static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), kWriteBlockSize));
-    if (output.Write(bytes.data(), piece) != piece) Raise<EFCreateError>(kCannotCreateFile, path);
-    bytes.remove_prefix(static_cast<std::size_t>(piece));
-  }
-}
-
-void WritePicture(Platform& platform, const std::string& path, std::string_view picture) {
-  if (path == kStandardOutputOperand) {
-    WriteAllOrRaise(platform.StandardOutput(), picture, path);
-    return;
-  }
-  ReplacementFile output(platform, path);
-  WriteAllOrRaise(output.Stream(), picture, path);
-  output.PutInPlace();
 }
 
 std::string Picture(Platform& platform, const std::vector<std::string>& operands,
@@ -78,7 +57,7 @@ int RunPictureMode(Platform& platform, const OptionArguments& arguments) {
         }
         const std::string picture =
             Picture(platform, arguments.operands, code_page.table.get(), place);
-        WritePicture(platform, arguments.operands.back(), picture);
+        WriteOutputFile(platform, arguments.operands.back(), picture);
         return 0;
       },
       [&](const Exception& failure) {

@@ -44,6 +44,11 @@ class ReplacementFile {
   bool in_place_ = false;
 };
 
+/// Writes `bytes` on standard output for kStandardOutputOperand, else as the new file that
+/// takes the place of `path` once complete; raises EFCreateError with `path` when a write or
+/// the rename fails.
+void WriteOutputFile(Platform& platform, const std::string& path, std::string_view bytes);
+
 }  // namespace lintark
 
 #endif  // LINTARK_DRIVER_REPLACEMENT_FILE_H_

@@ -173,7 +173,8 @@ class PictureDrawer {
     const std::int64_t icon_left = left + (kIconSpacing - kIconSide) / 2;
     const Object& object = *component.object;
     canvas_.BeginGroup(Title(object));
-    canvas_.Rectangle(icon_left, top, kIconSide, kIconSide, ComponentStyle(mark, component.visible));
+    canvas_.Rectangle(icon_left, top, kIconSide, kIconSide,
+                      ComponentStyle(mark, component.visible));
     std::u32string short_class = Characters(object.class_name);
     if (short_class.size() > 1 && short_class[0] == U'T') short_class.erase(0, 1);
     canvas_.Text(icon_left + 3, top + 16, short_class.substr(0, 2), kCaptionStyle);

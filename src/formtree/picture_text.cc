@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/byte_order.h"
+#include "base/utf8.h"
 #include "formconv/binary_format.h"
 
 namespace lintark {
@@ -73,24 +74,6 @@ std::u32string Utf16Characters(std::string_view bytes) {
 bool IsXmlCharacter(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 // The payload of a string value's tagged bytes, or nullopt when the length runs past them.
@@ -184,7 +167,7 @@ void AppendXmlText(std::string& out, std::u32string_view text) {
         if (c < 0x20 && c != U'\n') {
           out.push_back(' ');
         } else {
-          AppendUtf8(out, IsXmlCharacter(c) ? c : kReplacementCharacter);
+          AppendUtf8(IsXmlCharacter(c) ? c : kReplacementCharacter, out);
         }
     }
   }
