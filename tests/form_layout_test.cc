@@ -111,6 +111,24 @@ TEST(FormLayoutTest, TopAndBottomGoFirstThenLeftAndRightThenClientEachInChildOrd
   EXPECT_EQ(RectOf(layout, "Free"), (LayoutRect{120, 130, 60, 20}));
 }
 
+TEST(FormLayoutTest, ABarAlongASideWithoutAnAlignCountsAsAlignedThere) {
+  // A status bar and a tool bar whose classes align them, and a page control on the rest;
+  // a panel that covers everything is no bar.
+  const FormTree form = FormWith(Joined({
+      Component("Status", "", 0, 281, 400, 19),
+      Component("Tools", "", 0, 0, 400, 30),
+      Component("Side", "", 0, 30, 20, 251),
+      Component("Cover", "", 20, 30, 380, 251),
+      Component("Pages", "alClient", 0, 0, 10, 10),
+  }));
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "Status"), (LayoutRect{0, 281, 400, 19}));
+  EXPECT_EQ(RectOf(layout, "Tools"), (LayoutRect{0, 0, 400, 30}));
+  EXPECT_EQ(RectOf(layout, "Side"), (LayoutRect{0, 30, 20, 251}));
+  EXPECT_EQ(RectOf(layout, "Cover"), (LayoutRect{20, 30, 380, 251}));
+  EXPECT_EQ(RectOf(layout, "Pages"), (LayoutRect{20, 30, 380, 251}));
+}
+
 TEST(FormLayoutTest, AlignedChildrenOfAnAlignedParentAreOffsetByIt) {
   const FormTree form = FormWith({"object Bar: TPanel", "  Align = alBottom", "  Height = 41",
                                   "  object Ok: TButton", "    Align = alRight",
@@ -127,7 +145,8 @@ TEST(FormLayoutTest, ComponentsWithoutASizeAreNonVisualAndHideWhatTheyHold) {
                                   "  Width = 300", "  Height = 200", "  object Sheet: TTabSheet",
                                   "    Caption = 'One'", "    object Box: TEdit",
                                   "      Left = 4", "      Top = 6", "      Width = 90",
-                                  "      Height = 21", "    end", "  end", "end"});
+                                  "      Height = 21", "    end", "  end", "  object Empty: TTabSheet",
+                                  "  end", "end"});
   const std::vector<PlacedComponent> layout = LayOutForm(form);
   std::vector<std::string> non_visual;
   for (const PlacedComponent& component : layout) {
@@ -136,9 +155,11 @@ TEST(FormLayoutTest, ComponentsWithoutASizeAreNonVisualAndHideWhatTheyHold) {
   EXPECT_EQ(non_visual, (std::vector<std::string>{"Timer1", "Menu"}));
   EXPECT_EQ(RectOf(layout, "Item").width, -1) << "a menu's items are not laid out";
   EXPECT_EQ(RectOf(layout, "Timer1"), (LayoutRect{16, 24, 0, 0}));
-  // A page without a size that holds sized controls fills its page control.
+  // A page without a size that holds sized controls fills its page control, and so does
+  // another page of its class.
   EXPECT_EQ(RectOf(layout, "Sheet"), (LayoutRect{8, 8, 300, 200}));
   EXPECT_EQ(RectOf(layout, "Box"), (LayoutRect{12, 14, 90, 21}));
+  EXPECT_EQ(RectOf(layout, "Empty"), (LayoutRect{8, 8, 300, 200})) << "an empty page too";
 }
 
 TEST(FormLayoutTest, InvisibleComponentsAreLaidOutAndMarked) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 
 namespace lintark {
@@ -81,16 +82,41 @@ LayoutRect Aligned(const Object& child, Alignment alignment, FreeSpace& space) {
   return rect;
 }
 
+// True when a child without an Align lies along the `side` of what is left as an aligned child
+// does: a tool bar or a status bar whose class aligns it, so the form does not store it.
+bool FillsSide(const Object& child, Alignment side, const FreeSpace& space) {
+  const auto left = IntegerProperty(child, "Left");
+  const auto top = IntegerProperty(child, "Top");
+  const auto width = IntegerProperty(child, "Width");
+  const auto height = IntegerProperty(child, "Height");
+  if (!left || !top || !width || !height || *width <= 0 || *height <= 0) return false;
+  const bool full_width = *left == space.left && *width == space.Width();
+  const bool full_height = *top == space.top && *height == space.Height();
+  switch (side) {
+    case Alignment::kTop: return full_width && *top == space.top && !full_height;
+    case Alignment::kBottom: return full_width && *top + *height == space.bottom && !full_height;
+    case Alignment::kLeft: return full_height && *left == space.left && !full_width;
+    case Alignment::kRight: return full_height && *left + *width == space.right && !full_width;
+    default: return false;
+  }
+}
+
 // Where each child of a visual parent of `size` goes, in the parent's coordinates.
 std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
                                       std::int64_t height) {
   std::vector<ChildPlace> places(parent.children.size());
   std::vector<Alignment> alignments(parent.children.size());
+  // The classes of the pages here: children without a size that hold visual ones. An empty
+  // page is one of them too.
+  std::set<std::string_view> page_classes;
+  for (const Object& child : parent.children) {
+    if (!HasSize(child) && HoldsVisualChild(child)) page_classes.insert(child.class_name);
+  }
   for (std::size_t i = 0; i < parent.children.size(); ++i) {
     const Object& child = parent.children[i];
     alignments[i] = AlignmentOf(child);
     if (HasSize(child)) continue;
-    if (HoldsVisualChild(child)) {
+    if (page_classes.contains(child.class_name)) {
       places[i].rect = {0, 0, width, height};
     } else {
       places[i] = {{IntegerProperty(child, "Left").value_or(0),
@@ -105,8 +131,11 @@ std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
   for (Alignment pass : kOrder) {
     for (std::size_t i = 0; i < parent.children.size(); ++i) {
       const Object& child = parent.children[i];
-      if (alignments[i] != pass || !HasSize(child)) continue;
-      places[i].rect = Aligned(child, pass, space);
+      if (!HasSize(child)) continue;
+      if (alignments[i] == Alignment::kNone && FillsSide(child, pass, space)) {
+        alignments[i] = pass;
+      }
+      if (alignments[i] == pass) places[i].rect = Aligned(child, pass, space);
     }
   }
   return places;

@@ -1,9 +1,12 @@
 // The layout of a form as the designer shows it: each visual component's rectangle in the
 // coordinates of the root's client area, children offset by their parents, aligned
 // components placed by their parent's alignment (top and bottom first, then left and right,
-// then client, each in child order). A component with a size (Width or Height, or an Align)
+// then client, each in child order). A component without an Align that lies along a side of
+// what is left, its full width or height, counts as aligned there: a tool bar or a status
+// bar whose class aligns it, which the form then does not store. A component with a size (Width or Height, or an Align)
 // is visual; one without is non-visual, unless it holds visual children, as a page of a page
-// control does: that one fills its parent. The layout needs no class library: every class is
+// control does, or is of the class of a sibling that does (an empty page): a page fills its
+// parent. The layout needs no class library: every class is
 // placed by these properties alone. Coordinates are clamped, so any form lays out in time
 // and space that grow with its size.
 #ifndef LINTARK_FORMTREE_FORM_LAYOUT_H_
