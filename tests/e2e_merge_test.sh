@@ -256,6 +256,9 @@ case_hg_merge() {
   status=$?
   [ "$status" = 1 ] || fail "hg merge of a conflict gave $status: $OUTPUT"
   grep -q "Form1.Panel1.OKBtn.Caption changed on both sides" <<< "$OUTPUT" || fail "hg: no conflict message: $OUTPUT"
+  # The message names the form in the working copy, not Mercurial's temporary copy of ours.
+  grep -q "^lintark: $REPO/MAIN.DFM: Form1.Panel1.OKBtn.Caption" <<< "$OUTPUT" ||
+    fail "hg: the conflict message does not name the working copy's form: $OUTPUT"
   grep -q "^U MAIN.DFM" <<< "$(cd "$REPO" && hg resolve -l)" || fail "hg resolve does not list MAIN.DFM unresolved"
   grep -q "^<<<<<<< local" "$REPO/MAIN.DFM" || fail "hg: no markers labelled local"
 }
