@@ -238,6 +238,12 @@ case_kind() {
   expect_status 0
   [ "$(cat "$WORK/stdout")" = $'a.dfm: binary\nb.dfm: text\nc.dfm: not a form' ] ||
     fail "kinds: $(cat "$WORK/stdout")"
+  # A device's first bytes tell as a file's do, without reading it to its end.
+  "$LINTARK" --kind /dev/zero > "$WORK/stdout" 2> "$WORK/stderr"
+  status=$?
+  expect_status 0
+  [ "$(cat "$WORK/stdout")" = "/dev/zero: not a form" ] ||
+    fail "/dev/zero: $(cat "$WORK/stdout") $(cat "$WORK/stderr")"
 }
 
 e2e_main "$@"

@@ -91,6 +91,11 @@ OrderForm.NotesMemo: Lines.Strings[1] inserted 'inserted'"
   run_changes "$WORK/old.txt"
   expect_status 2
   grep -q "^usage: " "$WORK/stderr" || fail "no usage line for one operand"
+  # A device whose first bytes begin no form is refused from them, as --text refuses it.
+  run_changes /dev/zero "$WORK/old.txt"
+  expect_status 2
+  grep -q "^lintark: /dev/zero: .*(EInvalidImage" "$WORK/stderr" ||
+    fail "/dev/zero is not refused as no form: $(cat "$WORK/stderr")"
 }
 
 case_json_reads_as_json() {

@@ -25,7 +25,7 @@ std::optional<FormTree> ReadForm(Platform& platform, const std::string& path,
                                  InputPlace& place) {
   place.name = path == kStandardInputName ? std::string(kStandardInputShownAs) : path;
   if (platform.IsNullDevice(path)) return std::nullopt;
-  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
   return ReadFormTree(*input);
 }
 

@@ -30,7 +30,10 @@ int RunKindMode(Platform& platform, const OptionArguments& arguments) {
   for (const std::string& path : arguments.operands) {
     result |= RunReportingFailures(
         [&] {
-          const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
+          // Only the first bytes tell the kind: a pipe or device that cannot begin a form is
+          // not read on.
+          const std::unique_ptr<TStream> input =
+              OpenInputOrRaise(platform, path, InputUse::kFormOnly);
           const std::string line =
               path + ": " + std::string(KindWord(DetectFormKind(*input))) + "\n";
           platform.StandardOutput().Write(line.data(), static_cast<std::int32_t>(line.size()));
