@@ -39,6 +39,8 @@ TEST(OptionsTest, TheFirstArgumentChoosesTheCommand) {
       {{"--text", "--utf8", "--stream", "a.bin"}, Kind::kOption, "--text"},
       {{"--text", "--utf8=1251", "a.dfm"}, Kind::kOption, "--text"},
       {{"--copy", "a", "b"}, Kind::kOption, "--copy"},
+      {{"--text", "a.dfm", "--utf8"}, Kind::kOption, "--text"},  // a modifier after the file
+      {{"--copy", "--", "--a", "b"}, Kind::kOption, "--copy"},
       {{"--help"}, Kind::kOption, "--help"},
       {{"-h"}, Kind::kOption, "--help"},
       {{"--frobnicate"}, Kind::kUsageError, ""},
@@ -80,6 +82,14 @@ TEST(OptionsTest, ModifiersAndOperandsReachTheOption) {
   EXPECT_TRUE(plain.arguments.Has("--utf8"));
   EXPECT_EQ(plain.arguments.Value("--utf8"), std::nullopt);
   EXPECT_FALSE(plain.arguments.Has("--stream"));
+
+  // A modifier after the file name is a modifier, not a second file name; after "--" a word
+  // that starts with "--" is a file name.
+  const ChosenCommand after = ChooseCommand(Table(), {"--copy", "a", "--", "--b"});
+  EXPECT_EQ(after.arguments.operands, (std::vector<std::string>{"a", "--b"}));
+  const ChosenCommand late = ChooseCommand(Table(), {"--text", "a", "--utf8=1251"});
+  EXPECT_EQ(late.arguments.Value("--utf8"), std::string("1251"));
+  EXPECT_EQ(late.arguments.operands, std::vector<std::string>{"a"});
 }
 
 TEST(OptionsTest, UsageAndHelpAreMadeFromTheTable) {

@@ -161,12 +161,19 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
     return command;
   }
 
-  std::size_t next = 1;
-  for (; next < arguments.size() && arguments[next].starts_with(kLongPrefix); ++next) {
-    if (!TakeModifier(*option, arguments[next], command.arguments)) return command;
+  // Modifiers may stand before or after the file names, as GNU programs take them; after "--"
+  // every word is a file name.
+  bool options_end = false;
+  for (std::size_t next = 1; next < arguments.size(); ++next) {
+    const std::string& word = arguments[next];
+    if (!options_end && word == kLongPrefix) {
+      options_end = true;
+    } else if (!options_end && word.starts_with(kLongPrefix)) {
+      if (!TakeModifier(*option, word, command.arguments)) return command;
+    } else {
+      command.arguments.operands.push_back(word);
+    }
   }
-  command.arguments.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next),
-                                    arguments.end());
   const std::vector<std::string>& operands = command.arguments.operands;
   if (!OperandCountFits(*option, operands.size())) return command;
   if (std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
