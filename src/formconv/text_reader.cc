@@ -269,10 +269,16 @@ void TextReader::ParseIdentifierValue(ValuePlace place) {
 void TextReader::ParseNumber() {
   std::string_view text = scanner_.Text();
   const char kind = AsciiLower(text.back());
-  const bool hex = text.find('$') != std::string_view::npos;
+  // Plain loops: the set searches of std::string_view call memchr once a character.
+  bool hex = false;
+  bool decimal = false;
+  for (const char c : text) {
+    hex = hex || c == '$';
+    decimal = decimal || c == '.' || c == 'e' || c == 'E';
+  }
   const bool has_kind = !hex && (kind == 's' || kind == 'c' || kind == 'd');
   if (has_kind) text.remove_suffix(1);
-  if (!has_kind && (hex || text.find_first_of(".eE") == std::string_view::npos)) {
+  if (!has_kind && (hex || !decimal)) {
     output_.WriteInteger(TakeInteger(INT64_MIN, INT64_MAX));
     return;
   }
@@ -330,7 +336,7 @@ std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) 
     std::uint64_t magnitude = 0;
     for (char c : text) magnitude = magnitude * 16 + static_cast<std::uint64_t>(HexDigitValue(c));
     if (text.size() <= 16) value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
-  } else if (text.find_first_not_of("0123456789") != std::string_view::npos) {
+  } else if (!std::all_of(text.begin(), text.end(), [](char c) { return IsAsciiDigit(c); })) {
     scanner_.Fail(kExpectedInteger);
   } else if (value = SmallInteger(text, negative); !value) {
     // More digits than always fit: the decimal reader judges the range.

@@ -1,5 +1,6 @@
 #include "formconv/text_scanner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -111,28 +112,46 @@ void TextScanner::AppendWhile(Accepts accepts, std::string& text) {
     const unsigned char* const end = buffer_.get() + buffer_end_;
     const unsigned char* p = begin;
     while (p != end && accepts(*p)) ++p;
-    text.append(begin, p);
+    // As chars and a count: a range of unsigned chars would be copied into a string first.
+    text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
     buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
     if (p != end) return;
   } while (Refill());
 }
 
 void TextScanner::SkipSeparators() {
+  // Blanks are most of the separators (indentation, one between tokens), so they take the
+  // shortest path, and the line state lives in locals until the loop ends.
+  bool after_cr = after_cr_;
+  std::int32_t line = current_line_;
   do {
     const unsigned char* const buffer = buffer_.get();
+    const std::int32_t end = buffer_end_;
     std::int32_t pos = buffer_pos_;
-    for (; pos != buffer_end_; ++pos) {
+    for (; pos != end; ++pos) {
       const unsigned char c = buffer[pos];
-      if (c > ' ') {
+      if (c == ' ') {
+        after_cr = false;
+      } else if (c > ' ') {
         buffer_pos_ = pos;
         after_cr_ = false;
+        current_line_ = line;
         return;
+      } else if (c == '\n') {
+        if (!after_cr) ++line;
+        line_start_ = buffer_offset_ + pos + 1;
+        after_cr = false;
+      } else if (c == '\r') {
+        ++line;
+        line_start_ = buffer_offset_ + pos + 1;
+        after_cr = true;
+      } else {
+        after_cr = false;
       }
-      if (c == '\r' || (c == '\n' && !after_cr_)) ++current_line_;
-      if (c == '\r' || c == '\n') line_start_ = buffer_offset_ + pos + 1;
-      after_cr_ = c == '\r';
     }
     buffer_pos_ = pos;
+    after_cr_ = after_cr;
+    current_line_ = line;
   } while (Refill());
 }
 
@@ -240,7 +259,10 @@ void TextScanner::ScanQuotedRun() {
     const unsigned char* const end = buffer_.get() + buffer_end_;
     const unsigned char* p = begin;
     while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
-    units_.append(begin, p);
+    // Widened in place: appending a range of another character type builds a string first.
+    const std::size_t size = units_.size();
+    units_.resize(size + static_cast<std::size_t>(p - begin));
+    std::copy(begin, p, units_.begin() + static_cast<std::ptrdiff_t>(size));
     buffer_pos_ += static_cast<std::int32_t>(p - begin);
     const int c = Peek();
     if (c == kEndOfInput || c == '\r' || c == '\n') Fail(kExpectedClosingQuote);
