@@ -1,5 +1,6 @@
 #include "formconv/binary_writer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/byte_order.h"
@@ -121,15 +122,21 @@ void BinaryFormWriter::WriteStringOfKind(std::u16string_view units, bool wide,
 }
 
 void BinaryFormWriter::WriteByteString(std::u16string_view units) {
-  std::string bytes(units.size(), '\0');
-  for (std::size_t i = 0; i < units.size(); ++i) bytes[i] = static_cast<char>(units[i]);
-  if (bytes.size() <= kLongestShortText) {
+  if (units.size() <= kLongestShortText) {
     WriteTag(tagShortString);
-    WriteShortText(bytes);
+    WriteByte(static_cast<std::uint8_t>(units.size()));
   } else {
     WriteTag(tagLongString);
-    WriteCount(bytes.size());
-    writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    WriteCount(units.size());
+  }
+  // Narrowed a block at a time on the stack rather than into a string made for each value.
+  constexpr std::size_t kBlockSize = 256;
+  char block[kBlockSize];
+  for (std::size_t done = 0; done < units.size();) {
+    const std::size_t count = std::min(kBlockSize, units.size() - done);
+    for (std::size_t i = 0; i < count; ++i) block[i] = static_cast<char>(units[done + i]);
+    writer_.AppendBytes(block, static_cast<std::int32_t>(count));
+    done += count;
   }
 }
 
