@@ -68,6 +68,21 @@ foreach(program lintark lintark_console)
     RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
 endforeach()
 
+# The modes beyond the comparison run (merge, batch, --kind, --check, --textconv, the change
+# list) end to end, one test per case of tests/e2e_windows_modes_test.sh and program.
+foreach(program lintark lintark_console)
+  if(program STREQUAL lintark)
+    set(prefix e2e_windows_modes)
+  else()
+    set(prefix e2e_windows_console_modes)
+  endif()
+  lintark_add_e2e_tests(e2e_mode_tests ${prefix} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_modes_test.sh
+    $<TARGET_FILE:${program}> ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM}
+    ${LINTARK_CORPUS_DIR})
+  set_tests_properties(${e2e_mode_tests} PROPERTIES
+    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
+endforeach()
+
 # End-to-end runs of lintark.com at Wine's command prompt, one test per case of
 # tests/e2e_console_test.sh; both programs stand in one folder there.
 lintark_add_e2e_tests(e2e_console_tests e2e_console ${CMAKE_CURRENT_SOURCE_DIR}/e2e_console_test.sh
