@@ -111,10 +111,9 @@ case_merge() {
     expect_same_file "$FORMS/Ours.$extension" "$WORK/ours.kept" "OURS after -o"
     [ -s "$FORMS/Merged.$extension" ] || fail "no merged form"
     expect_same_file "$FORMS/Merged.$extension" "$NATIVE_FORMS/Merged.$extension" "merge -o"
-    "$NATIVE" --text "$FORMS/Merged.$extension" | grep -q "^  Left = 500"$'\r'"$" ||
-      fail "the merge lost ours' Left"
-    "$NATIVE" --text "$FORMS/Merged.$extension" | grep -q "^  Top = 600"$'\r'"$" ||
-      fail "the merge lost theirs' Top"
+    "$NATIVE" --text "$FORMS/Merged.$extension" > "$WORK/merged.txt"
+    grep -q "^  Left = 500"$'\r'"$" "$WORK/merged.txt" || fail "the merge lost ours' Left"
+    grep -q "^  Top = 600"$'\r'"$" "$WORK/merged.txt" || fail "the merge lost theirs' Top"
 
     # -o - writes the result on standard output.
     run_win --merge -o - "$base" "$ours" "$theirs"
@@ -159,10 +158,10 @@ case_merge() {
 copy_project() {
   PROJECT="$WORK/my forms/Project Folder"
   mkdir -p "$PROJECT/Forms" "$PROJECT/Sub folder/Deeper"
-  cp "$CORPUS/binary/$FORM_UPPER" "$CORPUS/binary/$FORM_LOWER" \
+  install -m 644 "$CORPUS/binary/$FORM_UPPER" "$CORPUS/binary/$FORM_LOWER" \
     "$CORPUS/binary/Hierosoft__autorealm-classic__About.dfm" "$PROJECT/Forms/"
-  cp "$CORPUS/binary/EquinoxOmega0__MultiDraw__ZERH.DFM" "$PROJECT/Sub folder/Deeper/Zerh.dfm"
-  cp "$CORPUS/text/AThomsen__mexp__src_TagEditor.dfm" "$PROJECT/Sub folder/Tag Editor.Dfm"
+  install -m 644 "$CORPUS/binary/EquinoxOmega0__MultiDraw__ZERH.DFM" "$PROJECT/Sub folder/Deeper/Zerh.dfm"
+  install -m 644 "$CORPUS/text/AThomsen__mexp__src_TagEditor.dfm" "$PROJECT/Sub folder/Tag Editor.Dfm"
   echo 'not a form' > "$PROJECT/Forms/Readme.txt"
   ORIGINAL="$WORK/original"
   cp -r "$PROJECT" "$ORIGINAL"
@@ -242,7 +241,7 @@ Project Folder/Sub folder/Tag Editor.Dfm: text" ] || fail "--kind: $(cat "$WORK/
 case_text_in_place() {
   local name
   for name in "$FORM_UPPER" "$FORM_LOWER"; do
-    cp "$CORPUS/binary/$name" "$FORMS/$name"
+    install -m 644 "$CORPUS/binary/$name" "$FORMS/$name"
     run_win --text "$(win "$FORMS/$name")" "$(win "$FORMS/$name")"
     expect_status 0
     expect_empty_stderr "--text in place"
@@ -255,11 +254,46 @@ case_text_in_place() {
   [ "$(cd "$FORMS" && ls -A | wc -l)" = 2 ] || fail "files left beside: $(ls -A "$FORMS")"
 }
 
+# Windows replaces no read-only file: the batch, --text in place and the merge each refuse
+# it with a line naming it, and it keeps its bytes and its attribute.
+case_read_only_forms() {
+  mkdir -p "$FORMS/Locked"
+  install -m 644 "$CORPUS/binary/$FORM_UPPER" "$CORPUS/binary/$FORM_LOWER" "$FORMS/Locked/"
+  chmod a-w "$FORMS/Locked/$FORM_UPPER"  # the read-only attribute under Wine
+  cp "$FORMS/Locked/$FORM_UPPER" "$WORK/locked.kept"
+  local locked
+  locked=$(win "$FORMS/Locked/$FORM_UPPER")
+  expect_refused() {
+    [[ "$(cat "$WORK/win.err")" == "lintark: "*"$1"*"(EFCreateError)" ]] ||
+      fail "$2: standard error: $(cat "$WORK/win.err")"
+    expect_same_file "$FORMS/Locked/$FORM_UPPER" "$WORK/locked.kept" "$2: the read-only form"
+    [ -n "$(find "$FORMS/Locked/$FORM_UPPER" -perm /222)" ] && fail "$2: the form lost its read-only attribute"
+    [ "$(ls -A "$FORMS/Locked" | wc -l)" = 2 ] || fail "$2: files left: $(ls -A "$FORMS/Locked")"
+  }
+
+  run_win --to-text "$(win "$FORMS/Locked")"
+  expect_status 1
+  [ "$(cat "$WORK/win.out")" = "converted 1, already text 0, failed 1" ] ||
+    fail "--to-text summary: $(cat "$WORK/win.out")"
+  expect_refused "$locked" "--to-text"
+  [ "$(head -c 6 "$FORMS/Locked/$FORM_LOWER")" = object ] || fail "the writable form was not converted"
+
+  run_win --text "$locked" "$locked"
+  expect_status 1
+  expect_refused "$locked" "--text in place"
+
+  "$NATIVE" --text "$WORK/locked.kept" > "$FORMS/Base.dfm"
+  sed "$TOP" "$FORMS/Base.dfm" > "$FORMS/Theirs.dfm"
+  run_win --merge "$(win "$FORMS/Base.dfm")" "$locked" "$(win "$FORMS/Theirs.dfm")"
+  expect_status 1
+  expect_refused "$locked" "--merge"
+}
+
 # --check and --textconv on Windows paths: a sound binary and text form, a damaged one, a text
 # form with conflict markers; the same lines as the native program but for the paths.
 case_check_and_textconv() {
-  cp "$CORPUS/binary/$FORM_UPPER" "$FORMS/Sound.DFM"
-  cp "$CORPUS/text/AThomsen__mexp__src_TagEditor.dfm" "$FORMS/Sound text.dfm"
+  install -m 644 "$CORPUS/binary/$FORM_UPPER" "$FORMS/Sound.DFM"
+  install -m 644 "$CORPUS/text/AThomsen__mexp__src_TagEditor.dfm" "$FORMS/Sound text.dfm"
   head -c 500 "$CORPUS/binary/$FORM_UPPER" > "$FORMS/Cut.dfm"
   "$NATIVE" --text "$CORPUS/binary/$FORM_LOWER" |
     sed '0,/^  Left = [0-9]*\r$/s//<<<<<<< ours\r\n&\r\n=======\r\n  Left = 9\r\n>>>>>>> theirs\r/' \
@@ -293,8 +327,8 @@ case_check_and_textconv() {
 
 # --changes and --changes --json between a binary corpus form and an edited text of it.
 case_changes() {
-  cp "$CORPUS/binary/$FORM_UPPER" "$FORMS/$FORM_UPPER"
-  cp "$CORPUS/binary/$FORM_UPPER" "$NATIVE_FORMS/$FORM_UPPER"
+  install -m 644 "$CORPUS/binary/$FORM_UPPER" "$FORMS/$FORM_UPPER"
+  install -m 644 "$CORPUS/binary/$FORM_UPPER" "$NATIVE_FORMS/$FORM_UPPER"
   put_edited_text "$FORM_UPPER" "$LEFT;s/^  Caption = '.*'/  Caption = 'Neu'/" "Edited text.dfm"
   local old new option
   old=$(win "$FORMS/$FORM_UPPER")

@@ -153,6 +153,26 @@ TEST(Win32PlatformTest, AFileWrittenBesideTakesThePlaceOfTheFileThere) {
   EXPECT_NE(platform.LastErrorText(), "");
 }
 
+// A read-only file is refused and keeps its bytes and its attribute.
+TEST(Win32PlatformTest, AReadOnlyFileIsNotReplaced) {
+  Win32TestFolder folder;
+  const std::string target = folder.WriteFile("Main.dfm", "old");
+  ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  Win32Platform platform;
+  std::string beside;
+  {
+    std::unique_ptr<TStream> stream = platform.CreateFileBeside(target, beside);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Write("new", 3), 3);
+  }
+  EXPECT_FALSE(platform.RenameReplacing(beside, target));
+  EXPECT_NE(platform.LastErrorText(), "");
+  EXPECT_EQ(Win32TestFolder::ReadFile(target), "old");
+  EXPECT_NE(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  platform.DeleteFile(beside);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // The bytes 95 5C are one character in code page 932 (表), whose trail byte equals the
 // backslash and must not end the folder part; in code page 1252 they are a folder "\x95" and
 // its delimiter. The test runs once more under a Japanese locale for the first case.

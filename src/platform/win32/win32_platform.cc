@@ -177,6 +177,13 @@ std::unique_ptr<TStream> Win32Platform::CreateFileBeside(const std::string& path
 }
 
 bool Win32Platform::RenameReplacing(const std::string& from, const std::string& to) {
+  // A read-only file is not replaced, as Windows itself refuses; some file systems would let
+  // the move through and drop the attribute with the old file.
+  const DWORD attributes = GetFileAttributesA(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    last_error_ = ERROR_ACCESS_DENIED;
+    return false;
+  }
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
