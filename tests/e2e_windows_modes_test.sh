@@ -73,6 +73,8 @@ put_edited_binary() {
   rm -f "$FORMS/$3.txt" "$NATIVE_FORMS/$3.txt"
 }
 
+first_byte() { head -c 1 "$1" | od -An -tx1 | tr -d ' '; }
+
 LEFT='0,/^  Left = [0-9]*/s//  Left = 500/'
 TOP='0,/^  Top = [0-9]*/s//  Top = 600/'
 OTHER_LEFT='0,/^  Left = [0-9]*/s//  Left = 700/'
@@ -110,6 +112,8 @@ case_merge() {
     expect_empty_stderr "clean merge -o"
     expect_same_file "$FORMS/Ours.$extension" "$WORK/ours.kept" "OURS after -o"
     [ -s "$FORMS/Merged.$extension" ] || fail "no merged form"
+    [ "$(first_byte "$FORMS/Merged.$extension")" = "$(first_byte "$FORMS/Ours.$extension")" ] ||
+      fail "the merged form is not stored as ours is"
     expect_same_file "$FORMS/Merged.$extension" "$NATIVE_FORMS/Merged.$extension" "merge -o"
     "$NATIVE" --text "$FORMS/Merged.$extension" > "$WORK/merged.txt"
     grep -q "^  Left = 500"$'\r'"$" "$WORK/merged.txt" || fail "the merge lost ours' Left"
@@ -171,7 +175,7 @@ copy_project() {
 
 project_kinds() {
   (cd "$1" && find . -type f | LC_ALL=C sort | while IFS= read -r file; do
-    printf '%s %s\n' "$file" "$(head -c 1 "$file" | od -An -tx1 | tr -d ' ')"
+    printf '%s %s\n' "$file" "$(first_byte "$file")"
   done)
 }
 
@@ -228,7 +232,7 @@ Project Folder/Sub folder/Tag Editor.Dfm: text" ] || fail "--kind: $(cat "$WORK/
   # Each binary form of these has a text that holds all its bits: it comes back byte for byte.
   while IFS= read -r file; do
     expect_same_file "$PROJECT/$file" "$NATIVE_PROJECT/$file" "--to-binary $file"
-    if [ "$(head -c 1 "$ORIGINAL/$file" | od -An -tx1 | tr -d ' ')" = ff ]; then
+    if [ "$(first_byte "$ORIGINAL/$file")" = ff ]; then
       expect_same_file "$PROJECT/$file" "$ORIGINAL/$file" "round trip of $file"
     fi
     "$NATIVE" --text "$PROJECT/$file" | cmp -s - <("$NATIVE" --text "$ORIGINAL/$file") ||
