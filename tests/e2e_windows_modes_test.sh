@@ -80,25 +80,28 @@ TOP='0,/^  Top = [0-9]*/s//  Top = 600/'
 OTHER_LEFT='0,/^  Left = [0-9]*/s//  Left = 700/'
 
 # Puts base, ours and theirs of a merge in both forms folders: KIND (binary or text) for base
-# and ours, theirs always text, with ours and theirs applying the sed scripts given.
+# and ours, THEIRS_KIND for theirs, with ours and theirs applying the sed scripts given.
 put_merge_versions() {
-  local kind=$1 name=$2 ours=$3 theirs=$4 extension=${2##*.}
-  local put=put_edited_text
-  [ "$kind" = binary ] && put=put_edited_binary
-  $put "$name" '' "Base.$extension"
-  $put "$name" "$ours" "Ours.$extension"
-  put_edited_text "$name" "$theirs" "Theirs.$extension"
+  local kind=$1 theirs_kind=$2 name=$3 ours=$4 theirs=$5 extension=${3##*.}
+  put_edited_$kind "$name" '' "Base.$extension"
+  put_edited_$kind "$name" "$ours" "Ours.$extension"
+  put_edited_$theirs_kind "$name" "$theirs" "Theirs.$extension"
 }
 
 # A clean merge of binary and text forms: the result over OURS, or to -o, as the native
 # program's; then a conflicting one of the same: exit 1, one line a conflict, the markers.
 case_merge() {
-  local row kind name extension
-  for row in "binary $FORM_UPPER" "text $FORM_LOWER"; do
-    read -r kind name <<< "$row"
+  local -a rows=(
+    # base and ours | theirs | form | the result's first byte: binary, or theirs' kind alone
+    "binary binary $FORM_UPPER ff"
+    "text binary $FORM_LOWER ff"
+  )
+  local row kind theirs_kind name stored extension
+  for row in "${rows[@]}"; do
+    read -r kind theirs_kind name stored <<< "$row"
     extension=${name##*.}
-    CASE="merge: $kind $name"
-    put_merge_versions "$kind" "$name" "$LEFT" "$TOP"
+    CASE="merge: $kind $theirs_kind $name"
+    put_merge_versions "$kind" "$theirs_kind" "$name" "$LEFT" "$TOP"
     cp "$FORMS/Ours.$extension" "$WORK/ours.kept"
     local base ours theirs
     base=$(win "$FORMS/Base.$extension")
@@ -112,8 +115,8 @@ case_merge() {
     expect_empty_stderr "clean merge -o"
     expect_same_file "$FORMS/Ours.$extension" "$WORK/ours.kept" "OURS after -o"
     [ -s "$FORMS/Merged.$extension" ] || fail "no merged form"
-    [ "$(first_byte "$FORMS/Merged.$extension")" = "$(first_byte "$FORMS/Ours.$extension")" ] ||
-      fail "the merged form is not stored as ours is"
+    [ "$(first_byte "$FORMS/Merged.$extension")" = "$stored" ] ||
+      fail "the merged form is stored as $(first_byte "$FORMS/Merged.$extension")"
     expect_same_file "$FORMS/Merged.$extension" "$NATIVE_FORMS/Merged.$extension" "merge -o"
     "$NATIVE" --text "$FORMS/Merged.$extension" > "$WORK/merged.txt"
     grep -q "^  Left = 500"$'\r'"$" "$WORK/merged.txt" || fail "the merge lost ours' Left"
@@ -133,7 +136,7 @@ case_merge() {
       fail "a file is left beside: $(ls -A "$FORMS")"
 
     # Both sides change the form's Left: a conflict, the result a text form with markers.
-    put_merge_versions "$kind" "$name" "$LEFT" "$OTHER_LEFT"
+    put_merge_versions "$kind" "$theirs_kind" "$name" "$LEFT" "$OTHER_LEFT"
     cp "$FORMS/Ours.$extension" "$WORK/ours.kept"
     run_win --merge "$base" "$ours" "$theirs"
     run_native --merge "Base.$extension" "Ours.$extension" "Theirs.$extension"
