@@ -83,9 +83,9 @@ OTHER_LEFT='0,/^  Left = [0-9]*/s//  Left = 700/'
 # and ours, THEIRS_KIND for theirs, with ours and theirs applying the sed scripts given.
 put_merge_versions() {
   local kind=$1 theirs_kind=$2 name=$3 ours=$4 theirs=$5 extension=${3##*.}
-  put_edited_$kind "$name" '' "Base.$extension"
-  put_edited_$kind "$name" "$ours" "Ours.$extension"
-  put_edited_$theirs_kind "$name" "$theirs" "Theirs.$extension"
+  put_edited_"$kind" "$name" '' "Base.$extension"
+  put_edited_"$kind" "$name" "$ours" "Ours.$extension"
+  put_edited_"$theirs_kind" "$name" "$theirs" "Theirs.$extension"
 }
 
 # A clean merge of binary and text forms: the result over OURS, or to -o, as the native

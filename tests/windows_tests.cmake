@@ -63,23 +63,13 @@ foreach(program lintark lintark_console)
   lintark_add_e2e_tests(e2e_tests ${prefix} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_test.sh
     $<TARGET_FILE:${program}> $<TARGET_FILE_DIR:record_tool> ${PROJECT_BINARY_DIR}/wine-prefix
     ${LINTARK_NATIVE_PROGRAM} ${PROJECT_SOURCE_DIR}/examples ${LINTARK_CORPUS_DIR})
+  # The modes beyond the comparison run (merge, batch, --kind, --check, --textconv, the change
+  # list), one test per case of tests/e2e_windows_modes_test.sh: ${prefix}_modes.CASE.
+  lintark_add_e2e_tests(e2e_mode_tests ${prefix}_modes
+    ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_modes_test.sh $<TARGET_FILE:${program}>
+    ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM} ${LINTARK_CORPUS_DIR})
   # They share the prefix's registry and temporary folder.
-  set_tests_properties(${e2e_tests} PROPERTIES
-    RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
-endforeach()
-
-# The modes beyond the comparison run (merge, batch, --kind, --check, --textconv, the change
-# list) end to end, one test per case of tests/e2e_windows_modes_test.sh and program.
-foreach(program lintark lintark_console)
-  if(program STREQUAL lintark)
-    set(prefix e2e_windows_modes)
-  else()
-    set(prefix e2e_windows_console_modes)
-  endif()
-  lintark_add_e2e_tests(e2e_mode_tests ${prefix} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_windows_modes_test.sh
-    $<TARGET_FILE:${program}> ${PROJECT_BINARY_DIR}/wine-prefix ${LINTARK_NATIVE_PROGRAM}
-    ${LINTARK_CORPUS_DIR})
-  set_tests_properties(${e2e_mode_tests} PROPERTIES
+  set_tests_properties(${e2e_tests} ${e2e_mode_tests} PROPERTIES
     RESOURCE_LOCK lintark_wine_prefix_state TIMEOUT 300)
 endforeach()
 
