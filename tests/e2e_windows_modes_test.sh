@@ -367,6 +367,27 @@ case_changes() {
   expect_status 1
   expect_same_file "$WORK/win.out" "$WORK/native.out" "--changes NUL"
 
+  # The 8-bit text is decoded in the system's ANSI code page: 1252 here, 932 in Japanese,
+  # where the bytes 95 5C are one character.
+  printf "object F: TF\r\n  Caption = 'X'\r\nend\r\n" > "$FORMS/Before.dfm"
+  printf "object F: TF\r\n  Caption = '\x95\x5c\xe9'\r\nend\r\n" > "$FORMS/After.dfm"
+  cp "$FORMS/Before.dfm" "$FORMS/After.dfm" "$NATIVE_FORMS/"
+  mkdir -p "$WORK/locales"
+  localedef -i ja_JP -f UTF-8 "$WORK/locales/ja_JP.UTF-8" >/dev/null 2>&1 ||
+    { fail "localedef cannot make the ja_JP.UTF-8 locale (package locales)"; return; }
+  local row locale code_page
+  for row in "C.UTF-8 1252" "ja_JP.UTF-8 932"; do
+    read -r locale code_page <<< "$row"
+    for option in --json --utf8; do
+      LOCPATH="$WORK/locales" LC_ALL=$locale run_win --changes "$option" Before.dfm After.dfm
+      # shellcheck disable=SC2046
+      run_native --changes $([ "$option" = --json ] && echo --json) "--utf8=$code_page" \
+        Before.dfm After.dfm
+      expect_status 1
+      expect_same_file "$WORK/win.out" "$WORK/native.out" "--changes $option in code page $code_page"
+    done
+  done
+
   # A form that does not read: exit code 2, named on standard error.
   head -c 300 "$CORPUS/binary/$FORM_UPPER" > "$FORMS/Cut.dfm"
   run_win --changes "$old" "$(win "$FORMS/Cut.dfm")"
