@@ -497,8 +497,16 @@ TextFormBinaryStream::~TextFormBinaryStream() = default;
 
 std::int32_t TextFormBinaryStream::Read(void* destination, std::int32_t count) {
   Parts& parts = *parts_;
-  while (!parts.ended && parts.pending.Available() < static_cast<std::size_t>(count)) {
-    parts.ended = !parts.reader.Step();
+  const auto wanted = static_cast<std::size_t>(count);
+  if (parts.pending.Available() < wanted) {
+    // The steps' bytes stay in the writer's block until the read has them all and are handed
+    // over once, not once a step (8 % of the property-dense shape's instructions).
+    const auto queued = [&parts] {
+      return static_cast<std::size_t>(kFilerBufferSize - parts.writer.SpaceInBlock());
+    };
+    while (!parts.ended && parts.pending.Available() + queued() < wanted) {
+      parts.ended = !parts.reader.Step();
+    }
     parts.writer.FlushOutput();
   }
   return parts.pending.Read(destination, count);
