@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -10,6 +11,10 @@
 #include "base/hex_digits.h"
 #include "formconv/hex_decoding.h"
 #include "formconv/binary_reader.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lintark {
 namespace {
@@ -38,6 +43,20 @@ bool IsSymbolCharacter(int c) {
     default:
       return false;
   }
+}
+// How many of the kBlankBlock bytes at `bytes` are blanks before the first other byte.
+constexpr std::int32_t kBlankBlock = 16;
+std::int32_t LeadingBlanks(const unsigned char* bytes) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const auto blanks =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
+  return std::countr_one(blanks);
+#else
+  std::int32_t count = 0;
+  while (count < kBlankBlock && bytes[count] == ' ') ++count;
+  return count;
+#endif
 }
 bool IsKindLetter(int c) {
   return c == 's' || c == 'c' || c == 'd' || c == 'S' || c == 'C' || c == 'D';
@@ -141,6 +160,8 @@ void TextScanner::SkipSeparators() {
         if (!after_cr) ++line;
         line_start_ = buffer_offset_ + pos + 1;
         after_cr = false;
+        // The indentation of the next line in one step where 16 bytes stand in the buffer.
+        if (end - pos > kBlankBlock) pos += LeadingBlanks(buffer + pos + 1);
       } else if (c == '\r') {
         ++line;
         line_start_ = buffer_offset_ + pos + 1;
