@@ -48,6 +48,10 @@ TEST(TextScannerTest, TokensAndTheirLinesThroughAnySplitOfTheInput) {
       {"x" + std::string(5000, 'y') + "\r\n" + std::string(5000, ' ') + "z",
        "1:x" + std::string(5000, 'y') + " 2:z"},
       {"'" + std::string(4100, 'q') + "'\r\nr", "1:" + std::string(4100, 'q') + " 2:r"},
+      // Quotes and line ends past the first sixteen bytes of a run or an indentation.
+      {"'" + std::string(20, 'a') + "''" + std::string(17, 'b') + "'\n" + std::string(20, ' ') +
+           "c\r\n" + std::string(18, ' ') + "\n  d",
+       "1:" + std::string(20, 'a') + "'" + std::string(17, 'b') + " 2:c 4:d"},
       // Marker characters that begin no marker line are symbols as ever.
       {"a <<<<<<< b\n >>>>>>>\n<<<<<<<<", "1:a 1:< 1:< 1:< 1:< 1:< 1:< 1:< 1:b 2:> 2:> 2:> 2:> 2:> "
        "2:> 2:> 3:< 3:< 3:< 3:< 3:< 3:< 3:< 3:<"},
@@ -92,6 +96,7 @@ TEST(TextScannerTest, AMarkerLineAndWhatFollowsTheEndFailWithTheirLine) {
       {"a\r\n\r\n=======\r\n", "Konfliktmarke in Zeile 3", 5},
       {"a\n>>>>>>> theirs", "Konfliktmarke in Zeile 2", 2},
       {"'open", "Abschließendes ' erwartet in Zeile 1", 0},
+      {"x\n'" + std::string(40, 'o') + "\r\n'", "Abschließendes ' erwartet in Zeile 2", 2},
       {"a @", "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile 1", 2},
   };
   for (const auto& c : cases) {

@@ -58,6 +58,23 @@ std::int32_t LeadingBlanks(const unsigned char* bytes) {
   return count;
 #endif
 }
+// The first quote, CR or LF from `p` on, or `end`; sixteen bytes at a time where the build has
+// SSE2, since the runs of text in strings are the bulk of a text-heavy form.
+const unsigned char* FindQuoteOrLineEnd(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+#endif
+  while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
 bool IsKindLetter(int c) {
   return c == 's' || c == 'c' || c == 'd' || c == 'S' || c == 'C' || c == 'D';
 }
@@ -286,7 +303,7 @@ void TextScanner::ScanQuotedRun() {
     const unsigned char* const begin = buffer_.get() + buffer_pos_;
     const unsigned char* const end = buffer_.get() + buffer_end_;
     const unsigned char* p = begin;
-    while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+    p = FindQuoteOrLineEnd(p, end);
     // Widened in place: appending a range of another character type builds a string first.
     const std::size_t size = units_.size();
     units_.resize(size + static_cast<std::size_t>(p - begin));
