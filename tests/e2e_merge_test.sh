@@ -150,6 +150,9 @@ case_git_button1_added_under_two_parents() {
       fail "$kind: no message naming the place: $OUTPUT"
     [ "$(cd "$REPO" && git status --porcelain)" = "UU MAIN.DFM" ] || fail "$kind: git status: $(cd "$REPO" && git status --porcelain)"
     grep -q "^<<<<<<< ours" "$REPO/MAIN.DFM" || fail "$kind: no conflict markers in MAIN.DFM"
+    # Keeping theirs keeps theirs' Button1 alone, not ours' beside it.
+    sed '/^<<<<<<< /,/^=======/d; /^>>>>>>> /d' "$REPO/MAIN.DFM" > "$WORK/theirs-kept.dfm"
+    "$LINTARK" --check "$WORK/theirs-kept.dfm" || fail "$kind: keeping theirs leaves a form with faults"
     # Keeping ours resolves it; --binary stores the resolved text as binary again.
     sed -i '/^<<<<<<< /d; /^||||||| /,/^>>>>>>> /d' "$REPO/MAIN.DFM"
     "$LINTARK" --binary "$REPO/MAIN.DFM" "$REPO/MAIN.DFM" || fail "$kind: the resolved form does not read"

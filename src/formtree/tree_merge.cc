@@ -355,7 +355,18 @@ class TreeMerger {
     std::vector<MergedChild> children;
     for (const std::string& child : MergeKeyOrder(orders[kBase], orders[kOurs], orders[kTheirs], keep)) {
       const Placement& placement = placements_.at(child);
-      if (placed_here(placement)) children.push_back(BuildChild(child, place, depth));
+      if (placed_here(placement) && !placement.extra_parent.empty()) {
+        // Both sides added the name, under different parents: ours' object is a conflict in
+        // its place as theirs' is in the other, so that keeping one side keeps its object once.
+        const Object& added = *ObjectOf(kOurs, child);
+        MergedChild ours;
+        ours.conflict = Alternatives<Object>{
+            {place + "." + PlaceName(added), "added on both sides under different parents"},
+            {added}, {}, {}};
+        children.push_back(std::move(ours));
+      } else if (placed_here(placement)) {
+        children.push_back(BuildChild(child, place, depth));
+      }
       if (placement.extra_parent == key) {
         const Object& added = *ObjectOf(kTheirs, child);
         MergedChild extra;
