@@ -12,10 +12,11 @@ LINTARK=${1:-}
 SOURCE=${2:-}
 CORPUS=${3:-}
 
-# The fills the picture gives a component, an added one and a deleted one.
+# The fills the picture gives a component and an added one.
 COMPONENT_FILL=ffffff
 ADDED_FILL=b6e8b0
-DELETED_FILL=f4b8b8
+# A deleted component's fill at 0.6 over the client area's f0f0f0.
+DELETED_OVER_CLIENT=f2cece
 
 prepare_case() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark picture XXXXXX")
@@ -84,6 +85,18 @@ expect_pixel() {
   local png=$1 x=$2 y=$3 expected=$4 what=$5 colour
   colour=$(png_pixel "$png" "$x" "$y") || { fail "no pixel $x,$y in $png"; return; }
   [ "$colour" = "$expected" ] || fail "$what: pixel $x,$y is $colour, expected $expected"
+}
+
+# The pixel is within 3 of the colour given in each of red, green and blue.
+expect_pixel_near() {
+  local png=$1 x=$2 y=$3 expected=$4 what=$5 colour i
+  colour=$(png_pixel "$png" "$x" "$y") || { fail "no pixel $x,$y in $png"; return; }
+  for i in 0 2 4; do
+    local got=$((16#${colour:i:2})) want=$((16#${expected:i:2}))
+    [ $((got - want)) -le 3 ] && [ $((want - got)) -le 3 ] && continue
+    fail "$what: pixel $x,$y is $colour, expected about $expected"
+    return
+  done
 }
 
 # The pixel is darker than the fills, as a component's outline makes it.
@@ -174,7 +187,7 @@ case_a_changed_real_form_shows_its_changes() {
   expect_status 0
   render "$WORK/change.svg" "$WORK/change.png"
   expect_component "$WORK/change.png" 28 346 90 25 "$ADDED_FILL" "the added button"
-  expect_pixel "$WORK/change.png" 574 396 "$DELETED_FILL" "the deleted check box"
+  expect_pixel_near "$WORK/change.png" 574 396 "$DELETED_OVER_CLIENT" "the deleted check box"
   expect_component "$WORK/change.png" 403 346 75 25 "$COMPONENT_FILL" "the moved button"
   expect_dashed_outline "$WORK/change.png" 330 346 "the moved button's old top edge"
   expect_pixel "$WORK/change.png" 340 360 f0f0f0 "the moved button's old place"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,33 @@ TEST(FormLayoutTest, ComponentsWithoutASizeAreNonVisualAndHideWhatTheyHold) {
   EXPECT_EQ(RectOf(layout, "Sheet"), (LayoutRect{8, 8, 300, 200}));
   EXPECT_EQ(RectOf(layout, "Box"), (LayoutRect{12, 14, 90, 21}));
   EXPECT_EQ(RectOf(layout, "Empty"), (LayoutRect{8, 8, 300, 200})) << "an empty page too";
+}
+
+TEST(FormLayoutTest, WhatIsShownIsClippedToTheParents) {
+  const FormTree form = FormWith({"object Box: TPanel", "  Left = 350", "  Top = 250",
+                                  "  Width = 100", "  Height = 100", "  object In: TButton",
+                                  "    Left = 10", "    Top = 20", "    Width = 30",
+                                  "    Height = 10", "  end", "  object Across: TButton",
+                                  "    Left = 40", "    Top = -5", "    Width = 30",
+                                  "    Height = 10", "  end", "  object Out: TButton",
+                                  "    Left = 60", "    Top = 60", "    Width = 30",
+                                  "    Height = 10", "  end", "end"});
+  struct Case {
+    const char* name;
+    LayoutRect shown;
+  };
+  const Case cases[] = {{"F", {0, 0, 400, 300}},       {"Box", {350, 250, 50, 50}},
+                        {"In", {360, 270, 30, 10}},    {"Across", {390, 250, 10, 5}},
+                        {"Out", {400, 300, 0, 0}}};
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto found = std::find_if(layout.begin(), layout.end(), [&](const auto& component) {
+      return component.object->name == c.name;
+    });
+    ASSERT_NE(found, layout.end());
+    EXPECT_EQ(found->shown, c.shown);
+  }
 }
 
 TEST(FormLayoutTest, InvisibleComponentsAreLaidOutAndMarked) {

@@ -91,7 +91,8 @@ TEST(FormPictureTest, AnyByteOfACaptionOrNameComesOutAsCleanXml) {
 }
 
 TEST(FormPictureTest, LongCaptionsAreCutToTheirComponent) {
-  const FormTree form = FormOfLines({"object F: TForm", "  object L: TLabel", "    Width = 50",
+  const FormTree form = FormOfLines({"object F: TForm", "  ClientWidth = 200",
+                                     "  ClientHeight = 100", "  object L: TLabel", "    Width = 50",
                               "    Height = 13", "    Caption = '" + std::string(500, 'x') + "'",
                               "  end", "end"});
   const std::string svg = FormPicture(form, nullptr);

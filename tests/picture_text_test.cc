@@ -70,7 +70,8 @@ TEST(PictureTextTest, ValuesThatAreNoStringOrRunShortGiveNone) {
 TEST(PictureTextTest, XmlTextEscapesMarkupAndReplacesWhatXmlCannotHold) {
   EXPECT_EQ(Xml(U"<a href=\"x\">&'</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&apos;&lt;/a&gt;");
   EXPECT_EQ(Xml(std::u32string(U"a\0b\x01\tc\rd\ne", 10)), "a b  c d\ne");
-  EXPECT_EQ(Xml(U"\uFFFE\uFFFF\U00110000"), "\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(Xml(std::u32string{char32_t{0xFFFE}, char32_t{0xFFFF}, char32_t{0x110000}}),
+            "\uFFFD\uFFFD\uFFFD");
   EXPECT_EQ(Xml(std::u32string(1, char32_t{0xD800})), "\uFFFD");
   EXPECT_EQ(Xml(U"é\u3042\U0001F600"), "é\u3042\U0001F600");
 }

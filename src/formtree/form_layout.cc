@@ -145,6 +145,14 @@ LayoutRect Offset(const LayoutRect& rect, const LayoutRect& parent) {
   return {Clamp(parent.left + rect.left), Clamp(parent.top + rect.top), rect.width, rect.height};
 }
 
+LayoutRect Intersection(const LayoutRect& rect, const LayoutRect& clip) {
+  const std::int64_t left = std::clamp(rect.left, clip.left, clip.left + clip.width);
+  const std::int64_t top = std::clamp(rect.top, clip.top, clip.top + clip.height);
+  const std::int64_t right = std::clamp(rect.left + rect.width, left, clip.left + clip.width);
+  const std::int64_t bottom = std::clamp(rect.top + rect.height, top, clip.top + clip.height);
+  return {left, top, right - left, bottom - top};
+}
+
 bool IsVisible(const Object& object) { return WordProperty(object, "Visible") != "False"; }
 
 LayoutRect RootRect(const Object& root) {
@@ -188,7 +196,8 @@ std::vector<PlacedComponent> LayOutForm(const FormTree& form) {
   std::vector<PlacedComponent> layout;
   // Depth first without recursion, so that no nesting of parents can exhaust the stack.
   std::vector<PlacedComponent> pending;
-  pending.push_back({&form.root, -1, 0, RootRect(form.root), true, IsVisible(form.root)});
+  const LayoutRect root = RootRect(form.root);
+  pending.push_back({&form.root, -1, 0, root, root, true, IsVisible(form.root)});
   while (!pending.empty()) {
     PlacedComponent next = pending.back();
     pending.pop_back();
@@ -200,8 +209,10 @@ std::vector<PlacedComponent> LayOutForm(const FormTree& form) {
         PlaceChildren(object, next.rect.width, next.rect.height);
     for (std::size_t i = object.children.size(); i-- > 0;) {
       const Object& child = object.children[i];
-      pending.push_back({&child, index, next.depth + 1, Offset(places[i].rect, next.rect),
-                         places[i].visual, IsVisible(child)});
+      const LayoutRect rect = Offset(places[i].rect, next.rect);
+      const LayoutRect shown = places[i].visual ? Intersection(rect, next.shown) : rect;
+      pending.push_back(
+          {&child, index, next.depth + 1, rect, shown, places[i].visual, IsVisible(child)});
     }
   }
   return layout;

@@ -39,8 +39,11 @@ struct PlacedComponent {
   std::int32_t parent = -1;
   /// How deep it is: 0 for the root.
   std::int32_t depth = 0;
-  /// Where it is drawn, absolute; for a non-visual component, its Left and Top and no size.
+  /// Where it is, absolute; for a non-visual component, its Left and Top and no size.
   LayoutRect rect;
+  /// The part of `rect` inside its parent's shown part, as the designer clips it: what is
+  /// drawn. Of no size where nothing of it shows.
+  LayoutRect shown;
   bool visual = true;
   /// False when the component's Visible is False.
   bool visible = true;

@@ -23,6 +23,7 @@ constexpr std::size_t kLongestTitle = 160;
 constexpr std::size_t kLongestIconLabel = 13;
 constexpr std::size_t kLongestChangeLine = 100;
 constexpr std::size_t kMostChangeLines = 8;
+constexpr std::size_t kNotesAvoided = 32;
 
 constexpr std::string_view kChangeTextStyle = "fill=\"#1a3f8f\" font-size=\"10\"";
 constexpr std::string_view kChangeNoteStyle =
@@ -40,7 +41,10 @@ std::string RectangleStyle(std::string_view fill, std::string_view stroke, bool 
 std::string ComponentStyle(Mark mark, bool visible) {
   switch (mark) {
     case Mark::kAdded: return RectangleStyle(kAddedFill, kAddedStroke, !visible);
-    case Mark::kDeleted: return RectangleStyle(kDeletedFill, kDeletedStroke, true);
+    // What is drawn over a deleted component's old place still shows through it.
+    case Mark::kDeleted:
+      return RectangleStyle(kDeletedFill, kDeletedStroke, true) + " fill-opacity=\"" +
+             std::string(kDeletedOpacity) + "\"";
     case Mark::kNone: break;
   }
   return RectangleStyle(kComponentFill, kComponentStroke, !visible);
@@ -95,16 +99,19 @@ class PictureDrawer {
 
   void DrawChangeLines(std::pair<std::int64_t, std::int64_t> at,
                        const std::vector<std::u32string>& lines) {
-    std::int64_t baseline = at.second + 10;
     const std::size_t shown = lines.size() > kMostChangeLines ? kMostChangeLines - 1 : lines.size();
-    // A pale note behind the lines keeps them readable over the components they cross.
     std::size_t longest = 0;
     for (std::size_t i = 0; i < shown; ++i) {
       longest = std::max(longest, std::min(lines[i].size(), kLongestChangeLine));
     }
     const auto rows = static_cast<std::int64_t>(shown + (shown < lines.size() ? 1 : 0));
-    canvas_.Rectangle(at.first - 2, at.second, static_cast<std::int64_t>(longest) * 6 + 4,
-                      rows * kChangeLineHeight + 3, kChangeNoteStyle);
+    // A pale note behind the lines keeps them readable over the components they cross; it
+    // goes down below the notes it would cover.
+    LayoutRect note{at.first - 2, at.second, static_cast<std::int64_t>(longest) * 6 + 4,
+                    rows * kChangeLineHeight + 3};
+    PlaceBelowOtherNotes(note);
+    canvas_.Rectangle(note.left, note.top, note.width, note.height, kChangeNoteStyle);
+    std::int64_t baseline = note.top + 10;
     for (std::size_t i = 0; i < shown; ++i, baseline += kChangeLineHeight) {
       canvas_.Text(at.first, baseline, Shortened(lines[i], kLongestChangeLine), kChangeTextStyle);
     }
@@ -148,7 +155,7 @@ class PictureDrawer {
   }
 
   std::pair<std::int64_t, std::int64_t> DrawVisual(const PlacedComponent& component, Mark mark) {
-    const LayoutRect& rect = component.rect;
+    const LayoutRect& rect = component.shown;
     const std::int64_t left = PictureLeft(rect);
     const std::int64_t top = PictureTop(rect);
     canvas_.BeginGroup(Title(*component.object));
@@ -186,7 +193,28 @@ class PictureDrawer {
     return {icon_left + kIconSide + 4, top};
   }
 
+  static bool Overlap(const LayoutRect& a, const LayoutRect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width &&
+           a.top < b.top + b.height && b.top < a.top + a.height;
+  }
+
+  // Moves `note` down until it covers none of the last notes drawn, and keeps it as drawn.
+  // Only the last few are looked at, so that any number of notes is placed in linear time.
+  void PlaceBelowOtherNotes(LayoutRect& note) {
+    const std::size_t first = notes_.size() > kNotesAvoided ? notes_.size() - kNotesAvoided : 0;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (std::size_t i = first; i < notes_.size(); ++i) {
+        if (!Overlap(note, notes_[i])) continue;
+        note.top = notes_[i].top + notes_[i].height + 2;
+        moved = true;
+      }
+    }
+    notes_.push_back(note);
+  }
+
   const CodePageTable* code_page_;
+  std::vector<LayoutRect> notes_;
   SvgCanvas canvas_;
   std::int64_t strip_top_;
   std::int64_t icons_a_row_;
@@ -303,7 +331,7 @@ std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
       const auto old = old_index.find(pair->second);
       if (old == old_index.end() || !new_layout[i].visual) continue;
       const PlacedComponent& was = old_layout[old->second];
-      if (was.visual && was.rect != new_layout[i].rect) drawer.DrawOldOutline(was.rect);
+      if (was.visual && was.rect != new_layout[i].rect) drawer.DrawOldOutline(was.shown);
     }
   }
 

@@ -3,7 +3,7 @@
 // place with its caption or text inside and its name and class as its title; an invisible
 // component is dashed; the non-visual components are small labelled icons in a strip below.
 // The picture of a change draws the new form so and marks on it what changed from the old:
-// added components in green, deleted ones in red at their old place, a moved or resized
+// added components in green, deleted ones in translucent red at their old place, a moved or resized
 // component's old outline in blue dashes, and the changed properties in text beside the
 // component.
 #ifndef LINTARK_FORMTREE_FORM_PICTURE_H_
@@ -29,6 +29,8 @@ inline constexpr std::string_view kClientAreaFill = "#f0f0f0";
 inline constexpr std::string_view kComponentFill = "#ffffff";
 inline constexpr std::string_view kAddedFill = "#b6e8b0";
 inline constexpr std::string_view kDeletedFill = "#f4b8b8";
+/// The opacity of a deleted component's fill, drawn over the new form.
+inline constexpr std::string_view kDeletedOpacity = "0.6";
 /// The strokes: a component's, an added one's, a deleted one's, an old outline's.
 inline constexpr std::string_view kComponentStroke = "#505050";
 inline constexpr std::string_view kAddedStroke = "#1e8a1e";
