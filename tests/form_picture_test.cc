@@ -150,7 +150,12 @@ TEST(FormPictureTest, AChangeMarksAddedDeletedAndMovedComponents) {
   EXPECT_NE(svg.find("<rect x=\"18\" y=\"50\" width=\"75\" height=\"25\" fill=\"none\" stroke=\"" +
                      std::string(kOldOutlineStroke)),
             std::string::npos);
-  EXPECT_NE(svg.find(">Left changed 10 -&gt; 40</text>"), std::string::npos);
+  // The notes stand in a column right of the client area, a line leading to each.
+  EXPECT_NE(svg.find("<text x=\"332\" y=\"60\" fill=\"#1a3f8f\" font-size=\"10\">Left changed "
+                     "10 -&gt; 40</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<line x1=\"123\" y1=\"56\" x2=\"330\" y2=\"57\""), std::string::npos);
   EXPECT_NE(svg.find(">Caption changed &apos;&amp;OK&apos; -&gt; &apos;&amp;Pay&apos;</text>"),
             std::string::npos);
 }

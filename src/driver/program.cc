@@ -71,7 +71,7 @@ const std::vector<Option>& OptionTable() {
        {"[OLD]", "FORMFILE", "OUTFILE"},
        "draws the form file FORMFILE as an SVG picture in place of OUTFILE (- for standard "
        "output); with OLD, the change from OLD to FORMFILE: added components green, deleted "
-       "red, old places dashed blue, changed properties beside",
+       "red, old places dashed blue, changed properties in notes beside",
        RunPictureMode},
       {kMergeOption,
        "",

@@ -23,11 +23,14 @@ constexpr std::size_t kLongestTitle = 160;
 constexpr std::size_t kLongestIconLabel = 13;
 constexpr std::size_t kLongestChangeLine = 100;
 constexpr std::size_t kMostChangeLines = 8;
-constexpr std::size_t kNotesAvoided = 32;
+// The notes stand in a column right of the client area, within the picture's largest side.
+constexpr std::int64_t kNoteColumnGap = 24;
+constexpr std::int64_t kWidestNote = 620;
 
 constexpr std::string_view kChangeTextStyle = "fill=\"#1a3f8f\" font-size=\"10\"";
 constexpr std::string_view kChangeNoteStyle =
     "fill=\"#fffbe0\" fill-opacity=\"0.9\" stroke=\"#1a3f8f\" stroke-width=\"0.5\"";
+constexpr std::string_view kLeaderStyle = "stroke=\"#1a3f8f\" stroke-width=\"0.75\"";
 constexpr std::string_view kCaptionStyle = "fill=\"#000000\"";
 
 enum class Mark { kNone, kAdded, kDeleted };
@@ -97,27 +100,43 @@ class PictureDrawer {
                           "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"");
   }
 
-  void DrawChangeLines(std::pair<std::int64_t, std::int64_t> at,
-                       const std::vector<std::u32string>& lines) {
-    const std::size_t shown = lines.size() > kMostChangeLines ? kMostChangeLines - 1 : lines.size();
-    std::size_t longest = 0;
-    for (std::size_t i = 0; i < shown; ++i) {
-      longest = std::max(longest, std::min(lines[i].size(), kLongestChangeLine));
-    }
-    const auto rows = static_cast<std::int64_t>(shown + (shown < lines.size() ? 1 : 0));
-    // A pale note behind the lines keeps them readable over the components they cross; it
-    // goes down below the notes it would cover.
-    LayoutRect note{at.first - 2, at.second, static_cast<std::int64_t>(longest) * 6 + 4,
-                    rows * kChangeLineHeight + 3};
-    PlaceBelowOtherNotes(note);
-    canvas_.Rectangle(note.left, note.top, note.width, note.height, kChangeNoteStyle);
-    std::int64_t baseline = note.top + 10;
-    for (std::size_t i = 0; i < shown; ++i, baseline += kChangeLineHeight) {
-      canvas_.Text(at.first, baseline, Shortened(lines[i], kLongestChangeLine), kChangeTextStyle);
-    }
-    if (shown < lines.size()) {
-      const std::string more = "\u2026 " + std::to_string(lines.size() - shown) + " more";
-      canvas_.Text(at.first, baseline, ByteCharacters(more, nullptr), kChangeTextStyle);
+  /// Keeps the change lines of the component whose right edge is at `at`, for DrawNotes.
+  void AddNote(std::pair<std::int64_t, std::int64_t> at, const std::vector<std::u32string>& lines) {
+    notes_.push_back({at, &lines});
+  }
+
+  /// Draws the notes kept, top to bottom in a column from `column_left`, each as high as its
+  /// component or below the note before it, a line leading to it from its component.
+  void DrawNotes(std::int64_t column_left) {
+    std::stable_sort(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) {
+      return a.at.second < b.at.second;
+    });
+    std::int64_t free_top = kPictureClientTop;
+    for (const Note& note : notes_) {
+      const std::vector<std::u32string>& lines = *note.lines;
+      const std::size_t shown =
+          lines.size() > kMostChangeLines ? kMostChangeLines - 1 : lines.size();
+      std::size_t longest = 0;
+      for (std::size_t i = 0; i < shown; ++i) {
+        longest = std::max(longest, std::min(lines[i].size(), kLongestChangeLine));
+      }
+      const auto rows = static_cast<std::int64_t>(shown + (shown < lines.size() ? 1 : 0));
+      const std::int64_t top = std::max(note.at.second, free_top);
+      const std::int64_t height = rows * kChangeLineHeight + 3;
+      free_top = top + height + 3;
+      canvas_.Line(note.at.first - 4, note.at.second + 6, column_left - 2, top + 7,
+                   kLeaderStyle);
+      canvas_.Rectangle(column_left - 2, top, static_cast<std::int64_t>(longest) * 6 + 4, height,
+                        kChangeNoteStyle);
+      std::int64_t baseline = top + 10;
+      for (std::size_t i = 0; i < shown; ++i, baseline += kChangeLineHeight) {
+        canvas_.Text(column_left, baseline, Shortened(lines[i], kLongestChangeLine),
+                     kChangeTextStyle);
+      }
+      if (shown < lines.size()) {
+        const std::string more = "\u2026 " + std::to_string(lines.size() - shown) + " more";
+        canvas_.Text(column_left, baseline, ByteCharacters(more, nullptr), kChangeTextStyle);
+      }
     }
   }
 
@@ -193,28 +212,13 @@ class PictureDrawer {
     return {icon_left + kIconSide + 4, top};
   }
 
-  static bool Overlap(const LayoutRect& a, const LayoutRect& b) {
-    return a.left < b.left + b.width && b.left < a.left + a.width &&
-           a.top < b.top + b.height && b.top < a.top + a.height;
-  }
-
-  // Moves `note` down until it covers none of the last notes drawn, and keeps it as drawn.
-  // Only the last few are looked at, so that any number of notes is placed in linear time.
-  void PlaceBelowOtherNotes(LayoutRect& note) {
-    const std::size_t first = notes_.size() > kNotesAvoided ? notes_.size() - kNotesAvoided : 0;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (std::size_t i = first; i < notes_.size(); ++i) {
-        if (!Overlap(note, notes_[i])) continue;
-        note.top = notes_[i].top + notes_[i].height + 2;
-        moved = true;
-      }
-    }
-    notes_.push_back(note);
-  }
-
   const CodePageTable* code_page_;
-  std::vector<LayoutRect> notes_;
+  // A component's change lines, and where its right edge begins.
+  struct Note {
+    std::pair<std::int64_t, std::int64_t> at;
+    const std::vector<std::u32string>* lines;
+  };
+  std::vector<Note> notes_;
   SvgCanvas canvas_;
   std::int64_t strip_top_;
   std::int64_t icons_a_row_;
@@ -337,12 +341,16 @@ std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
 
   for (std::size_t i = 0; i < base.size(); ++i) {
     const auto found = lines.find(base[i].object);
-    if (found != lines.end()) drawer.DrawChangeLines(places[i], found->second);
+    if (found != lines.end()) drawer.AddNote(places[i], found->second);
   }
   for (const auto& [object, place] : deleted_places) {
     const auto found = lines.find(object);
-    if (found != lines.end()) drawer.DrawChangeLines(place, found->second);
+    if (found != lines.end()) drawer.AddNote(place, found->second);
   }
+  const std::int64_t widest =
+      old_layout.empty() ? client.width : std::max(client.width, old_layout.front().rect.width);
+  drawer.DrawNotes(std::min(kPictureClientLeft + widest + kNoteColumnGap,
+                            kLargestSvgSide - kWidestNote));
   return drawer.Picture();
 }
 

@@ -4,8 +4,8 @@
 // component is dashed; the non-visual components are small labelled icons in a strip below.
 // The picture of a change draws the new form so and marks on it what changed from the old:
 // added components in green, deleted ones in translucent red at their old place, a moved or resized
-// component's old outline in blue dashes, and the changed properties in text beside the
-// component.
+// component's old outline in blue dashes, and the changed properties in notes beside the
+// form, a line leading to each from its component.
 #ifndef LINTARK_FORMTREE_FORM_PICTURE_H_
 #define LINTARK_FORMTREE_FORM_PICTURE_H_
 

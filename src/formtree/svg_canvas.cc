@@ -32,6 +32,17 @@ void SvgCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t widt
   Extend(left + width, top + height);
 }
 
+void SvgCanvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                     std::string_view style) {
+  body_.append("<line");
+  AppendAttribute(body_, "x1", x1);
+  AppendAttribute(body_, "y1", y1);
+  AppendAttribute(body_, "x2", x2);
+  AppendAttribute(body_, "y2", y2);
+  body_.append(" ").append(style).append("/>\n");
+  Extend(std::max(x1, x2), std::max(y1, y2));
+}
+
 void SvgCanvas::Text(std::int64_t left, std::int64_t baseline, std::u32string_view text,
                      std::string_view style) {
   if (text.empty()) return;

@@ -1,4 +1,4 @@
-// An SVG 1.1 picture drawn element by element: rectangles, texts and groups with a title (the
+// An SVG 1.1 picture drawn element by element: rectangles, lines, texts and groups with a title (the
 // text a viewer shows on hover). The picture's size follows what is drawn, from the origin to
 // the farthest right and bottom edge, within kLargestSvgSide; every text is escaped.
 #ifndef LINTARK_FORMTREE_SVG_CANVAS_H_
@@ -23,6 +23,9 @@ class SvgCanvas {
   /// A rectangle; `style` holds its presentation attributes, as `fill="#fff" stroke="#000"`.
   void Rectangle(std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t height,
                  std::string_view style);
+  /// A straight line from `x1`, `y1` to `x2`, `y2`.
+  void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+            std::string_view style);
   /// One line of text with its baseline starting at `left`, `baseline`.
   void Text(std::int64_t left, std::int64_t baseline, std::u32string_view text,
             std::string_view style);
