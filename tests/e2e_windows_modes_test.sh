@@ -176,12 +176,6 @@ copy_project() {
   cp -r "$ORIGINAL" "$NATIVE_PROJECT"
 }
 
-project_kinds() {
-  (cd "$1" && find . -type f | LC_ALL=C sort | while IFS= read -r file; do
-    printf '%s %s\n' "$file" "$(first_byte "$file")"
-  done)
-}
-
 # --dry-run, --to-text, --kind and --to-binary of a folder: summaries as the native program's,
 # every text as the original's, every binary form back byte for byte.
 case_batch_round_trip() {
@@ -197,7 +191,6 @@ case_batch_round_trip() {
     fail "--dry-run summary: $(tail -n 1 "$WORK/win.out"), native $(tail -n 1 "$WORK/native.out")"
   grep -qxF "would convert $project\\Forms\\$FORM_UPPER" "$WORK/win.out" ||
     fail "--dry-run does not list $FORM_UPPER: $(cat "$WORK/win.out")"
-  [ "$(project_kinds "$PROJECT")" = "$(project_kinds "$ORIGINAL")" ] || fail "--dry-run changed files"
   diff -r "$PROJECT" "$ORIGINAL" > /dev/null || fail "--dry-run changed files"
 
   run_win --to-text "$project"
