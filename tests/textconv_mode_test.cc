@@ -76,5 +76,38 @@ TEST(TextconvModeTest, EightBitTextComesOutInUtf8) {
             "object F: TF\r\n  Caption = 'Gr\xC3\xBC\xC3\x9F" "e'\r\nend\r\n");
 }
 
+// A merge's conflict markers leave a form that does not read: its lines come out with the line
+// ends and the encoding of a form's text, so that git's diff against the text of a version that
+// reads shows only the lines that differ.
+TEST(TextconvModeTest, AMarkedFormGivesItsLinesAsAFormsTextHasThem) {
+  const ScopedDecimalSeparator restores_decimal_separator{DecimalSeparator()};
+  const ScopedLeadByteSet restores_lead_bytes{LeadByteSet()};
+  const struct {
+    const char* what;
+    std::string file;
+    std::string standard_output;
+  } cases[] = {
+      {"LF line ends",
+       "object F: TF\n<<<<<<< ours\n  Top = 1\n=======\n  Top = 2\n>>>>>>> theirs\nend\n",
+       "object F: TF\r\n<<<<<<< ours\r\n  Top = 1\r\n=======\r\n  Top = 2\r\n>>>>>>> theirs\r\n"
+       "end\r\n"},
+      {"CR line ends, no last one", "object F: TF\r<<<<<<< ours\rend",
+       "object F: TF\r\n<<<<<<< ours\r\nend"},
+      {"8-bit text in UTF-8", "object F: TF\r\n<<<<<<< ours\r\n  Caption = 'H\xF6he'\r\nend\r\n",
+       "object F: TF\r\n<<<<<<< ours\r\n  Caption = 'H\xC3\xB6he'\r\nend\r\n"},
+      {"UTF-8 already, after its byte order mark",
+       "\xEF\xBB\xBFobject F: TF\n<<<<<<< ours\n  Caption = 'H\xC3\xB6he'\nend\n",
+       "object F: TF\r\n<<<<<<< ours\r\n  Caption = 'H\xC3\xB6he'\r\nend\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform platform;
+    platform.files["Merged.dfm"] = c.file;
+    platform.arguments = ProgramArguments{true, "", {"lintark", "--textconv", "Merged.dfm"}};
+    EXPECT_EQ(RunProgram(platform), 0);
+    EXPECT_EQ(platform.standard_output.Data(), c.standard_output);
+  }
+}
+
 }  // namespace
 }  // namespace lintark

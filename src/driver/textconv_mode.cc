@@ -98,11 +98,44 @@ std::string DescribingLine(std::string_view file, const std::string& reason) {
   return line + "): " + reason + "\r\n";
 }
 
+// The lines of a text form that does not read (a merge left its conflict markers in it) as a
+// form's text has them: CR LF line ends and, with a code page, its 8-bit bytes in UTF-8, so a
+// diff against the text of a version that reads shows only the lines that differ. A file that
+// begins with a UTF-8 byte order mark is in UTF-8 already.
+std::string LinesAsFormText(std::string_view file, const CodePageTable* utf8) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (file.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    file.remove_prefix(kByteOrderMark.size());
+    utf8 = nullptr;
+  }
+  std::string text;
+  text.reserve(file.size() + file.size() / 16);
+  for (std::size_t i = 0; i < file.size();) {
+    const char byte = file[i];
+    if (byte == '\r' || byte == '\n') {
+      text.append("\r\n");
+      i += byte == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
+      continue;
+    }
+    if (utf8 != nullptr && static_cast<std::uint8_t>(byte) >= 0x80) {
+      const CodePageTable::Character character = utf8->Decode(file.substr(i));
+      if (character.length != 0) {
+        text.append(character.utf8);
+        i += character.length;
+        continue;
+      }
+    }
+    text.push_back(byte);
+    ++i;
+  }
+  return text;
+}
+
 void WriteTextForVersionControl(std::string_view file, const CodePageTable* utf8,
                                 TStream& output) {
   TMemoryStream input(file);
   if (IsTextForm(input) && !ReadsAsTextForm(file)) {
-    WriteOut(output, file);
+    WriteOut(output, LinesAsFormText(file, utf8));
     return;
   }
   WatchedStream watched(output);
