@@ -160,6 +160,30 @@ TEST(FormPictureTest, AChangeMarksAddedDeletedAndMovedComponents) {
             std::string::npos);
 }
 
+TEST(FormPictureTest, AnAddedComponentIsNotHiddenByASiblingDrawnAfterIt) {
+  const std::vector<std::string> cover = {
+      "  object Canvas: TPaintBox", "    Left = 0",    "    Top = 0",
+      "    Width = 300",            "    Height = 200", "  end"};
+  std::vector<std::string> old_lines = {"object F: TForm", "  ClientWidth = 300",
+                                        "  ClientHeight = 200"};
+  old_lines.insert(old_lines.end(), cover.begin(), cover.end());
+  std::vector<std::string> new_lines = old_lines;
+  old_lines.push_back("end");
+  new_lines.insert(new_lines.begin() + 3, {"  object Go: TButton", "    Left = 40",
+                                           "    Top = 30", "    Width = 75", "    Height = 25",
+                                           "  end"});
+  new_lines.push_back("end");
+  const FormTree old_form = FormOfLines(old_lines);
+  const FormTree new_form = FormOfLines(new_lines);
+  const std::string svg =
+      ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), nullptr);
+  const std::size_t canvas = svg.find("<title>Canvas: TPaintBox</title>");
+  ASSERT_NE(canvas, std::string::npos) << svg;
+  const std::size_t go_on_top = svg.find("<title>Go: TButton</title>", canvas);
+  ASSERT_NE(go_on_top, std::string::npos) << svg;
+  EXPECT_NE(svg.find("fill=\"" + std::string(kAddedFill) + "\"", go_on_top), std::string::npos);
+}
+
 TEST(FormPictureTest, AFormThatIsMissingOnOneSideIsAllAddedOrAllDeleted) {
   const FormTree form = FormOfLines(kOrderForm);
   const std::string fill_added = "fill=\"" + std::string(kAddedFill) + "\"";

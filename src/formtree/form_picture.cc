@@ -319,6 +319,13 @@ std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
   for (std::size_t i = 1; i < base.size(); ++i) {
     places[i] = drawer.Draw(base[i], base_marks[i] ? base_mark : Mark::kNone);
   }
+  // The added components once more over everything drawn after them: a later sibling that
+  // covers their place must not hide what the change added.
+  if (new_form != nullptr && old_form != nullptr) {
+    for (std::size_t i = 1; i < base.size(); ++i) {
+      if (base_marks[i] && base[i].visual) drawer.Draw(base[i], Mark::kAdded);
+    }
+  }
 
   // The deleted components over the new form, at their old places.
   std::vector<std::pair<const Object*, std::pair<std::int64_t, std::int64_t>>> deleted_places;
