@@ -253,15 +253,8 @@ void TextScanner::Next() {
 
 void TextScanner::ScanIdentifier() {
   kind_ = TokenKind::kIdentifier;
-  const auto is_part = [](unsigned char c) { return kIdentifierParts[c]; };
-  // Most identifiers stand whole in the buffer: one assignment instead of a clear and appends.
-  const unsigned char* const begin = buffer_.get() + buffer_pos_;
-  const unsigned char* const end = buffer_.get() + buffer_end_;
-  const unsigned char* p = begin;
-  while (p != end && is_part(*p)) ++p;
-  text_.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
-  buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
-  if (p == end) AppendWhile(is_part, text_);
+  text_.clear();
+  AppendWhile([](unsigned char c) { return kIdentifierParts[c]; }, text_);
 }
 
 void TextScanner::ScanNumber() {
