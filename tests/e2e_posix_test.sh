@@ -813,7 +813,11 @@ unset TMPDIR
 ls -A /tmp
 RUNS
   chmod 755 "$WORK/two runs"
-  E2E_WORK=$WORK unshare -m "$WORK/two runs" "$LINTARK" "$FORMS/Order_old.dfm" "$FORMS/Order.dfm" \
+  # The program runs from the case's folder, which stays in sight: wherever the build lies
+  # below /tmp, the new /tmp hides it.
+  cp "$LINTARK" "$WORK/lintark"
+  E2E_WORK=$WORK unshare -m "$WORK/two runs" "$WORK/lintark" "$FORMS/Order_old.dfm" \
+    "$FORMS/Order.dfm" \
     > "$WORK/stdout" 2> "$WORK/stderr"
   status=$?
   if [ "$status" = 3 ]; then echo "SKIP: no private /tmp can be mounted here"; return; fi
