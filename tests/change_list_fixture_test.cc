@@ -6,21 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
-#include "formconv/form_file.h"
+#include "binary_form_of.h"
 #include "formtree/change_list.h"
 #include "formtree/change_text.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {
 namespace {
-
-std::string BinaryOf(const std::string& text) {
-  TMemoryStream input(text);
-  TMemoryStream output;
-  ConvertFormFileToBinary(input, output);
-  return output.Data();
-}
 
 constexpr char kOldForm[] = R"(object Form1: TForm1
   Caption = 'Orders'

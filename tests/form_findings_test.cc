@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
-#include "formconv/form_file.h"
+#include "binary_form_of.h"
 #include "tiny_form.h"
 
 namespace lintark {
 namespace {
-
-// The binary form file of a text form, as --binary writes it.
-std::string BinaryOf(const std::string& text) {
-  TMemoryStream input(text);
-  TMemoryStream output;
-  ConvertFormFileToBinary(input, output);
-  return output.Data();
-}
 
 std::string Lines(const std::vector<Finding>& findings) {
   std::string lines;

@@ -8,6 +8,7 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "binary_form_of.h"
 #include "corpus_forms.h"
 #include "form_tree_matchers.h"
 #include "formconv/form_file.h"
@@ -27,13 +28,6 @@ std::string TextOf(const std::string& file) {
   TMemoryStream input(file);
   TMemoryStream output;
   ConvertFormFile(input, output);
-  return output.Data();
-}
-
-std::string BinaryOf(const std::string& file) {
-  TMemoryStream input(file);
-  TMemoryStream output;
-  ConvertFormFileToBinary(input, output);
   return output.Data();
 }
 

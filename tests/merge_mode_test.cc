@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_stream.h"
+#include "binary_form_of.h"
 #include "driver/program.h"
 #include "fake_platform.h"
-#include "formconv/form_file.h"
 
 namespace lintark {
 namespace {
@@ -21,13 +20,6 @@ constexpr char kOurs[] = "object F: TF\n  Left = 5\n  Top = 2\nend\n";
 constexpr char kTheirs[] = "object F: TF\n  Left = 1\n  Top = 7\nend\n";
 constexpr char kBoth[] = "object F: TF\n  Left = 5\n  Top = 7\nend\n";
 constexpr char kTheirsLeft[] = "object F: TF\n  Left = 9\n  Top = 2\nend\n";
-
-std::string Binary(const std::string& text) {
-  TMemoryStream input(text);
-  TMemoryStream output;
-  ConvertFormFileToBinary(input, output);
-  return output.Data();
-}
 
 class MergeModeTest : public ::testing::Test {
  protected:
@@ -59,7 +51,7 @@ TEST_F(MergeModeTest, AsGitsDriverWritesTheCleanResultOverOurs) {
 }
 
 TEST_F(MergeModeTest, ASideThatChangedNothingGivesTheOtherByteForByte) {
-  const std::string theirs = Binary(kTheirs);
+  const std::string theirs = BinaryOf(kTheirs);
   Put(kBase, kBase, theirs);
   EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
   EXPECT_EQ(platform_.files["ours.dfm"], theirs);
@@ -123,7 +115,7 @@ TEST_F(MergeModeTest, TextThatDoesNotReadMergesLineByLine) {
 }
 
 TEST_F(MergeModeTest, ABinaryVersionThatDoesNotReadLeavesOursUntouched) {
-  std::string broken = Binary(kTheirs);
+  std::string broken = BinaryOf(kTheirs);
   broken.resize(broken.size() - 3);
   Put(kBase, kOurs, broken);
   EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 1);
