@@ -822,10 +822,11 @@ RUNS
   status=$?
   if [ "$status" = 3 ]; then echo "SKIP: no private /tmp can be mounted here"; return; fi
   expect_status 0
-  local top=${WORK#/tmp/}
-  top=${top%%/*}
-  [ "$(grep -vxF "$top" "$WORK/stdout")" = "lintark-$(id -u)" ] ||
-    fail "/tmp holds $(tr '\n' ' ' < "$WORK/stdout")"
+  # Only the squatter's file is left of the program's names; what else the new /tmp holds is
+  # the case's own folder, or what a sanitizer's runtime made for its log.
+  grep -qxF "lintark-$(id -u)" "$WORK/stdout" || fail "the squatter's file is gone"
+  ! grep -q "^lintark-$(id -u)\." "$WORK/stdout" ||
+    fail "a private folder is left: /tmp holds $(tr '\n' ' ' < "$WORK/stdout")"
   [ -s "$RECORD/first.txt" ] || fail "the runs did not reach the tool"
 }
 
