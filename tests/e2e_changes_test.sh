@@ -14,11 +14,7 @@ CORPUS=${3:-}
 prepare_case() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark changes XXXXXX")
   trap 'rm -rf "$WORK"' EXIT
-  mkdir -p "$WORK/bin" "$WORK/home"
-  ln -s "$LINTARK" "$WORK/bin/lintark"
-  export PATH="$WORK/bin:$PATH" HOME="$WORK/home" GIT_CONFIG_NOSYSTEM=1 LC_ALL=C.UTF-8
-  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+  isolate_version_control
   REPO="$WORK/repository"
 }
 

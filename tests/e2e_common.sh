@@ -81,6 +81,18 @@ await_file() {
   return 1
 }
 
+# A home of the case's own below WORK for the version-control clients, with the program under
+# test on PATH as lintark and a fixed identity for git, so no setting of the machine's user
+# reaches the case.
+isolate_version_control() {
+  mkdir -p "$WORK/bin" "$WORK/home"
+  ln -s "$LINTARK" "$WORK/bin/lintark"
+  export PATH="$WORK/bin:$PATH" HOME="$WORK/home" LC_ALL=C.UTF-8
+  export GIT_CONFIG_NOSYSTEM=1 HGRCPATH="$WORK/home/.hgrc" HGPLAIN=1
+  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
+  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+}
+
 # The lines of the fenced block after the line "<!-- recipe: NAME -->" of a README.
 readme_recipe() {
   awk -v marker="<!-- recipe: $2 -->" '

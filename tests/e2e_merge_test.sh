@@ -14,12 +14,7 @@ CORPUS=${3:-}
 prepare_case() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark merge XXXXXX")
   trap 'rm -rf "$WORK"' EXIT
-  mkdir -p "$WORK/bin" "$WORK/home"
-  ln -s "$LINTARK" "$WORK/bin/lintark"
-  export PATH="$WORK/bin:$PATH" HOME="$WORK/home" LC_ALL=C.UTF-8
-  export GIT_CONFIG_NOSYSTEM=1 HGRCPATH="$WORK/home/.hgrc" HGPLAIN=1
-  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+  isolate_version_control
   REPO="$WORK/repository"
   mkdir -p "$REPO"
 }

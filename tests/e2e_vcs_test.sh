@@ -15,13 +15,10 @@ prepare_case() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark vcs XXXXXX")
   trap 'rm -rf "$WORK"' EXIT
   # The programs as the README has them: lintark and the Subversion wrapper on PATH.
-  mkdir -p "$WORK/bin" "$WORK/home" "$WORK/temp" "$WORK/record" "$WORK/revision/System"
-  ln -s "$LINTARK" "$WORK/bin/lintark"
+  isolate_version_control
+  mkdir -p "$WORK/temp" "$WORK/record" "$WORK/revision/System"
   ln -s "$SOURCE/packaging/lintark-svn-diff" "$WORK/bin/lintark-svn-diff"
-  export PATH="$WORK/bin:$PATH" HOME="$WORK/home" TMPDIR="$WORK/temp"
-  export GIT_CONFIG_NOSYSTEM=1 HGRCPATH="$WORK/home/.hgrc" HGPLAIN=1 LC_ALL=C.UTF-8
-  export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org
-  export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
+  export TMPDIR="$WORK/temp"
   export LINTARK_REGISTRY="$WORK/registry.reg" E2E_RECORD="$WORK/record"
   printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Quorvane\\Veldrake]\n"ProgramBase"=%s\n' \
     "$(reg_text "$WORK/revision")" > "$LINTARK_REGISTRY"
