@@ -11,26 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "base/exceptions.h"
 #include "formtree/change_list.h"
 #include "formtree/form_picture.h"
-#include "formtree/tree_reader.h"
+#include "two_forms.h"
 
 namespace {
 
-constexpr std::string_view kSplit = "\n----\n";
-
-void Check(bool holds) {
-  if (!holds) std::abort();
-}
-
-std::optional<lintark::FormTree> Read(std::string_view bytes) {
-  try {
-    return lintark::ReadFormTree(bytes);
-  } catch (const lintark::Exception&) {
-    return std::nullopt;
-  }
-}
+using lintark::Check;
 
 std::size_t Count(std::string_view text, std::string_view what) {
   std::size_t count = 0;
@@ -66,20 +53,16 @@ void CheckClean(std::string_view svg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::size_t split = bytes.find(kSplit);
-  const std::string_view first = bytes.substr(0, split);
-  const std::string_view second = split == std::string_view::npos
-                                      ? bytes.substr(0, size == 0 ? 0 : size - 1)
-                                      : bytes.substr(split + kSplit.size());
-  const std::optional<lintark::FormTree> old_form = Read(first);
+  const lintark::TwoForms forms =
+      lintark::SplitTwoForms(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::optional<lintark::FormTree> old_form = lintark::ReadTreeOrNothing(forms.first);
   if (!old_form) return 0;
   const std::string picture = lintark::FormPicture(*old_form, nullptr);
   CheckClean(picture);
   Check(lintark::ChangePicture(&*old_form, &*old_form, {}, nullptr) == picture);
   CheckClean(lintark::ChangePicture(nullptr, &*old_form,
                                     lintark::ListChanges(nullptr, &*old_form), nullptr));
-  const std::optional<lintark::FormTree> new_form = Read(second);
+  const std::optional<lintark::FormTree> new_form = lintark::ReadTreeOrNothing(forms.second);
   if (!new_form) return 0;
   CheckClean(lintark::ChangePicture(&*old_form, &*new_form,
                                     lintark::ListChanges(*old_form, *new_form), nullptr));
