@@ -10,6 +10,7 @@
 #include "base/memory_stream.h"
 #include "binary_form_of.h"
 #include "corpus_forms.h"
+#include "form_lines.h"
 #include "form_tree_matchers.h"
 #include "formconv/form_file.h"
 #include "formtree/tree_reader.h"
@@ -17,12 +18,6 @@
 
 namespace lintark {
 namespace {
-
-std::string Written(const FormTree& tree, StorageKind kind) {
-  TMemoryStream output;
-  WriteFormTree(tree, kind, output);
-  return output.Data();
-}
 
 std::string TextOf(const std::string& file) {
   TMemoryStream input(file);

@@ -15,22 +15,17 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "corpus_forms.h"
+#include "form_lines.h"
+#include "form_tree_matchers.h"
 #include "formtree/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"
-#include "corpus_forms.h"
-#include "form_tree_matchers.h"
 #include "tree_edits.h"
 
 namespace lintark {
 namespace {
-
-std::string Written(const FormTree& tree, StorageKind kind) {
-  TMemoryStream output;
-  WriteFormTree(tree, kind, output);
-  return output.Data();
-}
 
 void CollectObjects(Object& object, std::vector<Object*>& objects) {
   objects.push_back(&object);

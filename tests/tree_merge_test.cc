@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/memory_stream.h"
+#include "form_lines.h"
 #include "formtree/merge_text_writer.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
@@ -238,12 +239,6 @@ std::vector<MergeCase> Cases() {
        Obj("F", "TF", {}, {Obj("P", "TGroupBox")}), Obj("F", "TF", {}, {Obj("P", "TBevel")}), "",
        {"F.P changed on both sides"}},
   };
-}
-
-std::string Written(const FormTree& tree, StorageKind kind) {
-  TMemoryStream output;
-  WriteFormTree(tree, kind, output);
-  return output.Data();
 }
 
 // The tree as a form file of `kind` would hold it, read again.

@@ -7,6 +7,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "form_bytes.h"
+#include "form_lines.h"
 #include "formconv/form_file.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
@@ -21,12 +22,6 @@ Property Named(std::string name, Value value) {
   property.name = std::move(name);
   property.value = std::move(value);
   return property;
-}
-
-std::string Written(const FormTree& tree, StorageKind kind) {
-  TMemoryStream output;
-  WriteFormTree(tree, kind, output);
-  return output.Data();
 }
 
 std::string Converted(const std::string& file, bool to_binary) {
