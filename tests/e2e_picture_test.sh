@@ -228,6 +228,27 @@ case_exit_codes_and_messages() {
   expect_status 2
 }
 
+# The slip after --changes OLD NEW, the output forgotten: NEW is a form and stays as it is,
+# writable or read-only.
+case_a_form_is_never_replaced_by_a_picture() {
+  local mode
+  cp "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" "$WORK/old.dfm"
+  for mode in 644 444; do
+    "$LINTARK" --text "$WORK/old.dfm" "$WORK/new.dfm" || fail "no text form"
+    chmod "$mode" "$WORK/new.dfm"
+    cp -p "$WORK/new.dfm" "$WORK/before.dfm"
+    "$LINTARK" --picture "$WORK/old.dfm" "$WORK/new.dfm" 2> "$WORK/stderr"
+    status=$?
+    [ "$status" != 0 ] || fail "a form ($mode) replaced by its picture, exit 0"
+    cmp -s "$WORK/new.dfm" "$WORK/before.dfm" || fail "the form ($mode) was changed"
+    [ "$(stat -c %a "$WORK/new.dfm")" = "$mode" ] || fail "the form's mode $mode was changed"
+    grep -q "new.dfm: the output file is a form file" "$WORK/stderr" &&
+      grep -q -- "--picture $WORK/old.dfm $WORK/new.dfm OUTFILE" "$WORK/stderr" ||
+      fail "the message does not say which operand is which: $(cat "$WORK/stderr")"
+    rm -f "$WORK/new.dfm"
+  done
+}
+
 # A git repository with the dialog and a tiny form committed on main, and a branch that adds a
 # button to the dialog, adds a form under an awkward name, deletes the tiny form and changes a
 # file that is no form.

@@ -89,5 +89,36 @@ TEST_F(PictureModeTest, AFormThatDoesNotReadIsNamedWithExitCodeTwo) {
   }
 }
 
+TEST_F(PictureModeTest, AnOutputFileThatIsAFormIsRefusedAndKept) {
+  platform_.files["Old.dfm"] = kFormWithButton;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+    std::string names;  // what the message says of the operands
+  };
+  const std::vector<Case> cases = {
+      // The slip after --changes OLD NEW: the output forgotten.
+      {{"--picture", "Old.dfm", "Box1.dfm"}, "Box1.dfm", "--picture Old.dfm Box1.dfm OUTFILE"},
+      {{"--picture", "Old.dfm", "Button.txt", "Box1.dfm"}, "Box1.dfm",
+       "the change from Old.dfm to Button.txt"},
+      {{"--picture", "Box1.dfm", "Button.txt"}, "Button.txt", "draws the form Box1.dfm"},
+  };
+  for (const Case& c : cases) {
+    const std::string before = platform_.files[c.output];
+    platform_.standard_error.clear();
+    EXPECT_EQ(Run(c.arguments), 2);
+    EXPECT_TRUE(platform_.standard_error.starts_with("lintark: " + c.output +
+                                                     ": the output file is a form file"))
+        << platform_.standard_error;
+    EXPECT_NE(platform_.standard_error.find(c.names), std::string::npos)
+        << platform_.standard_error;
+    EXPECT_EQ(platform_.files[c.output], before);
+  }
+  // A file that is no form is replaced, as a picture from before is.
+  platform_.files["Notes.svg"] = "<svg/>";
+  EXPECT_EQ(Run({"--picture", "Old.dfm", "Notes.svg"}), 0);
+  EXPECT_TRUE(platform_.files["Notes.svg"].starts_with("<?xml "));
+}
+
 }  // namespace
 }  // namespace lintark

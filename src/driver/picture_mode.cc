@@ -10,6 +10,7 @@
 #include "driver/files.h"
 #include "driver/replacement_file.h"
 #include "driver/utf8_option.h"
+#include "formconv/form_kind.h"
 #include "formtree/change_list.h"
 #include "formtree/form_picture.h"
 #include "formtree/tree_reader.h"
@@ -44,6 +45,34 @@ std::string Picture(Platform& platform, const std::vector<std::string>& operands
   return ChangePicture(old_tree, new_tree, ListChanges(old_tree, new_tree), code_page);
 }
 
+// True when the file at `path` exists and begins as a form does: an output operand that a
+// slip of the command line made a form's name.
+bool IsExistingForm(Platform& platform, const std::string& path) {
+  if (path == kStandardInputName || !platform.IsExistingFile(path)) return false;
+  try {
+    const std::unique_ptr<TStream> file = platform.OpenFormFile(path);
+    return file != nullptr && DetectFormKind(*file) != FormKind::kNotAForm;
+  } catch (const Exception&) {
+    return false;  // what cannot be read is left to the writing to judge
+  }
+}
+
+// Why an output file that is a form is not replaced, naming each operand's part.
+std::string FormAsOutputRefusal(const std::vector<std::string>& operands) {
+  const std::string& output = operands.back();
+  std::string text = "lintark: " + output + ": the output file is a form file; --picture ";
+  if (operands.size() == 2) {
+    text += "draws the form " + operands[0] + " and writes the picture to " + output +
+            ", which is not replaced. For the change from " + operands[0] + " to " + output +
+            ", name the picture as well: --picture " + operands[0] + " " + output +
+            " OUTFILE.svg\n";
+  } else {
+    text += "draws the change from " + operands[0] + " to " + operands[1] +
+            " and writes the picture to " + output + ", which is not replaced\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 int RunPictureMode(Platform& platform, const OptionArguments& arguments) {
@@ -53,6 +82,10 @@ int RunPictureMode(Platform& platform, const OptionArguments& arguments) {
         const Utf8Choice code_page = ChooseUtf8Table(platform, arguments, true);
         if (!code_page.refusal.empty() && arguments.Has(kUtf8Modifier)) {
           platform.WriteStandardError(code_page.refusal);
+          return kUsageExitCode;
+        }
+        if (IsExistingForm(platform, arguments.operands.back())) {
+          platform.WriteStandardError(FormAsOutputRefusal(arguments.operands));
           return kUsageExitCode;
         }
         const std::string picture =
