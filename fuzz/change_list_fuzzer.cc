@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "formtree/change_list.h"
-#include "formtree/change_text.h"
+#include "changes/change_list.h"
+#include "changes/change_text.h"
 #include "two_forms.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
-#include "formtree/merge_text_writer.h"
-#include "formtree/tree_merge.h"
+#include "merge/merge_text_writer.h"
+#include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "formtree/change_list.h"
-#include "formtree/form_picture.h"
+#include "changes/change_list.h"
+#include "picture/form_picture.h"
 #include "two_forms.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "base/memory_stream.h"
 #include "corpus_forms.h"
 #include "formconv/form_file.h"
-#include "formtree/change_list.h"
-#include "formtree/change_text.h"
+#include "changes/change_list.h"
+#include "changes/change_text.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "corpus_forms.h"
-#include "formtree/change_list.h"
-#include "formtree/change_text.h"
+#include "changes/change_list.h"
+#include "changes/change_text.h"
 #include "formtree/tree_reader.h"
 #include "tree_edits.h"
 

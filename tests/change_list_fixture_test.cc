@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "binary_form_of.h"
-#include "formtree/change_list.h"
-#include "formtree/change_text.h"
+#include "changes/change_list.h"
+#include "changes/change_text.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {

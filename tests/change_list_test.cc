@@ -1,11 +1,11 @@
-#include "formtree/change_list.h"
+#include "changes/change_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "formtree/change_text.h"
+#include "changes/change_text.h"
 
 namespace lintark {
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/form_findings.h"
+#include "formtree/form_findings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formtree/form_layout.h"
+#include "picture/form_layout.h"
 
 #include <gtest/gtest.h>
 

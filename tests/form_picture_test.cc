@@ -1,11 +1,11 @@
-#include "formtree/form_picture.h"
+#include "picture/form_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "formtree/change_list.h"
+#include "changes/change_list.h"
 #include "form_lines.h"
 
 namespace lintark {

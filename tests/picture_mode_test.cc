@@ -7,7 +7,7 @@
 
 #include "driver/program.h"
 #include "fake_platform.h"
-#include "formtree/form_picture.h"
+#include "picture/form_picture.h"
 #include "tiny_form.h"
 
 namespace lintark {

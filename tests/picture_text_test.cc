@@ -1,4 +1,4 @@
-#include "formtree/picture_text.h"
+#include "picture/picture_text.h"
 
 #include <gtest/gtest.h>
 

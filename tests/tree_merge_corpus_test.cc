@@ -18,7 +18,7 @@
 #include "corpus_forms.h"
 #include "form_lines.h"
 #include "form_tree_matchers.h"
-#include "formtree/tree_merge.h"
+#include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"

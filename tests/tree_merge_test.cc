@@ -1,5 +1,5 @@
 // The merge rules, each a case of BASE / OURS / THEIRS / expected, on small trees built here.
-#include "formtree/tree_merge.h"
+#include "merge/tree_merge.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "base/memory_stream.h"
 #include "form_lines.h"
-#include "formtree/merge_text_writer.h"
+#include "merge/merge_text_writer.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"

@@ -9,8 +9,8 @@
 #include "driver/failure.h"
 #include "driver/files.h"
 #include "driver/utf8_option.h"
-#include "formtree/change_list.h"
-#include "formtree/change_text.h"
+#include "changes/change_list.h"
+#include "changes/change_text.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {

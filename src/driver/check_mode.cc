@@ -6,7 +6,7 @@
 
 #include "driver/failure.h"
 #include "driver/files.h"
-#include "driver/form_findings.h"
+#include "formtree/form_findings.h"
 
 namespace lintark {
 namespace {

@@ -8,10 +8,10 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "driver/files.h"
-#include "driver/line_merge.h"
+#include "merge/line_merge.h"
 #include "driver/program.h"
 #include "driver/replacement_file.h"
-#include "formtree/tree_merge.h"
+#include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "driver/options.h"
-#include "formtree/merge_text_writer.h"
+#include "merge/merge_text_writer.h"
 #include "platform/platform.h"
 
 namespace lintark {

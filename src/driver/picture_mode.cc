@@ -11,8 +11,8 @@
 #include "driver/replacement_file.h"
 #include "driver/utf8_option.h"
 #include "formconv/form_kind.h"
-#include "formtree/change_list.h"
-#include "formtree/form_picture.h"
+#include "changes/change_list.h"
+#include "picture/form_picture.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {

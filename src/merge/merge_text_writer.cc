@@ -1,4 +1,4 @@
-#include "formtree/merge_text_writer.h"
+#include "merge/merge_text_writer.h"
 
 #include <string_view>
 #include <utility>

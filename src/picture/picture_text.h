@@ -1,8 +1,8 @@
 // The texts of a picture: a form's strings and names as characters, and characters written
 // into XML. A form's text can hold any byte; what reaches the picture is always well-formed
 // UTF-8 of characters XML allows, everything else shown as U+FFFD.
-#ifndef LINTARK_FORMTREE_PICTURE_TEXT_H_
-#define LINTARK_FORMTREE_PICTURE_TEXT_H_
+#ifndef LINTARK_PICTURE_PICTURE_TEXT_H_
+#define LINTARK_PICTURE_PICTURE_TEXT_H_
 
 #include <cstddef>
 #include <optional>
@@ -40,4 +40,4 @@ void AppendXmlText(std::string& out, std::u32string_view text);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_PICTURE_TEXT_H_
+#endif  // LINTARK_PICTURE_PICTURE_TEXT_H_

@@ -1,8 +1,8 @@
 // The three-way merge of one object's properties: one by one, by name, in the merged order of
 // both sides. A string list merges element by element and a collection item by item, each only
 // when both sides changed it; every other value is one atom.
-#ifndef LINTARK_FORMTREE_PROPERTY_MERGE_H_
-#define LINTARK_FORMTREE_PROPERTY_MERGE_H_
+#ifndef LINTARK_MERGE_PROPERTY_MERGE_H_
+#define LINTARK_MERGE_PROPERTY_MERGE_H_
 
 #include <array>
 #include <string>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formtree/form_tree.h"
-#include "formtree/merged_form.h"
+#include "merge/merged_form.h"
 
 namespace lintark {
 
@@ -49,4 +49,4 @@ bool SameProperties(const std::vector<Property>& first, const std::vector<Proper
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_PROPERTY_MERGE_H_
+#endif  // LINTARK_MERGE_PROPERTY_MERGE_H_

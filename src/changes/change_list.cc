@@ -1,4 +1,4 @@
-#include "formtree/change_list.h"
+#include "changes/change_list.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "formtree/sequence_diff.h"
-#include "formtree/one_line_value.h"
+#include "changes/one_line_value.h"
 
 namespace lintark {
 namespace {

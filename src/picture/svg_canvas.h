@@ -1,8 +1,8 @@
 // An SVG 1.1 picture drawn element by element: rectangles, lines, texts and groups with a title (the
 // text a viewer shows on hover). The picture's size follows what is drawn, from the origin to
 // the farthest right and bottom edge, within kLargestSvgSide; every text is escaped.
-#ifndef LINTARK_FORMTREE_SVG_CANVAS_H_
-#define LINTARK_FORMTREE_SVG_CANVAS_H_
+#ifndef LINTARK_PICTURE_SVG_CANVAS_H_
+#define LINTARK_PICTURE_SVG_CANVAS_H_
 
 #include <cstdint>
 #include <string>
@@ -43,4 +43,4 @@ class SvgCanvas {
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_SVG_CANVAS_H_
+#endif  // LINTARK_PICTURE_SVG_CANVAS_H_

@@ -9,8 +9,8 @@
 // parent. The layout needs no class library: every class is
 // placed by these properties alone. Coordinates are clamped, so any form lays out in time
 // and space that grow with its size.
-#ifndef LINTARK_FORMTREE_FORM_LAYOUT_H_
-#define LINTARK_FORMTREE_FORM_LAYOUT_H_
+#ifndef LINTARK_PICTURE_FORM_LAYOUT_H_
+#define LINTARK_PICTURE_FORM_LAYOUT_H_
 
 #include <cstdint>
 #include <optional>
@@ -68,4 +68,4 @@ const Property* FindProperty(const Object& object, std::string_view name);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_FORM_LAYOUT_H_
+#endif  // LINTARK_PICTURE_FORM_LAYOUT_H_

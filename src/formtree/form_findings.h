@@ -2,8 +2,8 @@
 // does not read, text after the root object's end, a component name used twice, a property
 // set twice in one object. A finding is placed at a line of a text form, or at the object
 // path of a binary form ("MainForm.Panel1"), or at the file as a whole.
-#ifndef LINTARK_DRIVER_FORM_FINDINGS_H_
-#define LINTARK_DRIVER_FORM_FINDINGS_H_
+#ifndef LINTARK_FORMTREE_FORM_FINDINGS_H_
+#define LINTARK_FORMTREE_FORM_FINDINGS_H_
 
 #include <cstdint>
 #include <string>
@@ -35,4 +35,4 @@ std::vector<ConflictMarker> ConflictMarkers(std::string_view file);
 
 }  // namespace lintark
 
-#endif  // LINTARK_DRIVER_FORM_FINDINGS_H_
+#endif  // LINTARK_FORMTREE_FORM_FINDINGS_H_

@@ -1,4 +1,4 @@
-#include "formtree/one_line_value.h"
+#include "changes/one_line_value.h"
 
 #include <algorithm>
 #include <vector>

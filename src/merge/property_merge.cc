@@ -1,4 +1,4 @@
-#include "formtree/property_merge.h"
+#include "merge/property_merge.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "formtree/key_order.h"
+#include "merge/key_order.h"
 #include "formtree/sequence_merge.h"
 #include "formtree/tree_values.h"
 

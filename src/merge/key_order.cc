@@ -1,4 +1,4 @@
-#include "formtree/key_order.h"
+#include "merge/key_order.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "driver/line_merge.h"
+#include "merge/line_merge.h"
 
 #include <utility>
 #include <vector>

@@ -5,8 +5,8 @@
 // lists, collections and children are compared as sequences, so one line inserted or one
 // component moved is one change, not a shift of all that follows. The time taken grows with
 // the size of the two forms.
-#ifndef LINTARK_FORMTREE_CHANGE_LIST_H_
-#define LINTARK_FORMTREE_CHANGE_LIST_H_
+#ifndef LINTARK_CHANGES_CHANGE_LIST_H_
+#define LINTARK_CHANGES_CHANGE_LIST_H_
 
 #include <cstdint>
 #include <optional>
@@ -77,4 +77,4 @@ inline std::vector<Change> ListChanges(const FormTree& old_form, const FormTree&
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CHANGE_LIST_H_
+#endif  // LINTARK_CHANGES_CHANGE_LIST_H_

@@ -1,8 +1,8 @@
-#include "formtree/svg_canvas.h"
+#include "picture/svg_canvas.h"
 
 #include <algorithm>
 
-#include "formtree/picture_text.h"
+#include "picture/picture_text.h"
 
 namespace lintark {
 namespace {

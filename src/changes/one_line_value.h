@@ -2,8 +2,8 @@
 // text however the writer cut it into lines, binary data by its size only, lists and
 // collections with their elements and items in a row. And the changed part of two long strings
 // with a little of what surrounds it.
-#ifndef LINTARK_FORMTREE_ONE_LINE_VALUE_H_
-#define LINTARK_FORMTREE_ONE_LINE_VALUE_H_
+#ifndef LINTARK_CHANGES_ONE_LINE_VALUE_H_
+#define LINTARK_CHANGES_ONE_LINE_VALUE_H_
 
 #include <cstddef>
 #include <string>
@@ -44,4 +44,4 @@ StringExcerpt ChangedPart(std::string_view old_string, std::string_view new_stri
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_ONE_LINE_VALUE_H_
+#endif  // LINTARK_CHANGES_ONE_LINE_VALUE_H_

@@ -2,12 +2,12 @@
 // text form has it (a node read from a text form with its own lines), and each conflict stands
 // between git-style markers around whole property lines or whole objects, so that keeping ours,
 // theirs or both leaves a text form that reads.
-#ifndef LINTARK_FORMTREE_MERGE_TEXT_WRITER_H_
-#define LINTARK_FORMTREE_MERGE_TEXT_WRITER_H_
+#ifndef LINTARK_MERGE_MERGE_TEXT_WRITER_H_
+#define LINTARK_MERGE_MERGE_TEXT_WRITER_H_
 
 #include <string>
 
-#include "formtree/merged_form.h"
+#include "merge/merged_form.h"
 
 namespace lintark {
 
@@ -25,4 +25,4 @@ std::string MergedFormText(const MergedForm& merged, const ConflictMarkers& mark
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_MERGE_TEXT_WRITER_H_
+#endif  // LINTARK_MERGE_MERGE_TEXT_WRITER_H_

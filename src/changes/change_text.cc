@@ -1,4 +1,4 @@
-#include "formtree/change_text.h"
+#include "changes/change_text.h"
 
 #include <cstdint>
 #include <string_view>

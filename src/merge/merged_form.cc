@@ -1,4 +1,4 @@
-#include "formtree/merged_form.h"
+#include "merge/merged_form.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 // The result of a three-way merge of form trees: a form tree in which a property, or a whole
 // object, may be a conflict that holds what ours, the base and theirs have in its place. A
 // merge without conflicts becomes an ordinary FormTree again.
-#ifndef LINTARK_FORMTREE_MERGED_FORM_H_
-#define LINTARK_FORMTREE_MERGED_FORM_H_
+#ifndef LINTARK_MERGE_MERGED_FORM_H_
+#define LINTARK_MERGE_MERGED_FORM_H_
 
 #include <optional>
 #include <string>
@@ -76,4 +76,4 @@ Object MergedObjectTree(const MergedObject& merged);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_MERGED_FORM_H_
+#endif  // LINTARK_MERGE_MERGED_FORM_H_

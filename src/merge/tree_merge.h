@@ -4,11 +4,11 @@
 // ordered sequence. A change on one side is taken, alike changes on both sides once, and
 // different changes of one thing are a conflict of that thing alone. After merging, a name used
 // twice in the form and a reference to a component the merge removed are conflicts too.
-#ifndef LINTARK_FORMTREE_TREE_MERGE_H_
-#define LINTARK_FORMTREE_TREE_MERGE_H_
+#ifndef LINTARK_MERGE_TREE_MERGE_H_
+#define LINTARK_MERGE_TREE_MERGE_H_
 
 #include "formtree/form_tree.h"
-#include "formtree/merged_form.h"
+#include "merge/merged_form.h"
 
 namespace lintark {
 
@@ -20,4 +20,4 @@ MergedForm MergeFormTrees(const FormTree* base, const FormTree& ours, const Form
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_TREE_MERGE_H_
+#endif  // LINTARK_MERGE_TREE_MERGE_H_

@@ -1,13 +1,13 @@
-#include "formtree/form_picture.h"
+#include "picture/form_picture.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "formtree/change_text.h"
-#include "formtree/form_layout.h"
-#include "formtree/picture_text.h"
-#include "formtree/svg_canvas.h"
+#include "changes/change_text.h"
+#include "picture/form_layout.h"
+#include "picture/picture_text.h"
+#include "picture/svg_canvas.h"
 
 namespace lintark {
 namespace {

@@ -2,13 +2,13 @@
 // that do not read as forms (one that holds conflict markers already, for instance): a stretch
 // changed on one side is taken from it, one changed alike on both sides once, and one changed
 // differently stands between conflict markers.
-#ifndef LINTARK_DRIVER_LINE_MERGE_H_
-#define LINTARK_DRIVER_LINE_MERGE_H_
+#ifndef LINTARK_MERGE_LINE_MERGE_H_
+#define LINTARK_MERGE_LINE_MERGE_H_
 
 #include <string>
 #include <string_view>
 
-#include "formtree/merge_text_writer.h"
+#include "merge/merge_text_writer.h"
 
 namespace lintark {
 
@@ -25,4 +25,4 @@ LineMergeResult MergeLines(std::string_view base, std::string_view ours, std::st
 
 }  // namespace lintark
 
-#endif  // LINTARK_DRIVER_LINE_MERGE_H_
+#endif  // LINTARK_MERGE_LINE_MERGE_H_

@@ -6,8 +6,8 @@
 // added components in green, deleted ones in translucent red at their old place, a moved or resized
 // component's old outline in blue dashes, and the changed properties in notes beside the
 // form, a line leading to each from its component.
-#ifndef LINTARK_FORMTREE_FORM_PICTURE_H_
-#define LINTARK_FORMTREE_FORM_PICTURE_H_
+#ifndef LINTARK_PICTURE_FORM_PICTURE_H_
+#define LINTARK_PICTURE_FORM_PICTURE_H_
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/code_page_table.h"
-#include "formtree/change_list.h"
+#include "changes/change_list.h"
 #include "formtree/form_tree.h"
 
 namespace lintark {
@@ -49,4 +49,4 @@ std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_FORM_PICTURE_H_
+#endif  // LINTARK_PICTURE_FORM_PICTURE_H_

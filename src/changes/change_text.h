@@ -7,14 +7,14 @@
 // The JSON is an array of one object per change, one a line, with the members "kind",
 // "path", and as the change has them "old_path", "property", "old", "new", "offset",
 // "old_parent", "old_position", "parent" and "position".
-#ifndef LINTARK_FORMTREE_CHANGE_TEXT_H_
-#define LINTARK_FORMTREE_CHANGE_TEXT_H_
+#ifndef LINTARK_CHANGES_CHANGE_TEXT_H_
+#define LINTARK_CHANGES_CHANGE_TEXT_H_
 
 #include <string>
 #include <vector>
 
 #include "base/code_page_table.h"
-#include "formtree/change_list.h"
+#include "changes/change_list.h"
 
 namespace lintark {
 
@@ -29,4 +29,4 @@ std::string ChangesJson(const std::vector<Change>& changes, const CodePageTable*
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CHANGE_TEXT_H_
+#endif  // LINTARK_CHANGES_CHANGE_TEXT_H_

@@ -1,4 +1,4 @@
-#include "formtree/tree_merge.h"
+#include "merge/tree_merge.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/ascii.h"
-#include "formtree/key_order.h"
-#include "formtree/property_merge.h"
+#include "merge/key_order.h"
+#include "merge/property_merge.h"
 
 namespace lintark {
 namespace {

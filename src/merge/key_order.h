@@ -1,8 +1,8 @@
 // The order of a merged sequence of named things (an object's properties or children): the
 // sequences of keys of base, ours and theirs merged as diff3 merges lines, where a stretch that
 // both sides changed keeps ours first, then theirs.
-#ifndef LINTARK_FORMTREE_KEY_ORDER_H_
-#define LINTARK_FORMTREE_KEY_ORDER_H_
+#ifndef LINTARK_MERGE_KEY_ORDER_H_
+#define LINTARK_MERGE_KEY_ORDER_H_
 
 #include <functional>
 #include <string>
@@ -21,4 +21,4 @@ std::vector<std::string> MergeKeyOrder(const std::vector<std::string>& base,
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_KEY_ORDER_H_
+#endif  // LINTARK_MERGE_KEY_ORDER_H_
