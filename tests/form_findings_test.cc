@@ -63,10 +63,43 @@ TEST(FormFindingsTest, FindsTheDamageOfMergesInTextAndBinaryForms) {
       {"a frame's name itself still counts in the form",
        "object F: TF\n  inline Frame1: TFr\n  end\n  object Frame1: TPanel\n  end\nend\n",
        "4: component name Frame1 used twice (first at line 2)\n", "-"},
-      {"two grids, each with its own detail panel of a fixed name",
-       "object F: TF\n  object G1: TGrid\n    object RowDetail: TDetail\n    end\n  end\n"
-       "  object G2: TGrid\n    object RowDetail: TDetail\n    end\n  end\nend\n",
+      {"two sibling buttons of one name",
+       "object F: TF\n  object OkButton: TButton\n  end\n  object OkButton: TButton\n  end\nend\n",
+       "4: component name OkButton used twice (first at line 2)\n",
+       "F.OkButton: component name OkButton used twice (first at F.OkButton)\n"},
+      {"one name in two panels",
+       "object F: TF\n  object Panel1: TPanel\n    object HelpBtn: TButton\n    end\n  end\n"
+       "  object Panel2: TPanel\n    object HelpBtn: TButton\n    end\n  end\nend\n",
+       "7: component name HelpBtn used twice (first at line 3)\n",
+       "F.Panel2.HelpBtn: component name HelpBtn used twice (first at F.Panel1.HelpBtn)\n"},
+      {"a union merge of two sides that each added a SaveButton",
+       "object F: TF\n  object Edit1: TEdit\n  end\n  object SaveButton: TButton\n"
+       "    Caption = 'Save'\n  end\n  object SaveButton: TButton\n    Caption = 'Save'\n"
+       "  end\nend\n",
+       "7: component name SaveButton used twice (first at line 4)\n",
+       "F.SaveButton: component name SaveButton used twice (first at F.SaveButton)\n"},
+      {"both sides of a conflict kept",
+       "object F: TF\n  object SaveButton: TButton\n    Left = 8\n  end\n"
+       "  object SaveButton: TSpeedButton\n    Left = 16\n  end\nend\n",
+       "5: component name SaveButton used twice (first at line 2)\n",
+       "F.SaveButton: component name SaveButton used twice (first at F.SaveButton)\n"},
+      {"two grids, each with the detail panel it makes itself",
+       "object F: TF\n  object G1: TDBGridEh\n    object RowDetailData: TRowDetailPanelControlEh\n"
+       "    end\n  end\n  object G2: TDBGridEh\n"
+       "    object rowdetaildata: TRowDetailPanelControlEh\n    end\n  end\nend\n",
        "", ""},
+      {"a grid holding two detail panels",
+       "object F: TF\n  object G1: TDBGridEh\n    object RowDetailData: TRowDetailPanelControlEh\n"
+       "    end\n    object RowDetailData: TRowDetailPanelControlEh\n    end\n  end\nend\n",
+       "5: component name RowDetailData used twice (first at line 3)\n",
+       "F.G1.RowDetailData: component name RowDetailData used twice (first at "
+       "F.G1.RowDetailData)\n"},
+      {"a detail panel's name held by another component of the form",
+       "object F: TF\n  object RowDetailData: TPanel\n  end\n  object G1: TDBGridEh\n"
+       "    object RowDetailData: TRowDetailPanelControlEh\n    end\n  end\nend\n",
+       "5: component name RowDetailData used twice (first at line 2)\n",
+       "F.G1.RowDetailData: component name RowDetailData used twice (first at "
+       "F.RowDetailData)\n"},
       {"a stray end: the rest of the form after the root's end",
        "object F: TF\n  object A: TA\n  end\nend\n  object B: TB\n  end\nend\n",
        "5: Text nach dem Ende des Formulars in Zeile 5 (EParserError)\n", "-"},

@@ -23,10 +23,11 @@ bool IsConflictMarker(std::string_view line) {
   return line.size() == kMarkerLength || line[kMarkerLength] == ' ';
 }
 
-std::string UpperCased(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) c = AsciiUpper(c);
-  return upper;
+// Component names are one name in any letter case.
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = AsciiLower(c);
+  return key;
 }
 
 // The object path of a binary form's object, "MainForm.Panel1"; an object without a name
@@ -39,23 +40,72 @@ std::string Where(std::int32_t line, const std::string& path) {
   return line > 0 ? std::to_string(line) : path;
 }
 
-// A component may own a component of its own that it writes as its child under a fixed name
-// (a grid's detail panel "RowDetailData"); each such component then holds one, and the name
-// repeats in the form without harm. The designer numbers the names it makes up ("Button2"),
-// so a repeated name of that kind is always a fault.
-bool IsSubcomponentAgain(const Object& first, const Object& first_parent, const Object& again,
-                         const Object& parent) {
-  return !IsAsciiDigit(again.name.back()) &&
-         EqualsIgnoringAsciiCase(first.class_name, again.class_name) &&
-         EqualsIgnoringAsciiCase(first_parent.class_name, parent.class_name);
+// A few components make a child of their own under a fixed name and write it among their
+// children (a grid's detail panel "RowDetailData"). That child belongs to its parent, not to
+// the form, so each such parent may hold one and the name repeats in the form without harm.
+// Which components do this is known only from their code; these are the ones real forms hold.
+struct FixedChild {
+  std::string_view name;
+  std::string_view class_name;
+};
+constexpr FixedChild kFixedChildren[] = {
+    {"RowDetailData", "TRowDetailPanelControlEh"},
+};
+
+bool IsFixedChild(const Object& object) {
+  for (const FixedChild& fixed : kFixedChildren) {
+    if (EqualsIgnoringAsciiCase(object.name, fixed.name) &&
+        EqualsIgnoringAsciiCase(object.class_name, fixed.class_name)) {
+      return true;
+    }
+  }
+  return false;
 }
+
+// The names of one scope (the form, or an inline frame) that may repeat: names that only fixed
+// children hold, at most one under each parent. A name that any other component of the scope
+// holds as well, or that one parent holds twice, is the designer's to refuse.
+class RepeatableNames {
+ public:
+  /// Walks `scope`'s objects below it, stopping at inline frames, which are scopes of their own.
+  explicit RepeatableNames(const Object& scope) { Collect(scope); }
+
+  bool Contains(const std::string& key) const {
+    const auto uses = uses_.find(key);
+    return uses != uses_.end() && uses->second.repeatable;
+  }
+
+ private:
+  struct Uses {
+    bool repeatable = true;
+    std::vector<const Object*> parents;
+  };
+
+  void Collect(const Object& object) {
+    for (const Object& child : object.children) {
+      if (!child.name.empty()) Count(child, object);
+      if (child.heading != HeadingKind::kInline) Collect(child);
+    }
+  }
+
+  void Count(const Object& child, const Object& parent) {
+    Uses& uses = uses_[NameKey(child.name)];
+    if (!IsFixedChild(child) ||
+        std::find(uses.parents.begin(), uses.parents.end(), &parent) != uses.parents.end()) {
+      uses.repeatable = false;
+    }
+    uses.parents.push_back(&parent);
+  }
+
+  std::map<std::string, Uses> uses_;
+};
 
 class TreeCheck {
  public:
   explicit TreeCheck(std::vector<Finding>& findings) : findings_(findings) {}
 
   void Check(const Object& root) {
-    Scope scope;
+    Scope scope{RepeatableNames(root), {}};
     CheckObject(root, PathStep(root), scope);
   }
 
@@ -63,31 +113,33 @@ class TreeCheck {
   struct FirstUse {
     std::int32_t line = 0;
     std::string path;
-    const Object* object = nullptr;
-    const Object* parent = nullptr;
   };
-  using Scope = std::map<std::string, FirstUse>;  // by upper-cased component name
+  struct Scope {
+    RepeatableNames repeatable;
+    std::map<std::string, FirstUse> first_uses;  // by name key
+  };
 
   void CheckObject(const Object& object, const std::string& path, Scope& scope) {
     CheckProperties(object.properties, object.line, path, "");
     for (const Object& child : object.children) {
       const std::string child_path = path + "." + PathStep(child);
-      CheckName(child, object, child_path, scope);
+      CheckName(child, child_path, scope);
       // The components inside an inline frame are the frame's own and may repeat names of
       // the form's.
-      Scope frame_scope;
-      CheckObject(child, child_path, child.heading == HeadingKind::kInline ? frame_scope : scope);
+      if (child.heading == HeadingKind::kInline) {
+        Scope frame_scope{RepeatableNames(child), {}};
+        CheckObject(child, child_path, frame_scope);
+      } else {
+        CheckObject(child, child_path, scope);
+      }
     }
   }
 
-  void CheckName(const Object& object, const Object& parent, const std::string& path,
-                 Scope& scope) {
+  void CheckName(const Object& object, const std::string& path, Scope& scope) {
     if (object.name.empty()) return;
-    const auto [first, added] =
-        scope.emplace(UpperCased(object.name), FirstUse{object.line, path, &object, &parent});
-    if (added || IsSubcomponentAgain(*first->second.object, *first->second.parent, object, parent)) {
-      return;
-    }
+    const std::string key = NameKey(object.name);
+    const auto [first, added] = scope.first_uses.emplace(key, FirstUse{object.line, path});
+    if (added || scope.repeatable.Contains(key)) return;
     const std::string first_place = first->second.line > 0
                                         ? "line " + std::to_string(first->second.line)
                                         : first->second.path;
@@ -97,9 +149,9 @@ class TreeCheck {
 
   void CheckProperties(const std::vector<Property>& properties, std::int32_t object_line,
                        const std::string& path, const std::string& within) {
-    std::map<std::string, std::int32_t> seen;  // upper-cased name, first line
+    std::map<std::string, std::int32_t> seen;  // name key, first line
     for (const Property& property : properties) {
-      const auto [first, added] = seen.emplace(UpperCased(property.name), property.line);
+      const auto [first, added] = seen.emplace(NameKey(property.name), property.line);
       if (!added) {
         std::string message = "property " + property.name + " set twice" + within;
         if (first->second > 0) message += " (first at line " + std::to_string(first->second) + ")";
