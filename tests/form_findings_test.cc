@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binary_form_of.h"
+#include "corpus_forms.h"
 #include "tiny_form.h"
 
 namespace lintark {
@@ -161,6 +162,15 @@ TEST(FormFindingsTest, ABinaryFormThatBreaksOffIsPlacedAtTheObjectItWasReading) 
   EXPECT_EQ(no_form[0].place, "");
   EXPECT_EQ(no_form[0].message.substr(0, no_form[0].message.find(" (")),
             "Ung\xC3\xBCltiges Stream-Format");
+}
+
+TEST(FormFindingsTest, TheRealFormsHaveNoFinding) {
+  const auto forms = CorpusForms();
+  ASSERT_EQ(forms.size(), 390u);
+  for (const auto& path : forms) {
+    SCOPED_TRACE(path.filename().string());
+    EXPECT_EQ(Lines(FindFormProblems(ReadCorpusFile(path))), "");
+  }
 }
 
 }  // namespace
