@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formtree/object_matching.h"
 #include "formtree/sequence_diff.h"
 #include "changes/one_line_value.h"
 
@@ -53,18 +54,13 @@ class FlatForm {
   }
 
  private:
-  // An object without a name stands in its path as "(TClass)".
-  static std::string Segment(const Object& object) {
-    return object.name.empty() ? "(" + object.class_name + ")" : object.name;
-  }
-
   std::int32_t Add(const Object& object, std::int32_t parent, std::int32_t position) {
     const auto index = static_cast<std::int32_t>(nodes_.size());
     Node node;
     node.object = &object;
     node.parent = parent;
     node.position = position;
-    node.path = parent == kNone ? Segment(object) : (*this)[parent].path + "." + Segment(object);
+    node.path = parent == kNone ? PathStep(object) : ChildPath((*this)[parent].path, object);
     nodes_.push_back(std::move(node));
     for (std::size_t i = 0; i < object.children.size(); ++i) {
       const std::int32_t child = Add(object.children[i], index, static_cast<std::int32_t>(i));

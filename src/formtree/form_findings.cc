@@ -8,6 +8,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/form_file.h"
+#include "formtree/object_matching.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {
@@ -21,19 +22,6 @@ bool IsConflictMarker(std::string_view line) {
   if (mark != '<' && mark != '|' && mark != '=' && mark != '>') return false;
   if (line.find_first_not_of(mark) < kMarkerLength) return false;
   return line.size() == kMarkerLength || line[kMarkerLength] == ' ';
-}
-
-// Component names are one name in any letter case.
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = AsciiLower(c);
-  return key;
-}
-
-// The object path of a binary form's object, "MainForm.Panel1"; an object without a name
-// stands as its class name.
-std::string PathStep(const Object& object) {
-  return object.name.empty() ? object.class_name : object.name;
 }
 
 std::string Where(std::int32_t line, const std::string& path) {
@@ -122,7 +110,7 @@ class TreeCheck {
   void CheckObject(const Object& object, const std::string& path, Scope& scope) {
     CheckProperties(object.properties, object.line, path, "");
     for (const Object& child : object.children) {
-      const std::string child_path = path + "." + PathStep(child);
+      const std::string child_path = ChildPath(path, child);
       CheckName(child, child_path, scope);
       // The components inside an inline frame are the frame's own and may repeat names of
       // the form's.
@@ -204,9 +192,12 @@ std::string OpenObjectPath(std::string_view partial) {
       if (!line.starts_with(word)) continue;
       std::string_view heading = line.substr(word.size());
       const std::size_t colon = heading.find(": ");
-      heading = colon == std::string_view::npos ? heading.substr(0, heading.find(' '))
-                                                : heading.substr(0, colon);
-      path.emplace_back(heading);
+      // An object without a name stands as its class in parentheses, as in every object path.
+      if (colon == std::string_view::npos) {
+        path.push_back("(" + std::string(heading.substr(0, heading.find(' '))) + ")");
+      } else {
+        path.emplace_back(heading.substr(0, colon));
+      }
       break;
     }
   }

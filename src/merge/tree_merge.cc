@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "formtree/object_matching.h"
 #include "merge/key_order.h"
 #include "merge/property_merge.h"
 
@@ -30,10 +31,6 @@ using Names = std::unordered_set<std::string>;
 using Renames = std::unordered_map<std::string, std::string>;
 
 const std::string kRootKey = "/";
-
-std::string PlaceName(const Object& object) {
-  return object.name.empty() ? object.class_name : object.name;
-}
 
 bool SameHeading(const Object& first, const Object& second) {
   return first.heading == second.heading && first.name == second.name &&
@@ -75,13 +72,6 @@ bool IsIdentifier(std::string_view text) {
     if (!IsNameStart(c) && !IsAsciiDigit(c) && c != '.') return false;
   }
   return true;
-}
-
-// Component names are one name in any letter case.
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = AsciiLower(c);
-  return key;
 }
 
 void CountNames(const Object& object, std::unordered_map<std::string, int>& counts) {
@@ -291,7 +281,7 @@ class TreeMerger {
     const Object* t = ObjectOf(kTheirs, key);
     const Placement& placement = placements_.at(key);
     auto place_of = [&](const Object& object) {
-      return parent_place.empty() ? PlaceName(object) : parent_place + "." + PlaceName(object);
+      return ChildPath(parent_place, object);
     };
     MergedChild child;
     if (placement.kind == Placement::Kind::kConflict) {
@@ -361,7 +351,7 @@ class TreeMerger {
         const Object& added = *ObjectOf(kOurs, child);
         MergedChild ours;
         ours.conflict = Alternatives<Object>{
-            {place + "." + PlaceName(added), "added on both sides under different parents"},
+            {ChildPath(place, added), "added on both sides under different parents"},
             {added}, {}, {}};
         children.push_back(std::move(ours));
       } else if (placed_here(placement)) {
@@ -371,7 +361,7 @@ class TreeMerger {
         const Object& added = *ObjectOf(kTheirs, child);
         MergedChild extra;
         extra.conflict = Alternatives<Object>{
-            {place + "." + PlaceName(added), "has a name used twice in the form"}, {}, {}, {added}};
+            {ChildPath(place, added), "has a name used twice in the form"}, {}, {}, {added}};
         children.push_back(std::move(extra));
       }
     }
@@ -399,9 +389,7 @@ class TreeMerger {
   template <typename Visit>
   static void Walk(MergedChild& child, const std::string& parent_place, const Visit& visit) {
     if (child.conflict) return;
-    const std::string place = parent_place.empty()
-                                  ? PlaceName(child.object.heading)
-                                  : parent_place + "." + PlaceName(child.object.heading);
+    const std::string place = ChildPath(parent_place, child.object.heading);
     visit(child, place);
     if (child.conflict) return;
     for (MergedChild& grandchild : child.object.children) Walk(grandchild, place, visit);
