@@ -189,4 +189,29 @@ case_git_log_changes() {
   grep -q "^OrderForm: added TOrderForm$" <<< "$log" || fail "the first commit: $log"
 }
 
+# A version that does not read is one line in the history, which goes on past it: a commit that
+# cut Orders.dfm short and the commit after it that made it whole again both show.
+case_git_log_changes_past_a_cut_form() {
+  command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
+  make_git_repository
+  head -c 40 "$REPO/Orders.dfm" > "$WORK/cut" && cp "$WORK/cut" "$REPO/Orders.dfm"
+  (cd "$REPO" && git commit -qam "cut short")
+  write_binary_form "$REPO/Orders.dfm" Orders Close first second
+  (cd "$REPO" && git commit -qam "whole again")
+  local log
+  log=$(cd "$REPO" && git log-changes --format='commit %s' 2>&1) || fail "git log-changes failed: $log"
+  local commit
+  for commit in "whole again" "cut short" "an about box" "save button, a note" "the order form"; do
+    grep -q "^commit $commit$" <<< "$log" || fail "no commit '$commit': $log"
+  done
+  [ "$(grep -c "^lintark: .*Orders.dfm: .*EReadError" <<< "$log")" = 2 ] ||
+    fail "not one line for each side of the cut version: $log"
+  grep -q "^OrderForm.ButtonPanel.OkButton: Caption changed 'OK' -> 'Save'$" <<< "$log" ||
+    fail "the change list of the commits before the cut: $log"
+  local changes
+  changes=$(cd "$REPO" && git changes HEAD~2 HEAD 2>&1) || fail "git changes failed: $changes"
+  grep -q "^OrderForm.ButtonPanel.OkButton: Caption changed 'Save' -> 'Close'$" <<< "$changes" ||
+    fail "git changes across the cut: $changes"
+}
+
 e2e_main "$@"
