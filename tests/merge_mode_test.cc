@@ -94,24 +94,51 @@ TEST_F(MergeModeTest, AnEmptyBaseOrTheNullDeviceMergesTwoAddedForms) {
             "lintark: ours.dfm: F.Top added on both sides with different values\n");
 }
 
+// Versions that do not all read merge line by line; a clean line merge counts as merged only
+// when its result reads as a form, so that git never stages a broken form as resolved.
 TEST_F(MergeModeTest, TextThatDoesNotReadMergesLineByLine) {
   const std::string marked = "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n"
                              ">>>>>>> theirs\n  Top = 2\nend\n";
-  const std::string theirs = "object F: TF\n  Left = 1\n  Top = 2\n  Width = 3\nend\n";
-  Put(kBase, marked, theirs);
-  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
-  EXPECT_EQ(platform_.files["ours.dfm"],
-            "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n>>>>>>> theirs\n"
-            "  Top = 2\n  Width = 3\nend\n");
-  EXPECT_EQ(platform_.standard_error,
-            "lintark: ours.dfm: ours (ours.dfm) does not read as a form: Konfliktmarke in Zeile 2"
-            "\nlintark: ours.dfm: merged line by line\n");
+  const std::string theirs_width = "object F: TF\n  Left = 1\n  Top = 2\n  Width = 3\nend\n";
+  const std::string broken_base = "object F: TF\n  Left = 1\n  Top = 2\nend\n  Top = \n";
+  const std::string broken_end = "object F: TF\n  Left = 1\n  Top = 2\nen";
+  struct Case {
+    const char* name;
+    std::string base, ours, theirs;
+    int exit_code;
+    std::string result;
+    std::string last_message;
+  };
+  const Case cases[] = {
+      {"a clean line merge that reads", broken_base,
+       "object F: TF\n  Left = 5\n  Top = 2\nend\n  Top = \n", kBase, 0,
+       "object F: TF\n  Left = 5\n  Top = 2\nend\n", "merged line by line\n"},
+      {"ours' old markers kept by a clean line merge", kBase, marked, theirs_width, 1,
+       "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n>>>>>>> theirs\n"
+       "  Top = 2\n  Width = 3\nend\n",
+       "merged line by line, but the result does not read as a form: Konfliktmarke in Zeile 2\n"},
+      {"a broken last line taken from theirs", kBase, kOurs, broken_end, 1,
+       "object F: TF\n  Left = 5\n  Top = 2\nen",
+       "merged line by line, but the result does not read as a form: "},
+      {"lines changed differently", kBase, marked, kTheirsLeft, 1, "",
+       "merged line by line, with 1 conflict\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.standard_error.clear();
+    Put(c.base, c.ours, c.theirs);
+    EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), c.exit_code);
+    if (!c.result.empty()) {
+      EXPECT_EQ(platform_.files["ours.dfm"], c.result);
+    }
+    const std::string& told = platform_.standard_error;
+    EXPECT_NE(told.find("does not read as a form"), std::string::npos) << told;
+    const std::size_t last = told.rfind("lintark: ours.dfm: ");
+    ASSERT_NE(last, std::string::npos) << told;
+    EXPECT_TRUE(told.substr(last + 19).starts_with(c.last_message)) << told;
+  }
   // Changed differently, the lines conflict as git merge-file has them.
-  Put(kBase, marked, kTheirsLeft);
-  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 1);
   EXPECT_TRUE(platform_.files["ours.dfm"].starts_with("object F: TF\n<<<<<<< ours\n<<<<<<< ours\n"));
-  EXPECT_TRUE(platform_.standard_error.ends_with("merged line by line, with 1 conflict\n"))
-      << platform_.standard_error;
 }
 
 TEST_F(MergeModeTest, ABinaryVersionThatDoesNotReadLeavesOursUntouched) {

@@ -130,11 +130,20 @@ class MergeRun {
     }
     const LineMergeResult lines = MergeLines(versions_[0].bytes, versions_[1].bytes,
                                              versions_[2].bytes, request_.markers);
-    Tell("merged line by line" +
-         (lines.conflicts == 0 ? std::string()
-                               : ", with " + std::to_string(lines.conflicts) +
-                                     (lines.conflicts == 1 ? " conflict" : " conflicts")));
-    return Finish(lines.text, lines.conflicts == 0 ? 0 : kConflictExitCode);
+    if (lines.conflicts != 0) {
+      Tell("merged line by line, with " + std::to_string(lines.conflicts) +
+           (lines.conflicts == 1 ? " conflict" : " conflicts"));
+      return Finish(lines.text, kConflictExitCode);
+    }
+    // A clean line merge of versions that do not all read may still not read: git would stage
+    // it as resolved, so it is written and reported as a conflict.
+    Version result{"result", request_.output, lines.text, {}, {}};
+    if (!Read(result)) {
+      Tell("merged line by line, but the result does not read as a form: " + result.failure);
+      return Finish(lines.text, kConflictExitCode);
+    }
+    Tell("merged line by line");
+    return Finish(lines.text, 0);
   }
 
   void Tell(const std::string& what) {
