@@ -265,9 +265,9 @@ std::string Resolved(const std::string& text, bool keep_ours, bool keep_theirs) 
   return result;
 }
 
-TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) {
+void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
   for (const StorageKind kind : {StorageKind::kText, StorageKind::kBinary}) {
-    for (const MergeCase& c : Cases()) {
+    for (const MergeCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (kind == StorageKind::kText ? " (text)" : " (binary)"));
       const FormTree base = Stored(c.base, kind);
       const FormTree ours = Stored(c.ours, kind);
@@ -288,6 +288,128 @@ TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) {
       }
     }
   }
+}
+
+TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) { ExpectMergesInBothStorageKinds(Cases()); }
+
+CollectionItem Item(std::vector<Property> properties, std::optional<std::string> order = {}) {
+  CollectionItem item;
+  item.order = std::move(order);
+  item.properties = std::move(properties);
+  return item;
+}
+
+CollectionItem Column(const std::string& caption, int width, std::optional<std::string> order = {}) {
+  return Item({Prop("Caption", "'" + caption + "'"), Prop("Width", std::to_string(width))},
+              std::move(order));
+}
+
+// A form holding a list view with `columns` and a memo with `lines`.
+Object ViewForm(std::vector<CollectionItem> columns,
+                std::initializer_list<std::string> lines = {"'a'", "'b'", "'c'"}) {
+  return Obj("F", "TF", {},
+             {Obj("LV", "TListView", {Prop("Columns", CollectionValue(std::move(columns)))}),
+              Obj("Memo", "TMemo", {Prop("Lines.Strings", List(lines))})});
+}
+
+std::vector<CollectionItem> Abc() { return {Column("A", 50), Column("B", 60), Column("C", 70)}; }
+
+// The situations a team meets in a collection or a string list: items are matched by their
+// content, lines by their text; edits of different items or lines merge even when they are
+// neighbours, two insertions at one place are a conflict (which goes first is not known).
+std::vector<MergeCase> ValueCases() {
+  const std::string conflict = "F.LV.Columns changed on both sides";
+  const std::string lines_conflict = "F.Memo.Lines.Strings changed on both sides";
+  const auto shape = [](const Object& form) { return Shape(form); };
+  return {
+      {"a column inserted at the front against a column widened", ViewForm(Abc()),
+       ViewForm({Column("X", 10), Column("A", 50), Column("B", 60), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 80), Column("C", 70)}),
+       shape(ViewForm({Column("X", 10), Column("A", 50), Column("B", 80), Column("C", 70)})), {}},
+      {"a column deleted against the next one widened", ViewForm(Abc()),
+       ViewForm({Column("B", 60), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 80), Column("C", 70)}),
+       shape(ViewForm({Column("B", 80), Column("C", 70)})), {}},
+      {"two columns swapped against one of them widened", ViewForm(Abc()),
+       ViewForm({Column("B", 60), Column("A", 50), Column("C", 70)}),
+       ViewForm({Column("A", 55), Column("B", 60), Column("C", 70)}),
+       shape(ViewForm({Column("B", 60), Column("A", 55), Column("C", 70)})), {}},
+      {"a column moved to the end against the other widened", ViewForm(Abc()),
+       ViewForm({Column("B", 60), Column("C", 70), Column("A", 50)}),
+       ViewForm({Column("A", 50), Column("B", 80), Column("C", 70)}),
+       shape(ViewForm({Column("B", 80), Column("C", 70), Column("A", 50)})), {}},
+      {"a column renamed on one side and widened on the other", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("Bee", 60), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 80), Column("C", 70)}),
+       shape(ViewForm({Column("A", 50), Column("Bee", 80), Column("C", 70)})), {}},
+      {"neighbouring columns widened on each side", ViewForm(Abc()),
+       ViewForm({Column("A", 51), Column("B", 60), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 61), Column("C", 70)}),
+       shape(ViewForm({Column("A", 51), Column("B", 61), Column("C", 70)})), {}},
+      {"the same column added on both sides", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("B", 60), Column("C", 70), Column("D", 5)}),
+       ViewForm({Column("A", 50), Column("B", 60), Column("C", 70), Column("D", 5)}),
+       shape(ViewForm({Column("A", 50), Column("B", 60), Column("C", 70), Column("D", 5)})), {}},
+      {"numbered items numbered again by their merged places",
+       ViewForm({Column("A", 50, "0"), Column("B", 60, "1")}),
+       ViewForm({Column("X", 10, "0"), Column("A", 50, "1"), Column("B", 60, "2")}),
+       ViewForm({Column("A", 50, "0"), Column("B", 80, "1"), Column("D", 5, "2")}),
+       shape(ViewForm({Column("X", 10, "0"), Column("A", 50, "1"), Column("B", 80, "2"),
+                       Column("D", 5, "3")})),
+       {}},
+      {"a column deleted against the same column widened", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 80), Column("C", 70)}), "", {conflict}},
+      {"a column widened differently on both sides", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("B", 81), Column("C", 70)}),
+       ViewForm({Column("A", 50), Column("B", 82), Column("C", 70)}), "", {conflict}},
+      {"two columns added at one place", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("B", 60), Column("C", 70), Column("D", 5)}),
+       ViewForm({Column("A", 50), Column("B", 60), Column("C", 70), Column("E", 6)}), "",
+       {conflict}},
+      {"a column moved against deleted", ViewForm(Abc()),
+       ViewForm({Column("C", 70), Column("A", 50), Column("B", 60)}),
+       ViewForm({Column("A", 50), Column("B", 60)}), "", {conflict}},
+      {"a column moved to two places", ViewForm(Abc()),
+       ViewForm({Column("B", 60), Column("A", 50), Column("C", 70)}),
+       ViewForm({Column("B", 60), Column("C", 70), Column("A", 50)}), "", {conflict}},
+      {"a column inserted between two that the other side swapped", ViewForm(Abc()),
+       ViewForm({Column("A", 50), Column("X", 10), Column("B", 60), Column("C", 70)}),
+       ViewForm({Column("B", 60), Column("A", 50), Column("C", 70)}), "", {conflict}},
+      {"a deletion and an edit not told apart, against an edit",
+       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
+                 Item({Prop("Width", "70")})}),
+       ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "70")})}),
+       ViewForm({Item({Prop("Width", "55")}), Item({Prop("Width", "60")}),
+                 Item({Prop("Width", "70")})}),
+       "", {conflict}},
+      {"a deletion and an edit not told apart, elsewhere an edit",
+       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
+                 Item({Prop("Width", "70")})}),
+       ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "70")})}),
+       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
+                 Item({Prop("Width", "75")})}),
+       shape(ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "75")})})), {}},
+      {"a line changed against the next line deleted", ViewForm(Abc()),
+       ViewForm(Abc(), {"'A'", "'b'", "'c'"}), ViewForm(Abc(), {"'a'", "'c'"}),
+       shape(ViewForm(Abc(), {"'A'", "'c'"})), {}},
+      {"neighbouring lines changed on each side", ViewForm(Abc()),
+       ViewForm(Abc(), {"'A'", "'b'", "'c'"}), ViewForm(Abc(), {"'a'", "'B'", "'c'"}),
+       shape(ViewForm(Abc(), {"'A'", "'B'", "'c'"})), {}},
+      {"a line inserted next to a changed one", ViewForm(Abc()),
+       ViewForm(Abc(), {"'a'", "'x'", "'b'", "'c'"}), ViewForm(Abc(), {"'a'", "'B'", "'c'"}),
+       shape(ViewForm(Abc(), {"'a'", "'x'", "'B'", "'c'"})), {}},
+      {"two lines inserted at one place", ViewForm(Abc()),
+       ViewForm(Abc(), {"'a'", "'b'", "'c'", "'x'"}), ViewForm(Abc(), {"'a'", "'b'", "'c'", "'y'"}),
+       "", {lines_conflict}},
+      {"a line moved against a change of its neighbour", ViewForm(Abc()),
+       ViewForm(Abc(), {"'b'", "'a'", "'c'"}), ViewForm(Abc(), {"'a'", "'B'", "'c'"}), "",
+       {lines_conflict}},
+  };
+}
+
+TEST(TreeMergeTest, ListsAndCollectionsMergeByContent) {
+  ExpectMergesInBothStorageKinds(ValueCases());
 }
 
 std::string WithCrLf(const std::string& text) {

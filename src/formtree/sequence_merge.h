@@ -6,6 +6,7 @@
 #define LINTARK_FORMTREE_SEQUENCE_MERGE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -36,6 +37,25 @@ enum class ChunkOutcome { kOurs, kTheirs, kConflict };
 ChunkOutcome ResolveChunk(const MergeChunk& chunk, const SequenceKeys& base,
                           const SequenceKeys& ours,
                           const SequenceKeys& theirs);
+
+/// A stretch [begin, end) of one version taken into a merged sequence: 0 the base, 1 ours,
+/// 2 theirs.
+struct TakenStretch {
+  int version = 0;
+  std::size_t begin = 0, end = 0;
+};
+
+/// The edits of ours and of theirs against the base, combined. A side's edits are the stretches
+/// of the base it replaced (deleting, inserting at one place, or both), found by a longest
+/// common subsequence. Edits of the two sides combine when they share no base element, even
+/// where they meet; edits that overlap, and two insertions at one place, are a conflict unless
+/// both sides made the same. An edit that moves an element (it leaves one place and appears at
+/// another) is a conflict with an edit of the other side that it meets as well, since the place
+/// between the neighbours it had is gone. The merged sequence as stretches of the three, or
+/// nullopt for a conflict.
+std::optional<std::vector<TakenStretch>> CombineEdits(const SequenceKeys& base,
+                                                      const SequenceKeys& ours,
+                                                      const SequenceKeys& theirs);
 
 }  // namespace lintark
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "merge/collection_merge.h"
 #include "merge/key_order.h"
 #include "formtree/sequence_merge.h"
 #include "formtree/tree_values.h"
@@ -48,18 +49,6 @@ std::unordered_map<std::string, const Property*> ByKey(const Properties* propert
   return map;
 }
 
-bool SameItem(const CollectionItem* first, const CollectionItem* second) {
-  if (first == nullptr || second == nullptr) return first == second;
-  return first->order == second->order && SameProperties(first->properties, second->properties);
-}
-
-// A merged piece of a list or collection: `kept` is false for a piece deleted.
-template <typename Piece>
-struct MergedPiece {
-  bool kept = false;
-  Piece piece;
-};
-
 class ValueMerger {
  public:
   explicit ValueMerger(MergeSide primary) : primary_(primary) {}
@@ -82,69 +71,21 @@ class ValueMerger {
     for (std::size_t side = 0; side < 3; ++side) {
       for (const Value& element : values[side]->elements) sequences[side].push_back(element.text);
     }
+    const std::optional<std::vector<TakenStretch>> stretches =
+        CombineEdits(sequences[0], sequences[1], sequences[2]);
+    if (!stretches) return std::nullopt;
     std::vector<Value> elements;
-    auto take = [&](const Value& from, std::size_t begin, std::size_t end) {
-      elements.insert(elements.end(), from.elements.begin() + static_cast<std::ptrdiff_t>(begin),
-                      from.elements.begin() + static_cast<std::ptrdiff_t>(end));
-    };
-    for (const MergeChunk& chunk : MergeSequences(sequences[0], sequences[1], sequences[2])) {
-      const ChunkOutcome outcome = chunk.stable ? ChunkOutcome::kOurs
-                                                : ResolveChunk(chunk, sequences[0], sequences[1],
-                                                               sequences[2]);
-      if (outcome == ChunkOutcome::kConflict) return std::nullopt;
-      if (outcome == ChunkOutcome::kOurs) {
-        take(*values[1], chunk.ours_begin, chunk.ours_end);
-      } else {
-        take(*values[2], chunk.theirs_begin, chunk.theirs_end);
-      }
+    for (const TakenStretch& stretch : *stretches) {
+      const std::vector<Value>& from = values[static_cast<std::size_t>(stretch.version)]->elements;
+      elements.insert(elements.end(), from.begin() + static_cast<std::ptrdiff_t>(stretch.begin),
+                      from.begin() + static_cast<std::ptrdiff_t>(stretch.end));
     }
     for (Value& element : elements) element.source.clear();
     return ListValue(std::move(elements));
   }
 
-  // One item by position, merged as an object's properties are; nullopt for a conflict.
-  std::optional<MergedPiece<CollectionItem>> MergeItem(
-      const std::array<const CollectionItem*, 3>& items) const {
-    const auto [b, o, t] = items;
-    auto pick = [](const CollectionItem* item) {
-      return item == nullptr ? MergedPiece<CollectionItem>{} : MergedPiece<CollectionItem>{true, *item};
-    };
-    if (SameItem(o, b)) return pick(t);
-    if (SameItem(t, b) || SameItem(o, t)) return pick(o);
-    if (b == nullptr || o == nullptr || t == nullptr) return std::nullopt;
-    MergedPiece<CollectionItem> merged{true, {}};
-    if (o->order == b->order) {
-      merged.piece.order = t->order;
-    } else if (t->order == b->order || t->order == o->order) {
-      merged.piece.order = o->order;
-    } else {
-      return std::nullopt;
-    }
-    for (MergedProperty& property :
-         MergeProperties(&b->properties, &o->properties, &t->properties, "", primary_)) {
-      if (property.conflict) return std::nullopt;
-      merged.piece.properties.push_back(std::move(property.property));
-    }
-    return merged;
-  }
-
   std::optional<Value> MergeCollection(const std::array<const Value*, 3>& values) const {
-    std::size_t count = 0;
-    for (const Value* value : values) count = std::max(count, value->items.size());
-    std::vector<CollectionItem> items;
-    for (std::size_t i = 0; i < count; ++i) {
-      std::array<const CollectionItem*, 3> three{};
-      for (std::size_t side = 0; side < 3; ++side) {
-        if (i < values[side]->items.size()) three[side] = &values[side]->items[i];
-      }
-      std::optional<MergedPiece<CollectionItem>> item = MergeItem(three);
-      if (!item) return std::nullopt;
-      if (!item->kept) continue;
-      item->piece.source.clear();
-      for (Property& property : item->piece.properties) property.source.clear();
-      items.push_back(std::move(item->piece));
-    }
-    return CollectionValue(std::move(items));
+    return MergeCollections(*values[0], *values[1], *values[2], primary_);
   }
 
   MergeSide primary_;
