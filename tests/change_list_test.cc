@@ -177,6 +177,33 @@ TEST(ChangeListTest, RenameIsOneChangeAndKeepsTheChildren) {
   EXPECT_EQ(changes[1].new_text, "AbortBtn");
 }
 
+TEST(ChangeListTest, RenamedAndEditedIsARenameAndItsEdits) {
+  auto form = [](const std::string& name, const std::string& caption) {
+    return Form(Obj("Form1", "TForm1", {},
+                    {Obj(name, "TButton",
+                         {Prop("Left", Atom("8")), Prop("Top", Atom("8")), Prop("Width", Atom("75")),
+                          Prop("Caption", Atom(caption))}),
+                     Button("HelpBtn", 168)}));
+  };
+  EXPECT_EQ(Lines(form("OKBtn", "'OK'"), form("SaveBtn", "'Save'")),
+            (Strings{"Form1.SaveBtn: renamed from Form1.OKBtn",
+                     "Form1.SaveBtn: Caption changed 'OK' -> 'Save'"}));
+  // A name in another letter case is the same component, its name written anew.
+  EXPECT_EQ(Lines(form("OKBtn", "'OK'"), form("OKBTN", "'OK'")),
+            (Strings{"Form1.OKBTN: renamed from Form1.OKBtn"}));
+}
+
+TEST(ChangeListTest, ADeletionAndAnAlikeAdditionElsewhereAreNoRename) {
+  FormTree changed = SampleForm();
+  Object moved = Panel(changed).children[0];
+  moved.name = "SaveBtn";
+  Panel(changed).children.erase(Panel(changed).children.begin());
+  Panel(changed).children.push_back(moved);
+  EXPECT_EQ(Lines(SampleForm(), changed),
+            (Strings{"Form1.Panel1.OKBtn: deleted TButton",
+                     "Form1.Panel1.SaveBtn: added TButton in Form1.Panel1 at position 2"}));
+}
+
 TEST(ChangeListTest, ClassChangedKeepsTheComponent) {
   FormTree changed = SampleForm();
   changed.root.children[1].class_name = "TMaskEdit";

@@ -63,7 +63,10 @@ std::vector<Place> PlacesOf(const Edit& edit) {
               {Place::kSubtree, Join(edit.target, name), ""}};
     }
     case EditKind::kComponentRenamed:
+      // A rename is told from a deletion and an addition by its place among its siblings, so
+      // it does not go together with a reorder of them.
       return {{Place::kSubtree, path, ""},
+              {Place::kChildren, ParentPath(path), ""},
               {Place::kSubtree, Join(ParentPath(path), edit.target), ""},
               {Place::kName, "", edit.target}};
     default:

@@ -15,203 +15,40 @@
 namespace lintark {
 namespace {
 
-constexpr std::int32_t kNone = -1;
-constexpr std::int32_t kAmbiguous = -2;
+constexpr std::int32_t kNone = kNoObject;
 // Strings up to this length are shown whole; longer ones by their changed part.
 constexpr std::size_t kWholeStringLimit = 100;
 constexpr std::size_t kExcerptContext = 20;
 // Objects with more properties than this find them by name through a map.
 constexpr std::size_t kPropertiesSearchedInRow = 16;
 
-// One object of a form, with its place in the form.
-struct Node {
-  const Object* object = nullptr;
-  std::int32_t parent = kNone;
-  std::int32_t position = kNone;
-  std::string path;
-  std::vector<std::int32_t> children;
-  std::int32_t match = kNone;  // the node of the other form it was matched with
+// One object of a form, with its place in the form and its partner in the other form.
+struct Node : FlatObject {
+  std::int32_t match = kNone;
 };
 
-// A form's objects in form order (each before its children), so that both forms can be
-// matched node by node through maps.
+// A form's objects in form order (each before its children), each with its partner.
 class FlatForm {
  public:
-  explicit FlatForm(const FormTree* form) {
-    if (form != nullptr) Add(form->root, kNone, kNone);
+  FlatForm(const FlatTree& tree, const std::vector<std::int32_t>& partners) : tree_(tree) {
+    nodes_.reserve(static_cast<std::size_t>(tree.size()));
+    for (std::int32_t i = 0; i < tree.size(); ++i) {
+      nodes_.push_back({tree[i], partners[static_cast<std::size_t>(i)]});
+    }
   }
 
   bool empty() const { return nodes_.empty(); }
   std::size_t size() const { return nodes_.size(); }
-  Node& operator[](std::int32_t index) { return nodes_[static_cast<std::size_t>(index)]; }
   const Node& operator[](std::int32_t index) const {
     return nodes_[static_cast<std::size_t>(index)];
   }
   /// The parent's path; empty for the root.
-  std::string ParentPath(std::int32_t index) const {
-    const std::int32_t parent = (*this)[index].parent;
-    return parent == kNone ? std::string() : (*this)[parent].path;
-  }
+  std::string ParentPath(std::int32_t index) const { return tree_.ParentPath(index); }
 
  private:
-  std::int32_t Add(const Object& object, std::int32_t parent, std::int32_t position) {
-    const auto index = static_cast<std::int32_t>(nodes_.size());
-    Node node;
-    node.object = &object;
-    node.parent = parent;
-    node.position = position;
-    node.path = parent == kNone ? PathStep(object) : ChildPath((*this)[parent].path, object);
-    nodes_.push_back(std::move(node));
-    for (std::size_t i = 0; i < object.children.size(); ++i) {
-      const std::int32_t child = Add(object.children[i], index, static_cast<std::int32_t>(i));
-      (*this)[index].children.push_back(child);
-    }
-    return index;
-  }
-
+  const FlatTree& tree_;
   std::vector<Node> nodes_;
 };
-
-// Each unmatched node's key, when no other unmatched node of its form has the same one.
-template <typename KeyOf>
-std::unordered_map<std::string, std::int32_t> UniqueKeys(const FlatForm& form, KeyOf key_of) {
-  std::unordered_map<std::string, std::int32_t> keys;
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(form.size()); ++i) {
-    if (form[i].match != kNone) continue;
-    std::optional<std::string> key = key_of(form[i]);
-    if (!key) continue;
-    auto [place, added] = keys.emplace(std::move(*key), i);
-    if (!added) place->second = kAmbiguous;
-  }
-  return keys;
-}
-
-void Pair(FlatForm& old_form, FlatForm& new_form, std::int32_t old_index,
-          std::int32_t new_index) {
-  old_form[old_index].match = new_index;
-  new_form[new_index].match = old_index;
-}
-
-// Matches the unmatched nodes whose key is unique in both forms.
-template <typename KeyOf>
-void MatchByUniqueKey(FlatForm& old_form, FlatForm& new_form, KeyOf key_of) {
-  const auto old_keys = UniqueKeys(old_form, key_of);
-  if (old_keys.empty()) return;
-  for (const auto& [key, new_index] : UniqueKeys(new_form, key_of)) {
-    if (new_index == kAmbiguous) continue;
-    const auto found = old_keys.find(key);
-    if (found != old_keys.end() && found->second != kAmbiguous) {
-      Pair(old_form, new_form, found->second, new_index);
-    }
-  }
-}
-
-// The class and the properties of an object, which a rename leaves as they are.
-std::string ContentKey(const Object& object) {
-  std::string key = object.class_name;
-  for (const Property& property : object.properties) {
-    key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.text);
-  }
-  return key;
-}
-
-// Of the old nodes a new one could be, the one that held most of its children already, then
-// one under the old form of its parent, then one that keeps the order of the siblings matched
-// around it, then the one nearest to its position. Of many alike, only the first
-// kCandidatesWeighed are weighed, and as many siblings looked at either side.
-constexpr std::size_t kCandidatesWeighed = 64;
-
-// The old positions between which the new node's place lies: those of the nearest siblings
-// either side that are matched under the old form of its parent.
-std::pair<std::int64_t, std::int64_t> OldPlaceBounds(const FlatForm& old_form,
-                                                     const FlatForm& new_form,
-                                                     std::int32_t new_index,
-                                                     std::int32_t parent_match) {
-  const Node& node = new_form[new_index];
-  std::int64_t low = -1;
-  std::int64_t high = std::numeric_limits<std::int64_t>::max();
-  if (node.parent == kNone || parent_match == kNone) return {low, high};
-  const std::vector<std::int32_t>& siblings = new_form[node.parent].children;
-  auto old_position = [&](std::size_t at) -> std::optional<std::int64_t> {
-    const std::int32_t match = new_form[siblings[at]].match;
-    if (match == kNone || old_form[match].parent != parent_match) return std::nullopt;
-    return old_form[match].position;
-  };
-  const auto at = static_cast<std::size_t>(node.position);
-  for (std::size_t step = 1; step <= kCandidatesWeighed && step <= at; ++step) {
-    if (const auto position = old_position(at - step)) {
-      low = *position;
-      break;
-    }
-  }
-  for (std::size_t step = 1; step <= kCandidatesWeighed && at + step < siblings.size(); ++step) {
-    if (const auto position = old_position(at + step)) {
-      high = *position;
-      break;
-    }
-  }
-  return {low, high};
-}
-
-std::size_t NearestCandidate(const std::vector<std::int32_t>& candidates, const FlatForm& old_form,
-                             const FlatForm& new_form, std::int32_t new_index) {
-  const Node& node = new_form[new_index];
-  const std::int32_t parent_match = node.parent == kNone ? kNone : new_form[node.parent].match;
-  const auto [low, high] = OldPlaceBounds(old_form, new_form, new_index, parent_match);
-  auto children_kept = [&](std::int32_t candidate) {
-    std::int64_t kept = 0;
-    for (std::int32_t child : node.children) {
-      const std::int32_t match = new_form[child].match;
-      if (match != kNone && old_form[match].parent == candidate) ++kept;
-    }
-    return kept;
-  };
-  std::size_t best = 0;
-  std::tuple<std::int64_t, bool, bool, std::int64_t> best_score;
-  for (std::size_t i = 0; i < candidates.size() && i < kCandidatesWeighed; ++i) {
-    const Node& candidate = old_form[candidates[i]];
-    const bool same_parent = candidate.parent == parent_match;
-    const bool in_order = same_parent && low < candidate.position && candidate.position < high;
-    const std::tuple<std::int64_t, bool, bool, std::int64_t> score = {
-        -children_kept(candidates[i]), !same_parent, !in_order,
-        std::abs(static_cast<std::int64_t>(candidate.position) - node.position)};
-    if (i == 0 || score < best_score) {
-      best = i;
-      best_score = score;
-    }
-  }
-  return best;
-}
-
-// Pairs the unmatched nodes of equal class and properties, in form order: renamed ones.
-void MatchByContent(FlatForm& old_form, FlatForm& new_form) {
-  std::unordered_map<std::string, std::vector<std::int32_t>> old_by_content;
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(old_form.size()); ++i) {
-    if (old_form[i].match == kNone) old_by_content[ContentKey(*old_form[i].object)].push_back(i);
-  }
-  if (old_by_content.empty()) return;
-  for (std::int32_t i = 0; i < static_cast<std::int32_t>(new_form.size()); ++i) {
-    if (new_form[i].match != kNone) continue;
-    const auto found = old_by_content.find(ContentKey(*new_form[i].object));
-    if (found == old_by_content.end() || found->second.empty()) continue;
-    std::vector<std::int32_t>& candidates = found->second;
-    const std::size_t chosen = NearestCandidate(candidates, old_form, new_form, i);
-    Pair(old_form, new_form, candidates[chosen], i);
-    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
-  }
-}
-
-void MatchForms(FlatForm& old_form, FlatForm& new_form) {
-  if (old_form.empty() || new_form.empty()) return;
-  Pair(old_form, new_form, 0, 0);
-  MatchByUniqueKey(old_form, new_form, [](const Node& node) {
-    return std::optional<std::string>(node.path);
-  });
-  MatchByUniqueKey(old_form, new_form, [](const Node& node) {
-    return node.object->name.empty() ? std::nullopt : std::optional<std::string>(node.object->name);
-  });
-  MatchByContent(old_form, new_form);
-}
 
 std::string HeadingText(const Object& object) {
   std::string text;
@@ -629,9 +466,11 @@ std::string_view ChangeKindName(ChangeKind kind) {
 }
 
 std::vector<Change> ListChanges(const FormTree* old_form, const FormTree* new_form) {
-  FlatForm old_nodes(old_form);
-  FlatForm new_nodes(new_form);
-  MatchForms(old_nodes, new_nodes);
+  const FlatTree old_tree(old_form != nullptr ? &old_form->root : nullptr);
+  const FlatTree new_tree(new_form != nullptr ? &new_form->root : nullptr);
+  const ObjectPairs pairs = MatchObjects(old_tree, new_tree);
+  const FlatForm old_nodes(old_tree, pairs.new_of_old);
+  const FlatForm new_nodes(new_tree, pairs.old_of_new);
   return ChangeCollector(old_nodes, new_nodes).Collect();
 }
 
