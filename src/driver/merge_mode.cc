@@ -11,6 +11,7 @@
 #include "merge/line_merge.h"
 #include "driver/program.h"
 #include "driver/replacement_file.h"
+#include "merge/conflict_split.h"
 #include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
@@ -63,19 +64,19 @@ bool IsPlainText(std::string_view bytes) { return bytes.find('\0') == std::strin
 
 class MergeRun {
  public:
-  MergeRun(Platform& platform, MergeRequest request)
-      : platform_(platform), request_(std::move(request)) {}
+  MergeRun(Platform& platform, const MergeRequest& request)
+      : platform_(platform), request_(request) {}
 
-  int Run() {
+  int Run(MergeVersionBytes bytes) {
     Version& base = versions_[0];
     Version& ours = versions_[1];
     Version& theirs = versions_[2];
     base = {"base", request_.base, {}, {}, {}};
     ours = {"ours", request_.ours, {}, {}, {}};
     theirs = {"theirs", request_.theirs, {}, {}, {}};
-    if (!platform_.IsNullDevice(base.path)) base.bytes = ReadWholeFile(platform_, base.path);
-    ours.bytes = ReadWholeFile(platform_, ours.path);
-    theirs.bytes = ReadWholeFile(platform_, theirs.path);
+    base.bytes = BaseWithoutConflicts(platform_, request_.path, std::move(bytes.base));
+    ours.bytes = std::move(bytes.ours);
+    theirs.bytes = std::move(bytes.theirs);
     // What one side did not change is the other side's, byte for byte.
     if (ours.bytes == base.bytes) return Finish(theirs.bytes, 0);
     if (theirs.bytes == base.bytes || theirs.bytes == ours.bytes) return Finish(ours.bytes, 0);
@@ -96,8 +97,14 @@ class MergeRun {
       WriteFormTree(result, storage, output);
       return Finish(output.Data(), 0);
     }
+    const std::string settled = request_.side ? "; " + SideName(*request_.side) : "";
     for (const MergeConflict& conflict : merged.conflicts) {
-      Tell(conflict.place + " " + conflict.description);
+      Tell(conflict.place + " " + conflict.description + settled);
+    }
+    if (request_.side) {
+      TMemoryStream output;
+      WriteFormTree(SettledFormTree(merged, *request_.side), merged.storage, output);
+      return Finish(output.Data(), 0);
     }
     return Finish(MergedFormText(merged, request_.markers), kConflictExitCode);
   }
@@ -128,21 +135,26 @@ class MergeRun {
       Tell("not merged; ours is left as it was");
       return kConflictExitCode;
     }
-    const LineMergeResult lines = MergeLines(versions_[0].bytes, versions_[1].bytes,
-                                             versions_[2].bytes, request_.markers);
-    if (lines.conflicts != 0) {
-      Tell("merged line by line, with " + std::to_string(lines.conflicts) +
-           (lines.conflicts == 1 ? " conflict" : " conflicts"));
+    const LineMergeResult lines =
+        MergeLines(versions_[0].bytes, versions_[1].bytes, versions_[2].bytes, request_.markers,
+                   request_.side);
+    const std::string count = std::to_string(lines.conflicts) +
+                              (lines.conflicts == 1 ? " conflict" : " conflicts");
+    if (lines.conflicts != 0 && !request_.side) {
+      Tell("merged line by line, with " + count);
       return Finish(lines.text, kConflictExitCode);
     }
+    const std::string settled =
+        lines.conflicts == 0 ? std::string() : ", " + count + "; " + SideName(*request_.side);
     // A clean line merge of versions that do not all read may still not read: git would stage
     // it as resolved, so it is written and reported as a conflict.
     Version result{"result", request_.output, lines.text, {}, {}};
     if (!Read(result)) {
-      Tell("merged line by line, but the result does not read as a form: " + result.failure);
+      Tell("merged line by line" + settled + ", but the result does not read as a form: " +
+           result.failure);
       return Finish(lines.text, kConflictExitCode);
     }
-    Tell("merged line by line");
+    Tell("merged line by line" + settled);
     return Finish(lines.text, 0);
   }
 
@@ -156,15 +168,27 @@ class MergeRun {
     return exit_code;
   }
 
+  static std::string SideName(ConflictSide side) {
+    switch (side) {
+      case ConflictSide::kOurs:
+        return "ours taken";
+      case ConflictSide::kTheirs:
+        return "theirs taken";
+      case ConflictSide::kUnion:
+        return "both taken where both can stand, else ours";
+    }
+    return {};
+  }
+
   Platform& platform_;
-  MergeRequest request_;
+  const MergeRequest& request_;
   std::array<Version, 3> versions_;
 };
 
 }  // namespace
 
 std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& words,
-                                             std::string& error) {
+                                             std::string& error, std::size_t operand_count) {
   MergeRequest request;
   std::optional<std::string> output;
   std::optional<std::string> path;
@@ -181,6 +205,18 @@ std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& wor
       continue;
     }
     auto [name, value] = SplitWord(word);
+    const std::optional<ConflictSide> side = name == "--ours"     ? ConflictSide::kOurs
+                                             : name == "--theirs" ? ConflictSide::kTheirs
+                                             : name == "--union"  ? ConflictSide::kUnion
+                                                                  : std::optional<ConflictSide>();
+    if (side) {
+      if (value || (request.side && *request.side != *side)) {
+        error = value ? "unknown option " + word : "takes one of --ours, --theirs and --union";
+        return std::nullopt;
+      }
+      request.side = side;
+      continue;
+    }
     if (name == "-p" || name == "--stdout") {
       if (value) {
         error = "unknown option " + word;
@@ -217,8 +253,15 @@ std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& wor
       labels.push_back(*value);
     }
   }
-  if (operands.size() != 3 || operands[0].empty() || operands[1].empty() || operands[2].empty()) {
-    error = "takes three form files, BASE OURS THEIRS";
+  const bool resolving = operand_count == 4;
+  if (operands.size() != operand_count ||
+      std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
+    error = resolving ? "takes four form files, BASE OURS THEIRS RESOLVED"
+                      : "takes three form files, BASE OURS THEIRS";
+    return std::nullopt;
+  }
+  if (resolving && request.side) {
+    error = "takes no --ours, --theirs or --union";
     return std::nullopt;
   }
   if (labels.size() > 3) {
@@ -231,7 +274,8 @@ std::optional<MergeRequest> ReadMergeRequest(const std::vector<std::string>& wor
   request.base = operands[0];
   request.ours = operands[1];
   request.theirs = operands[2];
-  request.output = output.value_or(request.ours);
+  if (resolving) request.resolved = operands[3];
+  request.output = output.value_or(resolving ? request.resolved : request.ours);
   if (request.output.empty()) {
     error = "the output file has no name";
     return std::nullopt;
@@ -248,7 +292,31 @@ int RunMergeMode(Platform& platform, const OptionArguments& arguments) {
     platform.WriteStandardError(UsageLine(ProgramOptions()));
     return kUsageExitCode;
   }
-  return MergeRun(platform, std::move(*request)).Run();
+  MergeVersionBytes bytes;
+  if (!platform.IsNullDevice(request->base)) bytes.base = ReadWholeFile(platform, request->base);
+  bytes.ours = ReadWholeFile(platform, request->ours);
+  bytes.theirs = ReadWholeFile(platform, request->theirs);
+  return MergeVersions(platform, *request, std::move(bytes));
+}
+
+int MergeVersions(Platform& platform, const MergeRequest& request, MergeVersionBytes bytes) {
+  return MergeRun(platform, request).Run(std::move(bytes));
+}
+
+std::string BaseWithoutConflicts(Platform& platform, const std::string& path, std::string base) {
+  if (!IsPlainText(base)) return base;
+  int without_base = 0;
+  std::optional<std::string> merged_base = BaseOfConflicts(base, without_base);
+  if (!merged_base) return base;
+  std::string told = "lintark: " + path +
+                     ": the base holds conflict markers (git's merge of two merge bases); each "
+                     "conflict is taken as its base section";
+  if (without_base > 0) {
+    told += ", " + std::to_string(without_base) +
+            (without_base == 1 ? " conflict without one as ours'" : " conflicts without one as ours'");
+  }
+  platform.WriteStandardError(told + "\n");
+  return std::move(*merged_base);
 }
 
 }  // namespace lintark

@@ -15,6 +15,9 @@
 #include "driver/kind_mode.h"
 #include "driver/merge_mode.h"
 #include "driver/picture_mode.h"
+#include "driver/resolve_mode.h"
+#include "driver/setup_git_mode.h"
+#include "driver/solve_mode.h"
 #include "driver/comparison_mode.h"
 #include "driver/text_mode.h"
 #include "driver/textconv_mode.h"
@@ -75,7 +78,12 @@ const std::vector<Option>& OptionTable() {
        RunPictureMode},
       {kMergeOption,
        "",
-       {{"--marker-size", "N", "conflict markers of N characters (7)"},
+       {{"--ours", "", "each conflict settled to ours' side, exit code 0"},
+        {"--theirs", "", "each conflict settled to theirs' side, exit code 0"},
+        {"--union", "", "each conflict settled to both sides where both can stand (objects, "
+                        "string list lines, collection items; ours' value for a property of "
+                        "one value), exit code 0"},
+        {"--marker-size", "N", "conflict markers of N characters (7)"},
         {"--path", "NAME", "the form's name in messages (by default OURS)"},
         {"--output", "FILE", "the result goes to FILE (- for standard output), not over OURS; "
                              "also -o FILE"},
@@ -87,6 +95,35 @@ const std::vector<Option>& OptionTable() {
        "0 when clean, 1 with conflicts, which are marked in a text form",
        RunMergeMode,
        true},
+      {kResolveOption,
+       "",
+       {{"--output", "FILE", "the form goes to FILE (- for standard output), not over "
+                             "RESOLVED; also -o FILE"}},
+       {"BASE", "OURS", "THEIRS", "RESOLVED"},
+       "writes RESOLVED, the merge's conflict text with the markers taken out, over itself as "
+       "a form stored as the merge stores it; every value as one of the three versions has it "
+       "there keeps that version's stored bytes; exit code 1 when RESOLVED still holds a "
+       "conflict marker",
+       RunResolveMode,
+       true},
+      {kSolveOption,
+       "",
+       {},
+       {"FILE"},
+       "merges the text form FILE that a line merge left with conflict markers as a form, "
+       "from the versions its markers hold, and writes it in place, the original kept as "
+       "FILE.orig; exit code 0 when no conflict is left, 1 with the rest marked",
+       RunSolveMode},
+      {kSetupGitOption,
+       "",
+       {{kGlobalModifier, "", "for every repository of the user, in git's global settings"},
+        {kHookModifier, "", "also installs the check as the repository's pre-commit hook, "
+                            "unless it has one"}},
+       {},
+       "sets the repository up for forms: the diff, difftool, merge driver, mergetool and "
+       "alias recipes in git's settings and the .gitattributes lines; says what it changed, "
+       "and changes nothing the second time",
+       RunSetupGitMode},
       {kTextconvOption,
        "",
        {{kUtf8Modifier, "CODEPAGE", "8-bit text read in code page CODEPAGE (see --text)"}},

@@ -58,7 +58,8 @@ class LineMergeWriter {
 }  // namespace
 
 LineMergeResult MergeLines(std::string_view base_text, std::string_view ours_text,
-                           std::string_view theirs_text, const ConflictMarkers& markers) {
+                           std::string_view theirs_text, const ConflictMarkers& markers,
+                           std::optional<ConflictSide> side) {
   const SequenceKeys base = Lines(base_text);
   const SequenceKeys ours = Lines(ours_text);
   const SequenceKeys theirs = Lines(theirs_text);
@@ -74,6 +75,18 @@ LineMergeResult MergeLines(std::string_view base_text, std::string_view ours_tex
         writer.Append(theirs, chunk.theirs_begin, chunk.theirs_end);
         break;
       case ChunkOutcome::kConflict:
+        ++writer.Result().conflicts;
+        if (side) {
+          if (*side == ConflictSide::kUnion) {
+            writer.AppendSide(ours, chunk.ours_begin, chunk.ours_end);
+          } else if (*side == ConflictSide::kOurs) {
+            writer.Append(ours, chunk.ours_begin, chunk.ours_end);
+          }
+          if (*side != ConflictSide::kOurs) {
+            writer.Append(theirs, chunk.theirs_begin, chunk.theirs_end);
+          }
+          break;
+        }
         writer.Marker('<', markers.ours);
         writer.AppendSide(ours, chunk.ours_begin, chunk.ours_end);
         writer.Marker('|', markers.base);
@@ -81,7 +94,6 @@ LineMergeResult MergeLines(std::string_view base_text, std::string_view ours_tex
         writer.Marker('=', "");
         writer.AppendSide(theirs, chunk.theirs_begin, chunk.theirs_end);
         writer.Marker('>', markers.theirs);
-        ++writer.Result().conflicts;
         break;
     }
   }

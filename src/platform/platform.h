@@ -85,6 +85,12 @@ struct ToolLaunch {
   std::vector<std::string> argv;    // POSIX: tool, first text file, second text file
 };
 
+/// What a program run to its end gave: its exit status and its standard output.
+struct CommandOutput {
+  std::uint32_t exit_status = 0;
+  std::string standard_output;
+};
+
 /// The module that holds an address of the program's code.
 struct ModuleInfo {
   std::string file_name;            // full path
@@ -186,6 +192,31 @@ class Platform {
   virtual std::string RegistryDescription() { return {}; }
   /// Starts the tool; null when it cannot be started (LastErrorText then tells why).
   virtual std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) = 0;
+  /// Runs `launch` to its end (started as StartProcess starts a tool, never through a shell),
+  /// with its standard output captured and the process's standard error its own; nullopt
+  /// when it cannot be started (LastErrorText then tells why).
+  virtual std::optional<CommandOutput> RunCapturing(const ToolLaunch& launch) {
+    static_cast<void>(launch);
+    return std::nullopt;
+  }
+  /// The full path of the program `name` in the first folder of the PATH environment variable
+  /// that holds it ("name.exe" on Windows); folders not given by a full path are passed over,
+  /// so that no program of the current folder is taken. Empty when there is none.
+  virtual std::string FindProgram(const std::string& name) {
+    static_cast<void>(name);
+    return {};
+  }
+  /// The value of an environment variable; empty when it is not set.
+  virtual std::string EnvironmentVariable(const std::string& name) {
+    static_cast<void>(name);
+    return {};
+  }
+  /// Lets the file be run as a program, as far as the system has such a right; false when
+  /// that fails.
+  virtual bool MakeExecutable(const std::string& path) {
+    static_cast<void>(path);
+    return true;
+  }
   /// True when the path names an existing file (not a folder) with a representable date.
   virtual bool IsExistingFile(const std::string& path) = 0;
   /// Deletes the file; a failure is not reported.

@@ -200,6 +200,39 @@ std::unique_ptr<Process> PosixPlatform::StartProcess(const ToolLaunch& launch) {
   return process;
 }
 
+std::optional<CommandOutput> PosixPlatform::RunCapturing(const ToolLaunch& launch) {
+  errno = 0;
+  std::optional<CommandOutput> output = PosixProcess::RunCapturing(launch);
+  if (!output) NoteFailure(errno != 0 ? errno : ENOEXEC, {});
+  return output;
+}
+
+std::string PosixPlatform::FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  for (std::string_view folders = path != nullptr ? path : ""; !folders.empty();) {
+    const std::size_t end = std::min(folders.find(':'), folders.size());
+    const std::string folder(folders.substr(0, end));
+    folders.remove_prefix(std::min(end + 1, folders.size()));
+    if (!folder.starts_with('/')) continue;
+    const std::string candidate = folder + (folder.ends_with('/') ? "" : "/") + name;
+    if (IsExistingFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+std::string PosixPlatform::EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? value : "";
+}
+
+bool PosixPlatform::MakeExecutable(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return false;
+  // Run by whoever may read it, as chmod +x gives it.
+  const mode_t readers = status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+  return ::chmod(path.c_str(), status.st_mode | (readers >> 2)) == 0;
+}
+
 std::string PosixPlatform::RegistryDescription() {
   const std::string path = RegistryFilePath();
   const char* variable = std::getenv(std::string(kRegistryFileVariable).c_str());

@@ -72,6 +72,10 @@ class PosixPlatform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
                                                    KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  std::optional<CommandOutput> RunCapturing(const ToolLaunch& launch) override;
+  std::string FindProgram(const std::string& name) override;
+  std::string EnvironmentVariable(const std::string& name) override;
+  bool MakeExecutable(const std::string& path) override;
   /// True for a regular file, or a link to one.
   bool IsExistingFile(const std::string& path) override;
   /// Deletes the file, unless it is one this process holds and the path names another file

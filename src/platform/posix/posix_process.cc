@@ -46,6 +46,45 @@ std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
   return std::make_unique<PosixProcess>(pid);
 }
 
+std::optional<CommandOutput> PosixProcess::RunCapturing(const ToolLaunch& launch) {
+  if (!IsExecutableFile(launch.application)) return std::nullopt;
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
+  std::vector<char*> argv;
+  for (const std::string& argument : launch.argv) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int error =
+      ::posix_spawn(&pid, launch.application.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[1]);
+  if (error != 0) {
+    ::close(pipe_ends[0]);
+    errno = error;
+    return std::nullopt;
+  }
+  CommandOutput output;
+  char block[4096];
+  for (;;) {
+    const ssize_t got = ::read(pipe_ends[0], block, sizeof block);
+    if (got > 0) {
+      output.standard_output.append(block, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(pipe_ends[0]);
+  output.exit_status = PosixProcess(pid).Wait();
+  return output;
+}
+
 std::uint32_t PosixProcess::Wait() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {

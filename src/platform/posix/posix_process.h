@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -17,6 +18,10 @@ class PosixProcess : public Process {
   /// arguments `launch.argv` and this process's environment. Null when the path is no regular
   /// executable file or the start fails, with errno telling why.
   static std::unique_ptr<PosixProcess> Start(const ToolLaunch& launch);
+
+  /// Runs `launch` as Start starts it, to its end, with its standard output read through a
+  /// pipe; nullopt when it cannot be started, with errno telling why.
+  static std::optional<CommandOutput> RunCapturing(const ToolLaunch& launch);
 
   /// Takes over a child process to await.
   explicit PosixProcess(pid_t pid) : pid_(pid) {}

@@ -238,6 +238,40 @@ std::unique_ptr<Process> Win32Platform::StartProcess(const ToolLaunch& launch) {
   return process;
 }
 
+std::optional<CommandOutput> Win32Platform::RunCapturing(const ToolLaunch& launch) {
+  std::optional<CommandOutput> output = Win32Process::RunCapturing(launch);
+  if (!output) last_error_ = GetLastError();
+  return output;
+}
+
+std::string Win32Platform::FindProgram(const std::string& name) {
+  const std::string path = EnvironmentVariable("PATH");
+  for (std::string_view folders = path; !folders.empty();) {
+    const std::size_t end = std::min(folders.find(';'), folders.size());
+    std::string folder(folders.substr(0, end));
+    folders.remove_prefix(std::min(end + 1, folders.size()));
+    // Only a full path: a drive and a delimiter, or a share.
+    const bool full = (folder.size() >= 3 && folder[1] == ':' &&
+                       (folder[2] == '\\' || folder[2] == '/')) ||
+                      folder.starts_with("\\\\");
+    if (!full) continue;
+    if (!folder.ends_with('\\') && !folder.ends_with('/')) folder.push_back('\\');
+    const std::string candidate = folder + name + ".exe";
+    if (IsExistingFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::string Win32Platform::EnvironmentVariable(const std::string& name) {
+  const DWORD size = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::string value(size, '\0');
+  const DWORD got = GetEnvironmentVariableA(name.c_str(), value.data(), size);
+  if (got == 0 || got >= size) return {};
+  value.resize(got);
+  return value;
+}
+
 bool Win32Platform::IsSamePath(const std::string& first, const std::string& second) {
   const std::optional<std::wstring> wide_first = WideFromCodePage(first, CP_ACP);
   const std::optional<std::wstring> wide_second = WideFromCodePage(second, CP_ACP);

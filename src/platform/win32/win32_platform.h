@@ -70,6 +70,9 @@ class Win32Platform : public Platform {
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::string& path,
                                                    KeyAccess access) override;
   std::unique_ptr<Process> StartProcess(const ToolLaunch& launch) override;
+  std::optional<CommandOutput> RunCapturing(const ToolLaunch& launch) override;
+  std::string FindProgram(const std::string& name) override;
+  std::string EnvironmentVariable(const std::string& name) override;
   bool IsExistingFile(const std::string& path) override;
   void DeleteFile(const std::string& path) override;
   bool IsFolder(const std::string& path) override;

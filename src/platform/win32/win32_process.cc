@@ -32,6 +32,47 @@ std::unique_ptr<Win32Process> Win32Process::Start(const ToolLaunch& launch) {
   return std::make_unique<Win32Process>(process.hProcess);
 }
 
+std::optional<CommandOutput> Win32Process::RunCapturing(const ToolLaunch& launch) {
+  SECURITY_ATTRIBUTES inheritable{};
+  inheritable.nLength = sizeof(inheritable);
+  inheritable.bInheritHandle = TRUE;
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return std::nullopt;
+  // Only the child's end is inherited.
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  std::vector<char> command_line(launch.command_line.begin(), launch.command_line.end());
+  command_line.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = write_end;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessA(launch.application.c_str(), command_line.data(), nullptr, nullptr,
+                     kInheritHandles, CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process);
+  const DWORD start_error = GetLastError();
+  CloseHandle(write_end);
+  if (!started) {
+    CloseHandle(read_end);
+    SetLastError(start_error);
+    return std::nullopt;
+  }
+  CloseHandle(process.hThread);
+  CommandOutput output;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(read_end, block, sizeof block, &got, nullptr) && got > 0) {
+    output.standard_output.append(block, got);
+  }
+  CloseHandle(read_end);
+  output.exit_status = Win32Process(process.hProcess).Wait();
+  return output;
+}
+
 Win32Process::~Win32Process() { CloseHandle(process_); }
 
 std::uint32_t Win32Process::Wait() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 
@@ -14,6 +15,10 @@ class Win32Process : public Process {
   /// Starts `launch.application` with `launch.command_line`, inheriting handles, environment
   /// and current folder, with the default error mode; null when CreateProcessA fails.
   static std::unique_ptr<Win32Process> Start(const ToolLaunch& launch);
+
+  /// Runs `launch` as Start starts it, to its end, its standard output read through a pipe;
+  /// nullopt when it cannot be started (GetLastError tells why).
+  static std::optional<CommandOutput> RunCapturing(const ToolLaunch& launch);
 
   /// Takes over a process handle (a Windows HANDLE).
   explicit Win32Process(void* process) : process_(process) {}

@@ -1,0 +1,49 @@
+#include "driver/solve_mode.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "driver/files.h"
+#include "driver/merge_mode.h"
+#include "driver/replacement_file.h"
+#include "merge/conflict_split.h"
+
+namespace lintark {
+
+int RunSolveMode(Platform& platform, const OptionArguments& arguments) {
+  const std::string& path = arguments.operands.front();
+  const std::string text = ReadInputOrRaise(platform, path);
+  std::string error;
+  std::optional<ConflictVersions> versions = SplitConflicts(text, MissingBase::kNothing, error);
+  if (!versions) {
+    platform.WriteStandardError("lintark: " + path + ":" + error.substr(5) + "\n");
+    return 1;
+  }
+  if (versions->conflicts == 0) {
+    platform.WriteStandardError("lintark: " + path + ": holds no conflict markers\n");
+    return 0;
+  }
+  if (versions->without_base > 0) {
+    platform.WriteStandardError(
+        "lintark: " + path + ": " + std::to_string(versions->without_base) +
+        (versions->without_base == 1 ? " conflict has" : " conflicts have") +
+        " no base section; the base holds none of their lines\n");
+  }
+  WriteOutputFile(platform, path + std::string(kOriginalSuffix), text);
+  MergeRequest request;
+  request.base = path + ":base";
+  request.ours = path + ":ours";
+  request.theirs = path + ":theirs";
+  request.output = path;
+  request.path = path;
+  // The conflicts left are marked as the line merge marked them.
+  request.markers.ours = versions->ours_label;
+  request.markers.base = versions->base_label.empty() ? "base" : versions->base_label;
+  request.markers.theirs = versions->theirs_label;
+  return MergeVersions(platform, request,
+                       {std::move(versions->base), std::move(versions->ours),
+                        std::move(versions->theirs)});
+}
+
+}  // namespace lintark
