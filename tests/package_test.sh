@@ -65,7 +65,7 @@ case_install_tree() {
   cmake --install "$BUILD" --prefix "$WORK/usr" > "$WORK/install.log" 2>&1 ||
     { fail "cmake --install failed: $(tail -5 "$WORK/install.log")"; return; }
   (cd "$WORK/usr" && find . -type f -o -type l | sort) > "$WORK/installed"
-  printf '%s\n' ./bin/lintark ./bin/lintark-review ./bin/lintark-svn-diff ./share/man/man1/lintark.1 \
+  printf '%s\n' ./bin/lintark ./bin/lintark-mergetool ./bin/lintark-resolve ./bin/lintark-review ./bin/lintark-svn-diff ./share/man/man1/lintark.1 \
     ./share/doc/lintark/README.md ./share/doc/lintark/copyright | sort > "$WORK/expected"
   cmp -s "$WORK/installed" "$WORK/expected" ||
     fail "installed: $(echo $(cat "$WORK/installed")), expected $(echo $(cat "$WORK/expected"))"
@@ -84,7 +84,7 @@ case_debian_package() {
   [ "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)" ] ||
     fail "architecture field $(dpkg-deb -f "$package" Architecture)"
   dpkg-deb -c "$package" | awk '{print $NF}' > "$WORK/contents"
-  printf '%s\n' ./usr/bin/lintark ./usr/bin/lintark-review ./usr/bin/lintark-svn-diff ./usr/share/man/man1/lintark.1 \
+  printf '%s\n' ./usr/bin/lintark ./usr/bin/lintark-mergetool ./usr/bin/lintark-resolve ./usr/bin/lintark-review ./usr/bin/lintark-svn-diff ./usr/share/man/man1/lintark.1 \
     ./usr/share/doc/lintark/README.md ./usr/share/doc/lintark/copyright > "$WORK/expected"
   expect_lines "$WORK/expected" "$WORK/contents" "the package"
   grep -Eq 'test|gtest' "$WORK/contents" && fail "the package holds test files: $(grep -E 'test|gtest' "$WORK/contents")"

@@ -266,7 +266,7 @@ std::vector<GitSetting> GitRecipeSettings(const std::string& program, const std:
        "f() { [ $# -ge 7 ] || { printf \"%s: unmerged\\n\" \"$1\"; return 0; }; "
        "printf \"diff --changes a/%s b/%s\\n\" \"$1\" \"$1\"; "
        "cp=$(git config lintark.codepage); " + program +
-           " --changes --utf8${cp:+=$cp} \"$2\" \"$5\"; [ $? -lt 2 ]; }; f"},
+           " --changes --utf8${cp:+=$cp} \"$2\" \"$5\" 2>&1; [ $? -le 2 ]; }; f"},
       {"alias.changes",
        "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c diff.dfm.command=\"$(git config "
        "lintark.changes)\" diff --ext-diff \"$@\"; }; f"},
@@ -276,7 +276,7 @@ std::vector<GitSetting> GitRecipeSettings(const std::string& program, const std:
       {"alias.review", "!" + review},
       {"alias.resolve", "!" + resolve},
       {"alias.form-mergetool",
-       "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c mergetool.keepBackup=false mergetool "
+       "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c mergetool.keepBackup=false -c mergetool.writeToTemp=true mergetool "
        "--tool=lintark \"$@\"; }; f"},
   };
 }
