@@ -1,8 +1,8 @@
 // Settling every conflict of a merged form by one rule, as `git merge-file --ours`, `--theirs`
 // and `--union` settle a conflicting stretch of lines: the merge's clean changes stay, and in
 // the place of each conflict stands what ours has there, what theirs has, or both.
-#ifndef LINTARK_FORMTREE_CONFLICT_SIDES_H_
-#define LINTARK_FORMTREE_CONFLICT_SIDES_H_
+#ifndef LINTARK_MERGE_CONFLICT_SIDES_H_
+#define LINTARK_MERGE_CONFLICT_SIDES_H_
 
 #include "formtree/form_tree.h"
 #include "merge/merged_form.h"
@@ -27,4 +27,4 @@ FormTree SettledFormTree(const MergedForm& merged, ConflictSide side);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CONFLICT_SIDES_H_
+#endif  // LINTARK_MERGE_CONFLICT_SIDES_H_

@@ -4,8 +4,8 @@
 // the base's lines, "=======", theirs' lines and ">>>>>>>", the four markers of one size.
 // Lines outside the conflicts belong to all three versions. Inside a conflict, marker lines of
 // another size are lines of the text (a merge base git made from two bases has longer ones).
-#ifndef LINTARK_FORMTREE_CONFLICT_SPLIT_H_
-#define LINTARK_FORMTREE_CONFLICT_SPLIT_H_
+#ifndef LINTARK_MERGE_CONFLICT_SPLIT_H_
+#define LINTARK_MERGE_CONFLICT_SPLIT_H_
 
 #include <cstdint>
 #include <optional>
@@ -49,4 +49,4 @@ std::optional<std::string> BaseOfConflicts(std::string_view text, int& without_b
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CONFLICT_SPLIT_H_
+#endif  // LINTARK_MERGE_CONFLICT_SPLIT_H_

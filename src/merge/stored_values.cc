@@ -1,5 +1,6 @@
 #include "merge/stored_values.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/memory_stream.h"
+#include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
+#include "formtree/tree_writer.h"
+#include "merge/tree_merge.h"
 
 namespace lintark {
 namespace {
@@ -165,7 +170,43 @@ class ValueKeeper {
   std::vector<Property*> rebuilt_;
 };
 
+// The line ends of `text` made `line_end`, so that an editor that changed them leaves the
+// form's own.
+std::string WithLineEnds(std::string_view text, std::string_view line_end) {
+  std::string result;
+  result.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+      result.append(text);
+      break;
+    }
+    result.append(text.substr(0, end)).append(line_end);
+    end += text.substr(end).starts_with("\r\n") ? 2 : 1;
+    text.remove_prefix(end);
+  }
+  return result;
+}
+
 }  // namespace
+
+std::string ResolvedFormFile(const FormTree* base, const FormTree& ours, const FormTree& theirs,
+                             std::string_view resolved) {
+  const MergedForm merged = MergeFormTrees(base, ours, theirs);
+  const bool text = merged.storage == StorageKind::kText;
+  FormTree form = ReadFormTree(text ? WithLineEnds(resolved, merged.line_end) : std::string(resolved));
+  form.storage = merged.storage;
+  form.resource_header = merged.resource_header;
+  form.line_end = merged.line_end;
+  form.trailing = merged.trailing;
+  const bool theirs_first = merged.storage == theirs.storage && merged.storage != ours.storage;
+  const std::array<const FormTree*, 3> versions = {theirs_first ? &theirs : &ours,
+                                                   theirs_first ? &ours : &theirs, base};
+  KeepStoredValues(form, versions, merged.storage);
+  TMemoryStream output;
+  WriteFormTree(form, merged.storage, output);
+  return output.Data();
+}
 
 void KeepStoredValues(FormTree& tree, std::span<const FormTree* const> versions,
                       StorageKind kind) {

@@ -3,10 +3,12 @@
 // integral float, an empty wide string), so a form written from a person's text would change
 // values nobody touched. Each value of the text that reads as a version has it in the same
 // place takes that version's stored value instead.
-#ifndef LINTARK_FORMTREE_STORED_VALUES_H_
-#define LINTARK_FORMTREE_STORED_VALUES_H_
+#ifndef LINTARK_MERGE_STORED_VALUES_H_
+#define LINTARK_MERGE_STORED_VALUES_H_
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "formtree/form_tree.h"
 
@@ -23,6 +25,15 @@ namespace lintark {
 void KeepStoredValues(FormTree& tree, std::span<const FormTree* const> versions,
                       StorageKind kind);
 
+/// The form file of `resolved`, a text of the form made from the merge of `ours` and `theirs`
+/// against `base` (null: no base), stored as that merge stores its result (its storage kind,
+/// resource header, line end and what follows the form's end), each value keeping a
+/// version's stored bytes as KeepStoredValues gives them, ours' and theirs' before the base's
+/// (the side whose storage kind it takes first). Raises the reader's failure when `resolved`
+/// does not read as a form.
+std::string ResolvedFormFile(const FormTree* base, const FormTree& ours, const FormTree& theirs,
+                             std::string_view resolved);
+
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_STORED_VALUES_H_
+#endif  // LINTARK_MERGE_STORED_VALUES_H_
