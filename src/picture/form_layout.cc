@@ -5,22 +5,58 @@
 #include <set>
 #include <string>
 
+#include "formtree/control_kind.h"
+
 namespace lintark {
 namespace {
+
+// Marks a page, while it waits to be laid out, as the hidden page it is itself.
+constexpr std::int32_t kThisPage = -2;
 
 enum class Alignment { kNone, kTop, kBottom, kLeft, kRight, kClient };
 
 struct ChildPlace {
   LayoutRect rect;
   bool visual = true;
+  /// A page of a page control, and one that it does not show.
+  bool page = false;
+  bool hidden_page = false;
 };
 
 std::int64_t Clamp(std::int64_t value) {
   return std::clamp(value, -kLayoutCoordinateLimit, kLayoutCoordinateLimit);
 }
 
-std::int64_t Size(const Object& object, std::string_view name) {
+std::int64_t StoredSize(const Object& object, std::string_view name) {
   return std::max<std::int64_t>(0, IntegerProperty(object, name).value_or(0));
+}
+
+bool IsInheritedOrInline(const Object& object) { return object.heading != HeadingKind::kObject; }
+
+// How far the children reach that store their place and size along one axis.
+std::int64_t ChildrenExtent(const Object& object, std::string_view start, std::string_view size) {
+  std::int64_t extent = 0;
+  for (const Object& child : object.children) {
+    const auto length = IntegerProperty(child, size);
+    if (!length) continue;
+    extent = std::max(extent, Clamp(IntegerProperty(child, start).value_or(0) + *length));
+  }
+  return extent;
+}
+
+// The width or height of a component: as stored; for an inherited or inline one that does not
+// store it (its ancestor does), what its children reach, else the size its kind has new.
+std::int64_t Size(const Object& object, std::string_view name) {
+  const ControlKind kind_of_class = KindOfClass(object.class_name);
+  if (FindProperty(object, name) != nullptr ||
+      (!IsInheritedOrInline(object) && kind_of_class != ControlKind::kToolButton)) {
+    return StoredSize(object, name);
+  }
+  const bool width = name == "Width";
+  const std::int64_t children =
+      width ? ChildrenExtent(object, "Left", "Width") : ChildrenExtent(object, "Top", "Height");
+  const DefaultSize kind = DefaultSizeOf(kind_of_class);
+  return std::max(children, width ? kind.width : kind.height);
 }
 
 Alignment AlignmentOf(const Object& object) {
@@ -34,13 +70,27 @@ Alignment AlignmentOf(const Object& object) {
   return Alignment::kNone;
 }
 
+// A tool button takes its size from its tool bar where it stores none.
 bool HasSize(const Object& object) {
   return FindProperty(object, "Width") != nullptr || FindProperty(object, "Height") != nullptr ||
-         AlignmentOf(object) != Alignment::kNone;
+         AlignmentOf(object) != Alignment::kNone ||
+         KindOfClass(object.class_name) == ControlKind::kToolButton;
 }
 
 bool HoldsVisualChild(const Object& object) {
   return std::any_of(object.children.begin(), object.children.end(), HasSize);
+}
+
+// The name of the page a page control shows: its ActivePage, else its first page.
+std::string_view ActivePageOf(const Object& control, const std::set<std::string_view>& pages) {
+  const std::optional<std::string_view> active = WordProperty(control, "ActivePage");
+  for (const Object& child : control.children) {
+    if (active && child.name == *active && pages.contains(child.class_name)) return child.name;
+  }
+  for (const Object& child : control.children) {
+    if (pages.contains(child.class_name)) return child.name;
+  }
+  return {};
 }
 
 // The space a parent's aligned children have not taken yet, in the parent's coordinates.
@@ -112,12 +162,26 @@ std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
   for (const Object& child : parent.children) {
     if (!HasSize(child) && HoldsVisualChild(child)) page_classes.insert(child.class_name);
   }
+  // A page control's pages lie below its tab strip, within its border; it shows one of them.
+  const bool tabbed = KindOfClass(parent.class_name) == ControlKind::kPageControl;
+  // Without a tab shown, the pages lie within the border alone.
+  const bool tab_shown = std::any_of(parent.children.begin(), parent.children.end(), [&](const Object& child) {
+    return page_classes.contains(child.class_name) && WordProperty(child, "TabVisible") != "False";
+  });
+  const std::int64_t page_top = tab_shown ? kTabStripHeight : kPageBorder;
+  const LayoutRect page = tabbed ? LayoutRect{kPageBorder, page_top,
+                                              std::max<std::int64_t>(0, width - 2 * kPageBorder),
+                                              std::max<std::int64_t>(0, height - page_top - kPageBorder)}
+                                 : LayoutRect{0, 0, width, height};
+  const std::string_view active = ActivePageOf(parent, page_classes);
   for (std::size_t i = 0; i < parent.children.size(); ++i) {
     const Object& child = parent.children[i];
     alignments[i] = AlignmentOf(child);
     if (HasSize(child)) continue;
     if (page_classes.contains(child.class_name)) {
-      places[i].rect = {0, 0, width, height};
+      places[i].rect = page;
+      places[i].page = tabbed;
+      places[i].hidden_page = tabbed && child.name != active;
     } else {
       places[i] = {{IntegerProperty(child, "Left").value_or(0),
                     IntegerProperty(child, "Top").value_or(0), 0, 0},
@@ -162,6 +226,11 @@ LayoutRect RootRect(const Object& root) {
           std::max<std::int64_t>(0, height ? *height : Size(root, "Height"))};
 }
 
+// A grid draws what lies below it (its views and columns) as its own header.
+bool LaysOutChildren(const PlacedComponent& component) {
+  return component.visual && KindOfClass(component.object->class_name) != ControlKind::kGrid;
+}
+
 }  // namespace
 
 const Property* FindProperty(const Object& object, std::string_view name) {
@@ -202,8 +271,9 @@ std::vector<PlacedComponent> LayOutForm(const FormTree& form) {
     PlacedComponent next = pending.back();
     pending.pop_back();
     const auto index = static_cast<std::int32_t>(layout.size());
+    if (next.hidden_page == kThisPage) next.hidden_page = index;
     layout.push_back(next);
-    if (!next.visual) continue;
+    if (!LaysOutChildren(next)) continue;
     const Object& object = *next.object;
     const std::vector<ChildPlace> places =
         PlaceChildren(object, next.rect.width, next.rect.height);
@@ -211,8 +281,11 @@ std::vector<PlacedComponent> LayOutForm(const FormTree& form) {
       const Object& child = object.children[i];
       const LayoutRect rect = Offset(places[i].rect, next.rect);
       const LayoutRect shown = places[i].visual ? Intersection(rect, next.shown) : rect;
-      pending.push_back(
-          {&child, index, next.depth + 1, rect, shown, places[i].visual, IsVisible(child)});
+      pending.push_back({&child, index, next.depth + 1, rect, shown, places[i].visual,
+                         IsVisible(child),
+                         places[i].hidden_page && next.hidden_page < 0 ? kThisPage
+                                                                       : next.hidden_page,
+                         places[i].page});
     }
   }
   return layout;

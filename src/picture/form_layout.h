@@ -6,8 +6,11 @@
 // bar whose class aligns it, which the form then does not store. A component with a size (Width or Height, or an Align)
 // is visual; one without is non-visual, unless it holds visual children, as a page of a page
 // control does, or is of the class of a sibling that does (an empty page): a page fills its
-// parent. The layout needs no class library: every class is
-// placed by these properties alone. Coordinates are clamped, so any form lays out in time
+// parent; a page control (see formtree/control_kind.h) holds its pages below its tab strip and
+// shows its ActivePage (else its first page), the others hidden. An inherited or inline
+// component takes the size its ancestor does not let it store from what its children reach,
+// else from the size of its kind. What lies below a grid is its header, not laid out. The
+// layout needs no class library: every class is placed by these properties alone. Coordinates are clamped, so any form lays out in time
 // and space that grow with its size.
 #ifndef LINTARK_PICTURE_FORM_LAYOUT_H_
 #define LINTARK_PICTURE_FORM_LAYOUT_H_
@@ -47,12 +50,21 @@ struct PlacedComponent {
   bool visual = true;
   /// False when the component's Visible is False.
   bool visible = true;
+  /// The index of the page that its page control does not show, when it is that page or on
+  /// it; -1 when it is shown.
+  std::int32_t hidden_page = -1;
+  /// True for a page of a page control.
+  bool page = false;
 };
+
+/// The height of a page control's tab strip, and the border around its pages.
+inline constexpr std::int64_t kTabStripHeight = 24;
+inline constexpr std::int64_t kPageBorder = 4;
 
 /// The components of `form` in form order, each parent before its children: the root (whose
 /// rectangle is its client area at 0, 0, of ClientWidth and ClientHeight, else Width and
 /// Height), every visual component under it and every non-visual one whose parent is
-/// visual. What lies below a non-visual component is left out, as the designer shows it.
+/// visual. What lies below a non-visual component or a grid is left out, as the designer shows it.
 std::vector<PlacedComponent> LayOutForm(const FormTree& form);
 
 /// The integer value of the object's property `name`, clamped to kLayoutCoordinateLimit;

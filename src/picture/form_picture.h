@@ -23,11 +23,16 @@ namespace lintark {
 /// Where the client area's origin is in the picture.
 inline constexpr std::int64_t kPictureClientLeft = 8;
 inline constexpr std::int64_t kPictureClientTop = 30;
+/// The height of the main menu's bar, between the caption bar and the client area of a form
+/// whose Menu names its main menu.
+inline constexpr std::int64_t kMenuBarHeight = 20;
 
 /// The fills of the picture, as SVG colours.
 inline constexpr std::string_view kClientAreaFill = "#f0f0f0";
 inline constexpr std::string_view kComponentFill = "#ffffff";
 inline constexpr std::string_view kAddedFill = "#b6e8b0";
+/// The opacity of an added component's fill, drawn over its look.
+inline constexpr std::string_view kAddedOpacity = "0.5";
 inline constexpr std::string_view kDeletedFill = "#f4b8b8";
 /// The opacity of a deleted component's fill, drawn over the new form.
 inline constexpr std::string_view kDeletedOpacity = "0.6";

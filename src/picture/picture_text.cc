@@ -136,13 +136,38 @@ std::optional<std::u32string> StringCharacters(const Value& value,
 }
 
 std::u32string WithoutAccelerator(std::u32string_view caption) {
-  std::u32string shown;
+  return CaptionWithAccelerator(caption).text;
+}
+
+ShownCaption CaptionWithAccelerator(std::u32string_view caption) {
+  ShownCaption shown;
   for (std::size_t i = 0; i < caption.size(); ++i) {
     if (caption[i] == U'&' && i + 1 < caption.size()) {
-      if (caption[i + 1] == U'&') shown.push_back(caption[++i]);
+      if (caption[i + 1] == U'&') {
+        shown.text.push_back(caption[++i]);
+      } else if (!shown.accelerator) {
+        shown.accelerator = shown.text.size();
+      }
       continue;
     }
-    shown.push_back(caption[i]);
+    shown.text.push_back(caption[i]);
+  }
+  return shown;
+}
+
+std::u32string WithBidiControlsShown(std::u32string_view text) {
+  std::u32string shown;
+  for (char32_t c : text) {
+    const bool control = c == 0x200E || c == 0x200F || c == 0x061C ||
+                         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (!control) {
+      shown.push_back(c);
+      continue;
+    }
+    constexpr std::u32string_view kDigits = U"0123456789ABCDEF";
+    shown.append(U"[U+");
+    for (int shift = 12; shift >= 0; shift -= 4) shown.push_back(kDigits[(c >> shift) & 0xF]);
+    shown.push_back(U']');
   }
   return shown;
 }

@@ -30,6 +30,19 @@ std::u32string ByteCharacters(std::string_view bytes, const CodePageTable* code_
 /// character as the accelerator and is not shown.
 std::u32string WithoutAccelerator(std::u32string_view caption);
 
+/// A caption as WithoutAccelerator shows it, and the index of its accelerator character (the
+/// one a single "&" marks, underlined under it), if any.
+struct ShownCaption {
+  std::u32string text;
+  std::optional<std::size_t> accelerator;
+};
+ShownCaption CaptionWithAccelerator(std::u32string_view caption);
+
+/// `text` with each bidirectional control character (U+200E, U+200F, U+061C, U+202A to
+/// U+202E, U+2066 to U+2069) written out as "[U+202E]", so that it is shown and does not
+/// reorder what follows it.
+std::u32string WithBidiControlsShown(std::u32string_view text);
+
 /// The first `limit` characters of `text`, the last of them an ellipsis when it is cut.
 std::u32string Shortened(std::u32string_view text, std::size_t limit);
 

@@ -11,6 +11,25 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
   out.append(" ").append(name).append("=\"").append(std::to_string(value)).append("\"");
 }
 
+constexpr std::string_view kBase64Digits =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t triple = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
+    for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kBase64Digits[(triple >> shift) & 63]);
+  }
+  if (i == bytes.size()) return;
+  std::uint32_t triple = std::uint32_t{p[i]} << 16;
+  if (i + 1 < bytes.size()) triple |= std::uint32_t{p[i + 1]} << 8;
+  out.push_back(kBase64Digits[(triple >> 18) & 63]);
+  out.push_back(kBase64Digits[(triple >> 12) & 63]);
+  out.push_back(i + 1 < bytes.size() ? kBase64Digits[(triple >> 6) & 63] : '=');
+  out.push_back('=');
+}
+
 }  // namespace
 
 void SvgCanvas::BeginGroup(std::u32string_view title) {
@@ -43,26 +62,100 @@ void SvgCanvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int
   Extend(std::max(x1, x2), std::max(y1, y2));
 }
 
-void SvgCanvas::Text(std::int64_t left, std::int64_t baseline, std::u32string_view text,
+void SvgCanvas::Circle(std::int64_t x, std::int64_t y, std::int64_t radius,
+                       std::string_view style) {
+  body_.append("<circle");
+  AppendAttribute(body_, "cx", x);
+  AppendAttribute(body_, "cy", y);
+  AppendAttribute(body_, "r", std::max<std::int64_t>(0, radius));
+  body_.append(" ").append(style).append("/>\n");
+  Extend(x + radius, y + radius);
+}
+
+void SvgCanvas::Path(const std::vector<std::pair<std::int64_t, std::int64_t>>& points,
                      std::string_view style) {
+  if (points.empty()) return;
+  body_.append("<path d=\"");
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    body_.append(i == 0 ? "M " : " L ")
+        .append(std::to_string(points[i].first))
+        .append(" ")
+        .append(std::to_string(points[i].second));
+    Extend(points[i].first, points[i].second);
+  }
+  body_.append("\" ").append(style).append("/>\n");
+}
+
+void SvgCanvas::Text(std::int64_t left, std::int64_t baseline, std::u32string_view text,
+                     std::string_view style, std::optional<std::size_t> underlined) {
   if (text.empty()) return;
   body_.append("<text");
   AppendAttribute(body_, "x", left);
   AppendAttribute(body_, "y", baseline);
   body_.append(" ").append(style).append(">");
-  AppendXmlText(body_, text);
+  if (underlined && *underlined < text.size()) {
+    AppendXmlText(body_, text.substr(0, *underlined));
+    body_.append("<tspan text-decoration=\"underline\">");
+    AppendXmlText(body_, text.substr(*underlined, 1));
+    body_.append("</tspan>");
+    AppendXmlText(body_, text.substr(*underlined + 1));
+  } else {
+    AppendXmlText(body_, text);
+  }
   body_.append("</text>\n");
   Extend(left + kTextCharacterWidth * static_cast<std::int64_t>(text.size()), baseline + 4);
 }
 
+void SvgCanvas::Image(std::int64_t left, std::int64_t top, std::int64_t width,
+                      std::int64_t height, std::string_view media_type, std::string_view bytes) {
+  body_.append("<image");
+  AppendAttribute(body_, "x", left);
+  AppendAttribute(body_, "y", top);
+  AppendAttribute(body_, "width", std::max<std::int64_t>(0, width));
+  AppendAttribute(body_, "height", std::max<std::int64_t>(0, height));
+  body_.append(" preserveAspectRatio=\"none\" xlink:href=\"data:").append(media_type).append(";base64,");
+  AppendBase64(body_, bytes);
+  body_.append("\"/>\n");
+  Extend(left + width, top + height);
+}
+
+void SvgCanvas::BeginClip(std::int64_t left, std::int64_t top, std::int64_t width,
+                          std::int64_t height) {
+  const std::string id = "c" + std::to_string(++clips_made_);
+  body_.append("<clipPath id=\"").append(id).append("\"><rect");
+  AppendAttribute(body_, "x", left);
+  AppendAttribute(body_, "y", top);
+  AppendAttribute(body_, "width", std::max<std::int64_t>(0, width));
+  AppendAttribute(body_, "height", std::max<std::int64_t>(0, height));
+  body_.append("/></clipPath>\n<g clip-path=\"url(#").append(id).append(")\">\n");
+  Clip clip{left + width, top + height};
+  if (!clips_.empty()) {
+    clip.right = std::min(clip.right, clips_.back().right);
+    clip.bottom = std::min(clip.bottom, clips_.back().bottom);
+  }
+  clips_.push_back(clip);
+}
+
+void SvgCanvas::EndClip() {
+  if (clips_.empty()) return;
+  clips_.pop_back();
+  body_.append("</g>\n");
+}
+
 void SvgCanvas::Extend(std::int64_t right, std::int64_t bottom) {
+  if (!clips_.empty()) {
+    right = std::min(right, clips_.back().right);
+    bottom = std::min(bottom, clips_.back().bottom);
+  }
   width_ = std::clamp(right, width_, kLargestSvgSide);
   height_ = std::clamp(bottom, height_, kLargestSvgSide);
 }
 
 std::string SvgCanvas::Picture() const {
   std::string picture = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  picture.append("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"");
+  picture.append(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "version=\"1.1\"");
   AppendAttribute(picture, "width", width_ + 8);
   AppendAttribute(picture, "height", height_ + 8);
   picture.append(" viewBox=\"0 0 ")
