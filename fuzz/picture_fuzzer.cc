@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as two form files, split at the first line "----" (without one, the
 // second is the first with its last byte dropped), and draws the first and the change from
 // it to the second. A failure of the converter's own classes while reading is an answer.
-// Every picture must be UTF-8 of characters XML allows, with its groups closed, and the
+// Every picture must be UTF-8 of characters XML allows, with its groups and clips closed, and the
 // change of a form to itself its own picture. Anything else escaping, a crash or a leak is a
 // fault.
 #include <cstddef>
@@ -46,7 +46,8 @@ void CheckClean(std::string_view svg) {
     Check(code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF);
     i += length - 1;
   }
-  Check(Count(svg, "<g>") == Count(svg, "</g>"));
+  Check(Count(svg, "<g>") + Count(svg, "<g ") == Count(svg, "</g>"));
+  Check(Count(svg, "<clipPath ") == Count(svg, "</clipPath>"));
   Check(svg.ends_with("</svg>\n"));
 }
 

@@ -12,8 +12,11 @@ LINTARK=${1:-}
 SOURCE=${2:-}
 CORPUS=${3:-}
 
-# The fills the picture gives a component and an added one.
+# The fills the picture gives a component of no known kind, a button's or panel's face, and
+# an added button: its face below the translucent green mark.
 COMPONENT_FILL=ffffff
+FACE=f0f0f0
+ADDED_FACE=d3ecd0
 ADDED_FILL=b6e8b0
 # A deleted component's fill at 0.6 over the client area's f0f0f0.
 DELETED_OVER_CLIENT=f2cece
@@ -127,6 +130,17 @@ expect_component() {
   expect_outline "$png" $((x + w)) $((y + h / 2)) "$what right edge"
 }
 
+# A raised control (a button, a panel) at X, Y of W x H pixels: its face inside, a light top
+# edge and a dark bottom and right edge.
+expect_raised() {
+  local png=$1 x=$2 y=$3 w=$4 h=$5 face=$6 what=$7 colour
+  expect_pixel_near "$png" $((x + 4)) $((y + h - 5)) "$face" "$what inside"
+  colour=$(png_pixel "$png" $((x + w / 2)) "$y") || { fail "no pixel in $png"; return; }
+  [ $((16#${colour:2:2})) -ge 232 ] || fail "$what: no light top edge ($colour)"
+  expect_outline "$png" $((x + w / 2)) $((y + h - 1)) "$what bottom edge"
+  expect_outline "$png" $((x + w - 1)) $((y + h / 2)) "$what right edge"
+}
+
 case_every_real_form_is_well_formed_svg() {
   need xmllint || return
   local form count=0
@@ -146,16 +160,21 @@ case_real_forms_render_with_components_in_their_places() {
   "$LINTARK" --picture "$CORPUS/binary/AThomsen__mexp__src_delfiles.dfm" "$WORK/binary.svg" ||
     fail "no picture of the binary form"
   render "$WORK/binary.svg" "$WORK/binary.png"
-  expect_component "$WORK/binary.png" 223 346 75 25 "$COMPONENT_FILL" "OKBtn"
-  expect_component "$WORK/binary.png" 303 346 75 25 "$COMPONENT_FILL" "CancelBtn"
+  # The default button in its dark frame.
+  expect_pixel_near "$WORK/binary.png" 227 366 "$FACE" "OKBtn inside"
+  expect_outline "$WORK/binary.png" 260 346 "OKBtn's frame"
+  expect_raised "$WORK/binary.png" 303 346 75 25 "$FACE" "CancelBtn"
   expect_pixel "$WORK/binary.png" 200 360 f0f0f0 "the client area beside the buttons"
   # A button in a panel aligned to the bottom of a client area of 531 x 221.
   "$LINTARK" --picture "$CORPUS/text/MartinDrab__WlanClient__src_APSelectionForm.dfm" \
     "$WORK/text.svg" || fail "no picture of the text form"
   render "$WORK/text.svg" "$WORK/text.png"
-  expect_component "$WORK/text.png" 8 190 531 61 "$COMPONENT_FILL" "Panel1 at the bottom"
-  expect_component "$WORK/text.png" 8 220 65 25 "$COMPONENT_FILL" "Button1 in Panel1"
-  expect_component "$WORK/text.png" 8 30 531 160 "$COMPONENT_FILL" "ListView1 taking the rest"
+  expect_raised "$WORK/text.png" 8 190 531 61 "$FACE" "Panel1 at the bottom"
+  expect_raised "$WORK/text.png" 8 220 65 25 "$FACE" "Button1 in Panel1"
+  # The list view, of no kind the picture knows, a plain box; the panel covers its bottom edge.
+  expect_pixel "$WORK/text.png" 530 180 "$COMPONENT_FILL" "ListView1 taking the rest inside"
+  expect_outline "$WORK/text.png" 273 30 "ListView1 top edge"
+  expect_outline "$WORK/text.png" 539 110 "ListView1 right edge"
 }
 
 # The binary form of a dialog, and its text form with a button added in the free space
@@ -186,9 +205,10 @@ case_a_changed_real_form_shows_its_changes() {
   status=$?
   expect_status 0
   render "$WORK/change.svg" "$WORK/change.png"
-  expect_component "$WORK/change.png" 28 346 90 25 "$ADDED_FILL" "the added button"
+  expect_pixel_near "$WORK/change.png" 32 366 "$ADDED_FACE" "the added button inside"
+  expect_outline "$WORK/change.png" 73 346 "the added button's mark"
   expect_pixel_near "$WORK/change.png" 574 396 "$DELETED_OVER_CLIENT" "the deleted check box"
-  expect_component "$WORK/change.png" 403 346 75 25 "$COMPONENT_FILL" "the moved button"
+  expect_raised "$WORK/change.png" 403 346 75 25 "$FACE" "the moved button"
   expect_dashed_outline "$WORK/change.png" 330 346 "the moved button's old top edge"
   expect_pixel "$WORK/change.png" 340 360 f0f0f0 "the moved button's old place"
   grep -q '>Left changed 295 -&gt; 395</text>' "$WORK/change.svg" ||

@@ -156,11 +156,73 @@ TEST(FormLayoutTest, ComponentsWithoutASizeAreNonVisualAndHideWhatTheyHold) {
   EXPECT_EQ(non_visual, (std::vector<std::string>{"Timer1", "Menu"}));
   EXPECT_EQ(RectOf(layout, "Item").width, -1) << "a menu's items are not laid out";
   EXPECT_EQ(RectOf(layout, "Timer1"), (LayoutRect{16, 24, 0, 0}));
-  // A page without a size that holds sized controls fills its page control, and so does
-  // another page of its class.
-  EXPECT_EQ(RectOf(layout, "Sheet"), (LayoutRect{8, 8, 300, 200}));
-  EXPECT_EQ(RectOf(layout, "Box"), (LayoutRect{12, 14, 90, 21}));
-  EXPECT_EQ(RectOf(layout, "Empty"), (LayoutRect{8, 8, 300, 200})) << "an empty page too";
+  // A page without a size that holds sized controls fills its page control below the tab
+  // strip, and so does another page of its class.
+  EXPECT_EQ(RectOf(layout, "Sheet"), (LayoutRect{12, 32, 292, 172}));
+  EXPECT_EQ(RectOf(layout, "Box"), (LayoutRect{16, 38, 90, 21}));
+  EXPECT_EQ(RectOf(layout, "Empty"), (LayoutRect{12, 32, 292, 172})) << "an empty page too";
+}
+
+// Which page of a page control each component is hidden on: -1 where it is shown, else the
+// name of the page.
+std::vector<std::string> HiddenPages(const std::vector<PlacedComponent>& layout) {
+  std::vector<std::string> pages;
+  for (const PlacedComponent& component : layout) {
+    pages.push_back(component.hidden_page < 0
+                        ? "-"
+                        : layout[static_cast<std::size_t>(component.hidden_page)].object->name);
+  }
+  return pages;
+}
+
+TEST(FormLayoutTest, APageControlShowsItsActivePageElseItsFirst) {
+  const std::vector<std::string> pages = {
+      "object Pages: TPageControl", "  Width = 300",         "  Height = 200",
+      "  object One: TTabSheet",    "    object A: TButton", "      Width = 75",
+      "    end",                    "  end",               "  object Two: TTabSheet",
+      "    object B: TButton",      "      Width = 75",      "    end",
+      "  end",                      "end"};
+  std::vector<std::string> active = pages;
+  active.insert(active.begin() + 3, "  ActivePage = Two");
+  EXPECT_EQ(HiddenPages(LayOutForm(FormWith(pages))),
+            (std::vector<std::string>{"-", "-", "-", "-", "Two", "Two"}));
+  EXPECT_EQ(HiddenPages(LayOutForm(FormWith(active))),
+            (std::vector<std::string>{"-", "-", "One", "One", "-", "-"}));
+  // Without a tab shown, the pages lie within the border alone.
+  std::vector<std::string> tabless = pages;
+  tabless.insert(tabless.begin() + 4, "    TabVisible = False");
+  tabless.insert(tabless.begin() + 10, "    TabVisible = False");
+  EXPECT_EQ(RectOf(LayOutForm(FormWith(tabless)), "One"), (LayoutRect{4, 4, 292, 192}));
+}
+
+TEST(FormLayoutTest, AnInheritedComponentTakesItsSizeFromItsChildrenElseItsKind) {
+  const FormTree form = FormOfLines(
+      {"inherited F: TChildForm", "  inherited Top: TPanel", "    Width = 400",
+       "    object Go: TButton", "      Left = 10", "      Top = 50", "      Width = 75",
+       "      Height = 25", "    end", "  end", "  inherited Bar: TStatusBar", "    Top = 300",
+       "    Width = 400", "  end", "  inherited Pages: TPageControl",
+       "    inherited Sheet: TTabSheet", "      inherited Edit: TEdit", "        Left = 8",
+       "        Width = 100", "      end", "    end", "  end",
+       "  object Tools: TToolBar", "    Left = 0", "    Top = 400", "    Width = 200",
+       "    Height = 29", "    object Cut: TToolButton", "      Left = 0", "    end", "  end",
+       "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(RectOf(layout, "F"), (LayoutRect{0, 0, 400, 429})) << "what its children reach";
+  EXPECT_EQ(RectOf(layout, "Top"), (LayoutRect{0, 0, 400, 75}));
+  EXPECT_EQ(RectOf(layout, "Go"), (LayoutRect{10, 50, 75, 25}));
+  EXPECT_EQ(RectOf(layout, "Bar"), (LayoutRect{0, 300, 400, 19})) << "a status bar's height";
+  EXPECT_EQ(RectOf(layout, "Edit"), (LayoutRect{12, 24, 100, 21})) << "an edit box's height";
+  EXPECT_EQ(RectOf(layout, "Cut"), (LayoutRect{0, 400, 23, 22})) << "a tool button's size";
+}
+
+TEST(FormLayoutTest, WhatLiesBelowAGridIsNotLaidOut) {
+  const FormTree form = FormWith({"object Grid: TcxGrid", "  Width = 300", "  Height = 200",
+                                  "  object View: TcxGridDBTableView",
+                                  "    object Name: TcxGridDBColumn", "      Width = 80",
+                                  "    end", "  end", "end"});
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(layout.size(), 2u);
+  EXPECT_EQ(RectOf(layout, "Name").width, -1);
 }
 
 TEST(FormLayoutTest, WhatIsShownIsClippedToTheParents) {

@@ -63,7 +63,9 @@ TEST(FormPictureTest, DrawsEachComponentWithItsCaptionAndTitle) {
   EXPECT_NE(svg.find("<title>Ok: TButton</title>\n<rect x=\"18\" y=\"50\" width=\"75\" "
                      "height=\"25\""),
             std::string::npos);
-  EXPECT_NE(svg.find(">OK</text>"), std::string::npos);
+  // The accelerator underlined.
+  EXPECT_NE(svg.find("><tspan text-decoration=\"underline\">O</tspan>K</text>"),
+            std::string::npos);
   const std::size_t secret = svg.find("<title>Secret: TEdit (invisible)</title>");
   ASSERT_NE(secret, std::string::npos);
   EXPECT_NE(svg.find("stroke-dasharray", secret), std::string::npos);
@@ -90,13 +92,22 @@ TEST(FormPictureTest, AnyByteOfACaptionOrNameComesOutAsCleanXml) {
   EXPECT_EQ(svg.find("<<"), std::string::npos);
 }
 
-TEST(FormPictureTest, LongCaptionsAreCutToTheirComponent) {
-  const FormTree form = FormOfLines({"object F: TForm", "  ClientWidth = 200",
-                                     "  ClientHeight = 100", "  object L: TLabel", "    Width = 50",
-                              "    Height = 13", "    Caption = '" + std::string(500, 'x') + "'",
-                              "  end", "end"});
+TEST(FormPictureTest, LongCaptionsAreCutWhereTheirComponentEnds) {
+  const FormTree form = FormOfLines(
+      {"object F: TForm", "  ClientWidth = 200", "  ClientHeight = 100", "  object L: TLabel",
+       "    Width = 50", "    Height = 13", "    AutoSize = False",
+       "    Caption = '" + std::string(500, 'x') + "'", "  end", "  object B: TButton",
+       "    Top = 40", "    Width = 60", "    Height = 25", "    Caption = 'Open the file'",
+       "  end", "end"});
   const std::string svg = FormPicture(form, nullptr);
-  EXPECT_NE(svg.find(">xxxxx\u2026</text>"), std::string::npos) << svg;
+  // Each text is clipped to its component, and as much of it written as could show there.
+  EXPECT_NE(svg.find("<clipPath id=\"c2\"><rect x=\"8\" y=\"30\" width=\"50\" height=\"13\"/>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find(">" + std::string(15, 'x')), std::string::npos);
+  EXPECT_EQ(svg.find(std::string(30, 'x')), std::string::npos);
+  EXPECT_NE(svg.find(">Open the file</text>"), std::string::npos) << "the whole caption";
+  EXPECT_NE(svg.find("width=\"216\""), std::string::npos) << "the picture as wide as the form";
 }
 
 TEST(FormPictureTest, ManyHugeComponentsGiveAPictureOfBoundedSize) {
@@ -113,9 +124,8 @@ TEST(FormPictureTest, ManyHugeComponentsGiveAPictureOfBoundedSize) {
   lines.push_back("end");
   const std::string svg = FormPicture(FormOfLines(lines), nullptr);
   EXPECT_EQ(Count(svg, "<g>"), 2u * kComponents + 1);
-  EXPECT_LT(svg.size(), 400u * 2 * kComponents);
-  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"20008\""),
-            std::string::npos)
+  EXPECT_LT(svg.size(), 1200u * 2 * kComponents);
+  EXPECT_NE(svg.find("version=\"1.1\" width=\"20008\""), std::string::npos)
       << "the picture's side is capped";
 }
 
@@ -179,9 +189,12 @@ TEST(FormPictureTest, AnAddedComponentIsNotHiddenByASiblingDrawnAfterIt) {
       ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), nullptr);
   const std::size_t canvas = svg.find("<title>Canvas: TPaintBox</title>");
   ASSERT_NE(canvas, std::string::npos) << svg;
-  const std::size_t go_on_top = svg.find("<title>Go: TButton</title>", canvas);
-  ASSERT_NE(go_on_top, std::string::npos) << svg;
-  EXPECT_NE(svg.find("fill=\"" + std::string(kAddedFill) + "\"", go_on_top), std::string::npos);
+  // The added button's mark once more after the canvas drawn over it.
+  EXPECT_NE(svg.find("<rect x=\"48\" y=\"60\" width=\"75\" height=\"25\" fill=\"" +
+                         std::string(kAddedFill) + "\"",
+                     canvas),
+            std::string::npos)
+      << svg;
 }
 
 TEST(FormPictureTest, AFormThatIsMissingOnOneSideIsAllAddedOrAllDeleted) {

@@ -1,4 +1,4 @@
-#include "formtree/control_kind.h"
+#include "picture/control_kind.h"
 
 #include <array>
 #include <utility>

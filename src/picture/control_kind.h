@@ -3,8 +3,8 @@
 // edit boxes, "TcxGrid" and "TDBGrid" grids. A class of no kind in the table is a plain box.
 // Each kind has the size the designer gives a new one, for a component whose ancestor form
 // holds the size it does not store itself.
-#ifndef LINTARK_FORMTREE_CONTROL_KIND_H_
-#define LINTARK_FORMTREE_CONTROL_KIND_H_
+#ifndef LINTARK_PICTURE_CONTROL_KIND_H_
+#define LINTARK_PICTURE_CONTROL_KIND_H_
 
 #include <cstdint>
 #include <string_view>
@@ -48,4 +48,4 @@ DefaultSize DefaultSizeOf(ControlKind kind);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CONTROL_KIND_H_
+#endif  // LINTARK_PICTURE_CONTROL_KIND_H_

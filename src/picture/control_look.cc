@@ -1,10 +1,10 @@
-#include "formtree/control_look.h"
+#include "picture/control_look.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "formtree/control_kind.h"
-#include "formtree/stored_image.h"
+#include "picture/control_kind.h"
+#include "picture/stored_image.h"
 
 namespace lintark {
 namespace {
@@ -64,9 +64,16 @@ std::string TextStyle(const ControlFont& font, std::string_view anchor = {}) {
   return style;
 }
 
+// `text` cut to what its narrowest characters could show in `width` pixels: what a clip
+// hides need not be written.
+std::u32string Fit(std::u32string_view text, std::int64_t width, const ControlFont& font) {
+  const std::int64_t most = std::max<std::int64_t>(0, width) * 4 / font.height + 2;
+  return Shortened(text, std::min<std::size_t>(kLongestText, static_cast<std::size_t>(most)));
+}
+
 void Caption(SvgCanvas& canvas, std::int64_t left, std::int64_t baseline, const ShownCaption& caption,
-             const ControlFont& font, std::string_view anchor = {}) {
-  canvas.Text(left, baseline, Shortened(caption.text, kLongestText), TextStyle(font, anchor),
+             const ControlFont& font, std::int64_t width, std::string_view anchor = {}) {
+  canvas.Text(left, baseline, Fit(caption.text, width, font), TextStyle(font, anchor),
               caption.accelerator);
 }
 
@@ -132,7 +139,7 @@ void TextLines(SvgCanvas& canvas, const LayoutRect& r, const std::vector<std::u3
   canvas.BeginClip(r.left + 1, r.top + 1, r.width - 2, r.height - 2);
   for (std::size_t i = 0; i < lines.size() && i < kMostRows; ++i, baseline += LineHeight(font)) {
     if (baseline - font.height > Bottom(r)) break;
-    canvas.Text(r.left + 3, baseline, Shortened(lines[i], kLongestText), TextStyle(font));
+    canvas.Text(r.left + 3, baseline, Fit(lines[i], r.width, font), TextStyle(font));
   }
   canvas.EndClip();
 }
@@ -186,7 +193,7 @@ void Button(SvgCanvas& canvas, const Object& object, const LookSetting& setting)
   canvas.BeginClip(r.left + 1, r.top + 1, r.width - 2, r.height - 2);
   if (glyph) DrawGlyph(canvas, *glyph, start, r.top + (r.height - glyph->height) / 2, glyphs);
   Caption(canvas, start + glyph_width + spacing, CentredBaseline(r.top, r.height, setting.font),
-          caption, setting.font);
+          caption, setting.font, r.width);
   canvas.EndClip();
 }
 
@@ -200,7 +207,7 @@ void Edit(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
   canvas.BeginClip(setting.rect.left + 1, setting.rect.top + 1, setting.rect.width - 2,
                    setting.rect.height - 2);
   canvas.Text(setting.rect.left + 4, CentredBaseline(setting.rect.top, setting.rect.height, setting.font),
-              Shortened(text, kLongestText), TextStyle(setting.font));
+              Fit(text, setting.rect.width, setting.font), TextStyle(setting.font));
   canvas.EndClip();
 }
 
@@ -221,7 +228,7 @@ void ComboBox(SvgCanvas& canvas, const Object& object, const LookSetting& settin
     text = items[static_cast<std::size_t>(index)];
   }
   canvas.BeginClip(r.left + 1, r.top + 1, r.width - 2 - kScrollBarSide, r.height - 2);
-  canvas.Text(r.left + 4, CentredBaseline(r.top, r.height, setting.font), Shortened(text, kLongestText),
+  canvas.Text(r.left + 4, CentredBaseline(r.top, r.height, setting.font), Fit(text, r.width, setting.font),
               TextStyle(setting.font));
   canvas.EndClip();
   const std::int64_t arrow_left = Right(r) - 1 - kScrollBarSide;
@@ -246,13 +253,19 @@ void Label(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
                          : alignment == "taRightJustify" ? Right(r)
                                                          : r.left;
   const bool wrap = IsTrue(object, "WordWrap", false);
-  // An auto-sized label grows with its text, so the text is cut only where AutoSize is off.
-  const bool clip = wrap || !IsTrue(object, "AutoSize", true);
-  if (clip) canvas.BeginClip(r.left, r.top, r.width, r.height);
+  // An auto-sized label grows with its text, so the text is cut only where AutoSize is off;
+  // another font than the designer's may take a little more room.
+  const bool auto_size = !wrap && IsTrue(object, "AutoSize", true);
+  if (auto_size) {
+    canvas.BeginClip(alignment == "taLeftJustify" ? r.left : r.left - r.width / 2, r.top,
+                     r.width * 3 / 2 + 8, r.height + setting.font.height / 2);
+  } else {
+    canvas.BeginClip(r.left, r.top, r.width, r.height);
+  }
   if (wrap) {
     std::int64_t baseline = r.top + setting.font.height;
     for (const std::u32string& line : Wrapped(caption.text, r.width, setting.font)) {
-      canvas.Text(x, baseline, Shortened(line, kLongestText), TextStyle(setting.font, anchor));
+      canvas.Text(x, baseline, Fit(line, r.width, setting.font), TextStyle(setting.font, anchor));
       baseline += LineHeight(setting.font);
       if (baseline - setting.font.height > Bottom(r)) break;
     }
@@ -261,9 +274,9 @@ void Label(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
     const std::int64_t baseline = layout == "tlCenter" ? CentredBaseline(r.top, r.height, setting.font)
                                   : layout == "tlBottom" ? Bottom(r) - setting.font.height / 4
                                                          : r.top + setting.font.height;
-    Caption(canvas, x, baseline, caption, setting.font, anchor == "start" ? "" : anchor);
+    Caption(canvas, x, baseline, caption, setting.font, auto_size ? r.width * 3 / 2 + 8 : r.width, anchor == "start" ? "" : anchor);
   }
-  if (clip) canvas.EndClip();
+  canvas.EndClip();
 }
 
 void CheckMark(SvgCanvas& canvas, std::int64_t left, std::int64_t top) {
@@ -290,7 +303,7 @@ void Choice(SvgCanvas& canvas, const Object& object, const LookSetting& setting,
   canvas.BeginClip(r.left, r.top, r.width, r.height);
   Caption(canvas, box_right ? r.left : r.left + kCheckSide + 4,
           CentredBaseline(r.top, r.height, setting.font), ControlCaption(object, setting.code_page),
-          setting.font);
+          setting.font, r.width);
   canvas.EndClip();
 }
 
@@ -308,7 +321,7 @@ std::int64_t GroupFrame(SvgCanvas& canvas, const Object& object, const LookSetti
     const std::int64_t width = std::min(TextWidth(caption.text, setting.font) + 4, r.width - 10);
     canvas.Rectangle(r.left + 6, r.top, width, setting.font.height + 1, Fill(colour));
     canvas.BeginClip(r.left, r.top, r.width, r.height);
-    Caption(canvas, r.left + 8, r.top + setting.font.height, caption, setting.font);
+    Caption(canvas, r.left + 8, r.top + setting.font.height, caption, setting.font, r.width);
     canvas.EndClip();
   }
   return r.top + setting.font.height + 4;
@@ -334,7 +347,7 @@ void RadioGroup(SvgCanvas& canvas, const Object& object, const LookSetting& sett
     canvas.Circle(left + 6, y, 6, FillAndStroke(kWindowColour, "#333333"));
     if (i == checked) canvas.Circle(left + 6, y, 3, Fill(kMark));
     Caption(canvas, left + kCheckSide + 4, CentredBaseline(top, row_height, setting.font),
-            CaptionWithAccelerator(items[static_cast<std::size_t>(i)]), setting.font);
+            CaptionWithAccelerator(items[static_cast<std::size_t>(i)]), setting.font, column_width);
   }
   canvas.EndClip();
 }
@@ -370,7 +383,7 @@ void Panel(SvgCanvas& canvas, const Object& object, const LookSetting& setting,
                                                          : r.left + r.width / 2;
   canvas.BeginClip(r.left, r.top, r.width, r.height);
   Caption(canvas, x, CentredBaseline(r.top, r.height, setting.font),
-          ControlCaption(object, setting.code_page), setting.font, anchor);
+          ControlCaption(object, setting.code_page), setting.font, r.width, anchor);
   canvas.EndClip();
 }
 
@@ -410,7 +423,7 @@ void StatusBar(SvgCanvas& canvas, const Object& object, const LookSetting& setti
   const Property* panels = FindProperty(object, "Panels");
   if (IsTrue(object, "SimplePanel", false) || panels == nullptr ||
       panels->value.kind != Value::Kind::kCollection) {
-    canvas.Text(r.left + 4, baseline, Shortened(StringProperty(object, "SimpleText", setting.code_page), kLongestText),
+    canvas.Text(r.left + 4, baseline, Fit(StringProperty(object, "SimpleText", setting.code_page), r.width, setting.font),
                 TextStyle(setting.font));
   } else {
     std::int64_t left = r.left;
@@ -422,7 +435,7 @@ void StatusBar(SvgCanvas& canvas, const Object& object, const LookSetting& setti
       const std::int64_t width = last ? Right(r) - left
                                       : std::clamp<std::int64_t>(IntegerProperty(panel, "Width").value_or(50), 0, r.width);
       canvas.Rectangle(left + 1, r.top + 2, width - 2, r.height - 3, Stroke("#d7d7d7"));
-      canvas.Text(left + 4, baseline, Shortened(StringProperty(panel, "Text", setting.code_page), kLongestText),
+      canvas.Text(left + 4, baseline, Fit(StringProperty(panel, "Text", setting.code_page), width, setting.font),
                   TextStyle(setting.font));
       left += width;
     }
@@ -447,7 +460,7 @@ void ToolButton(SvgCanvas& canvas, const Object& object, const LookSetting& sett
   }
   canvas.BeginClip(r.left, r.top, r.width, r.height);
   Caption(canvas, r.left + r.width / 2, CentredBaseline(r.top, r.height, setting.font), caption,
-          setting.font, "middle");
+          setting.font, r.width, "middle");
   canvas.EndClip();
 }
 
@@ -510,7 +523,7 @@ void PageControl(SvgCanvas& canvas, const Object& object, const LookSetting& set
                      body_top - top + (tab.active ? 1 : 0),
                      FillAndStroke(tab.active ? kLight : "#e8e8e8", "#adadad"));
     if (tab.active) canvas.Line(left - 1, body_top, left + width + 2, body_top, "stroke=\"#ffffff\"");
-    Caption(canvas, left + 6, CentredBaseline(top, body_top - top, setting.font), caption, setting.font);
+    Caption(canvas, left + 6, CentredBaseline(top, body_top - top, setting.font), caption, setting.font, width);
     left += width + (tab.active ? 2 : 0);
   }
   canvas.EndClip();
@@ -617,7 +630,7 @@ void Grid(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
     if (x >= Right(r)) break;
     canvas.Line(x + column.width, r.top + 1, x + column.width, Bottom(r), "stroke=\"" + std::string(kGridLine) + "\"");
     canvas.BeginClip(x, r.top + 1, column.width, row_height);
-    canvas.Text(x + 3, CentredBaseline(r.top + 1, row_height, setting.font), Shortened(column.title, kLongestText),
+    canvas.Text(x + 3, CentredBaseline(r.top + 1, row_height, setting.font), Fit(column.title, column.width, setting.font),
                 TextStyle(setting.font));
     canvas.EndClip();
     x += column.width + 1;
@@ -635,7 +648,7 @@ void Plain(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
   if (r.height < 10) return;
   canvas.BeginClip(r.left, r.top, r.width, r.height);
   Caption(canvas, r.left + 3, r.top + std::min<std::int64_t>(r.height, 20) / 2 + 4,
-          ControlCaption(object, setting.code_page), setting.font);
+          ControlCaption(object, setting.code_page), setting.font, r.width);
   canvas.EndClip();
 }
 

@@ -2,9 +2,9 @@
 // button's raised face with its caption and glyph, an edit box's white field, a check box's
 // box and check, a group box's frame with its caption on the edge, a panel's bevels, a status
 // bar's panels, a grid's header, an image's picture, and so on for each kind of
-// formtree/control_kind.h; a class of no kind is a plain box with its caption.
-#ifndef LINTARK_FORMTREE_CONTROL_LOOK_H_
-#define LINTARK_FORMTREE_CONTROL_LOOK_H_
+// picture/control_kind.h; a class of no kind is a plain box with its caption.
+#ifndef LINTARK_PICTURE_CONTROL_LOOK_H_
+#define LINTARK_PICTURE_CONTROL_LOOK_H_
 
 #include <cstdint>
 #include <string>
@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/code_page_table.h"
-#include "formtree/control_style.h"
-#include "formtree/form_layout.h"
+#include "picture/control_style.h"
+#include "picture/form_layout.h"
 #include "formtree/form_tree.h"
-#include "formtree/picture_text.h"
-#include "formtree/svg_canvas.h"
+#include "picture/picture_text.h"
+#include "picture/svg_canvas.h"
 
 namespace lintark {
 
@@ -58,4 +58,4 @@ ShownCaption ControlCaption(const Object& object, const CodePageTable* code_page
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CONTROL_LOOK_H_
+#endif  // LINTARK_PICTURE_CONTROL_LOOK_H_

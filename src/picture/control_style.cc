@@ -1,10 +1,10 @@
-#include "formtree/control_style.h"
+#include "picture/control_style.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "formtree/form_layout.h"
+#include "picture/form_layout.h"
 
 namespace lintark {
 namespace {

@@ -2,8 +2,8 @@
 // name (clRed, or a system colour such as clBtnFace in its usual default value) or as a
 // number $00BBGGRR, a font by Font.Color, Font.Style, Font.Size or Font.Height, each taken
 // from the parent where the component does not store it.
-#ifndef LINTARK_FORMTREE_CONTROL_STYLE_H_
-#define LINTARK_FORMTREE_CONTROL_STYLE_H_
+#ifndef LINTARK_PICTURE_CONTROL_STYLE_H_
+#define LINTARK_PICTURE_CONTROL_STYLE_H_
 
 #include <cstdint>
 #include <optional>
@@ -53,4 +53,4 @@ bool TakesParentColour(const Object& object, bool parent_by_default);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_CONTROL_STYLE_H_
+#endif  // LINTARK_PICTURE_CONTROL_STYLE_H_

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "formtree/control_kind.h"
+#include "picture/control_kind.h"
 
 namespace lintark {
 namespace {
@@ -77,8 +77,12 @@ bool HasSize(const Object& object) {
          KindOfClass(object.class_name) == ControlKind::kToolButton;
 }
 
+// An inherited or inline child without a size of its own is visual when it holds one that is:
+// its ancestor gives it the size.
 bool HoldsVisualChild(const Object& object) {
-  return std::any_of(object.children.begin(), object.children.end(), HasSize);
+  return std::any_of(object.children.begin(), object.children.end(), [](const Object& child) {
+    return HasSize(child) || (IsInheritedOrInline(child) && HoldsVisualChild(child));
+  });
 }
 
 // The name of the page a page control shows: its ActivePage, else its first page.

@@ -6,7 +6,7 @@
 // bar whose class aligns it, which the form then does not store. A component with a size (Width or Height, or an Align)
 // is visual; one without is non-visual, unless it holds visual children, as a page of a page
 // control does, or is of the class of a sibling that does (an empty page): a page fills its
-// parent; a page control (see formtree/control_kind.h) holds its pages below its tab strip and
+// parent; a page control (see picture/control_kind.h) holds its pages below its tab strip and
 // shows its ActivePage (else its first page), the others hidden. An inherited or inline
 // component takes the size its ancestor does not let it store from what its children reach,
 // else from the size of its kind. What lies below a grid is its header, not laid out. The

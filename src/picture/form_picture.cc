@@ -1,4 +1,4 @@
-#include "formtree/form_picture.h"
+#include "picture/form_picture.h"
 
 #include <algorithm>
 #include <map>
@@ -6,12 +6,12 @@
 #include <set>
 
 #include "changes/change_text.h"
-#include "formtree/control_kind.h"
-#include "formtree/control_look.h"
-#include "formtree/form_layout.h"
-#include "formtree/picture_text.h"
-#include "formtree/stored_image.h"
-#include "formtree/svg_canvas.h"
+#include "picture/control_kind.h"
+#include "picture/control_look.h"
+#include "picture/form_layout.h"
+#include "picture/picture_text.h"
+#include "picture/stored_image.h"
+#include "picture/svg_canvas.h"
 
 namespace lintark {
 namespace {
@@ -581,12 +581,15 @@ std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
   for (std::size_t i = 1; i < base.size(); ++i) {
     if (base[i].hidden_page >= 0) continue;
     // A form that no longer exists is drawn as it was, marked deleted all over.
-    const Mark mark = mark_of(i) == Mark::kDeleted ? Mark::kNone : mark_of(i);
-    anchors[base[i].object] = drawer.Draw(i, mark, ShownTabs(base, i, code_page));
-    if (mark_of(i) == Mark::kDeleted) drawer.DrawMarkAgain(i, Mark::kDeleted);
+    // The marks of what a change added go over all that is drawn after it, below.
+    const bool over_look = mark_of(i) == Mark::kDeleted && base[i].visual;
+    const bool marked_later = both && base[i].visual;
+    anchors[base[i].object] = drawer.Draw(i, over_look || marked_later ? Mark::kNone : mark_of(i),
+                                          ShownTabs(base, i, code_page));
+    if (over_look) drawer.DrawMarkAgain(i, Mark::kDeleted);
   }
-  // The added components' marks once more over everything drawn after them: a later sibling
-  // that covers their place must not hide what the change added.
+  // The added components' marks over everything drawn after them: a later sibling that covers
+  // their place must not hide what the change added.
   if (both) {
     for (std::size_t i = 1; i < base.size(); ++i) {
       if (base_marks[i] && base[i].visual && base[i].hidden_page < 0) drawer.DrawMarkAgain(i);

@@ -1,10 +1,10 @@
-#include "formtree/stored_image.h"
+#include "picture/stored_image.h"
 
 #include <cstdlib>
 
 #include "base/byte_order.h"
 #include "formconv/binary_format.h"
-#include "formtree/form_layout.h"
+#include "picture/form_layout.h"
 
 namespace lintark {
 namespace {

@@ -3,8 +3,8 @@
 // Glyph.Data or a Bitmap.Data (a bitmap after its size), an Icon.Data. The image is found by
 // its signature and measured from its header, so that it can be drawn as it is; what is no
 // bitmap, PNG, JPEG, GIF or icon (a metafile, an image list's own data) is not an image here.
-#ifndef LINTARK_FORMTREE_STORED_IMAGE_H_
-#define LINTARK_FORMTREE_STORED_IMAGE_H_
+#ifndef LINTARK_PICTURE_STORED_IMAGE_H_
+#define LINTARK_PICTURE_STORED_IMAGE_H_
 
 #include <cstdint>
 #include <optional>
@@ -35,4 +35,4 @@ bool IsImageProperty(std::string_view name);
 
 }  // namespace lintark
 
-#endif  // LINTARK_FORMTREE_STORED_IMAGE_H_
+#endif  // LINTARK_PICTURE_STORED_IMAGE_H_
