@@ -177,6 +177,185 @@ case_real_forms_render_with_components_in_their_places() {
   expect_outline "$WORK/text.png" 539 110 "ListView1 right edge"
 }
 
+# True when the PNG holds a pixel in the box X, Y, W, H whose red, green and blue are each
+# within the bounds given, as "r0-r1,g0-g1,b0-b1" in decimal.
+png_has_pixel() {
+  png_decode "$1" || return 1
+  python3 - "$1" "$2" "$3" "$4" "$5" "$6" << 'PYTHON'
+import sys
+path, x, y, w, h = sys.argv[1], *map(int, sys.argv[2:6])
+bounds = [tuple(map(int, part.split('-'))) for part in sys.argv[6].split(',')]
+data, width = open(path + '.rgb', 'rb').read(), int(open(path + '.width').read())
+for row in range(y, y + h):
+    for column in range(x, x + w):
+        pixel = data[(row * width + column) * 3:(row * width + column) * 3 + 3]
+        if len(pixel) == 3 and all(low <= value <= high for value, (low, high) in zip(pixel, bounds)):
+            sys.exit(0)
+sys.exit(1)
+PYTHON
+}
+
+DARK=0-90,0-90,0-90
+RED=200-255,0-60,0-60
+
+# A dialog of the standard controls, as a text form.
+write_controls_form() {
+  cat > "$WORK/controls.dfm" << 'FORM'
+object Controls: TForm
+  Caption = 'Controls'
+  ClientWidth = 400
+  ClientHeight = 300
+  Menu = MainMenu1
+  object Name: TEdit
+    Left = 10
+    Top = 10
+    Width = 120
+    Height = 21
+  end
+  object Agree: TCheckBox
+    Left = 10
+    Top = 40
+    Width = 120
+    Height = 17
+    Caption = 'I agree'
+    Checked = True
+    State = cbChecked
+  end
+  object Note: TPanel
+    Left = 150
+    Top = 10
+    Width = 200
+    Height = 60
+    Color = clYellow
+    ParentBackground = False
+  end
+  object Warning: TLabel
+    Left = 10
+    Top = 80
+    Width = 150
+    Height = 20
+    Caption = 'WWWWWWWWWW'
+    Font.Color = clRed
+    Font.Height = -16
+    ParentFont = False
+  end
+  object Pages: TPageControl
+    Left = 10
+    Top = 110
+    Width = 380
+    Height = 180
+    ActivePage = Second
+    object First: TTabSheet
+      Caption = 'First'
+      object Hidden: TPanel
+        Left = 10
+        Top = 10
+        Width = 100
+        Height = 100
+        Color = clRed
+      end
+    end
+    object Second: TTabSheet
+      Caption = 'Second'
+      object Shown: TPanel
+        Left = 10
+        Top = 10
+        Width = 100
+        Height = 100
+        Color = clLime
+      end
+    end
+  end
+  object MainMenu1: TMainMenu
+    object File1: TMenuItem
+      Caption = '&File'
+    end
+    object Help1: TMenuItem
+      Caption = '&Help'
+    end
+  end
+end
+FORM
+}
+
+case_the_standard_controls_look_as_they_are() {
+  need rsvg-convert && need python3 || return
+  write_controls_form
+  "$LINTARK" --picture "$WORK/controls.dfm" "$WORK/controls.svg" || fail "no picture"
+  render "$WORK/controls.svg" "$WORK/controls.png"
+  local png=$WORK/controls.png
+  # The main menu's bar between the caption bar (8 to 30) and the client area, now from 50.
+  png_has_pixel "$png" 12 32 40 16 "$DARK" || fail "no menu caption above the client area"
+  expect_pixel "$png" 200 45 ffffff "the menu bar"
+  expect_pixel "$png" 100 53 f0f0f0 "the client area below the menu bar"
+  # The edit box's white field; the checked box's dark check; the yellow panel.
+  expect_pixel "$png" 120 75 ffffff "the edit box's field"
+  png_has_pixel "$png" 20 94 10 10 "$DARK" || fail "no check in the checked box"
+  expect_pixel "$png" 28 102 ffffff "the check box's white box"
+  expect_pixel "$png" 250 90 ffff00 "the panel of clYellow"
+  # The label's red text, and no frame around it.
+  png_has_pixel "$png" 18 130 150 20 "$RED" || fail "no red text of the label"
+  expect_pixel "$png" 90 130 f0f0f0 "the client area at the label's top edge"
+  expect_pixel "$png" 18 149 f0f0f0 "the client area at the label's left edge"
+  # The page control shows its active page, the second, with both tabs in its strip.
+  expect_pixel "$png" 60 250 00ff00 "the active page's panel"
+  png_has_pixel "$png" 18 162 40 16 "$DARK" || fail "no caption on the first tab"
+  png_has_pixel "$png" 60 162 60 16 "$DARK" || fail "no caption on the second tab"
+}
+
+case_a_change_on_a_hidden_page_is_drawn_in_a_view_of_its_own() {
+  need rsvg-convert && need python3 || return
+  write_controls_form
+  sed 's/        Color = clRed/        Color = clBlue/' "$WORK/controls.dfm" > "$WORK/changed.dfm"
+  "$LINTARK" --picture "$WORK/controls.dfm" "$WORK/changed.dfm" "$WORK/change.svg" ||
+    fail "no picture"
+  render "$WORK/change.svg" "$WORK/change.png"
+  # The form as it is, the second page shown; beside it, at 432, 66, the first page's view
+  # with its now blue panel, and the note.
+  expect_pixel "$WORK/change.png" 60 250 00ff00 "the active page's panel"
+  expect_pixel "$WORK/change.png" 500 150 0000ff "the hidden page's panel in its view"
+  grep -q '>Color changed clRed -&gt; clBlue</text>' "$WORK/change.svg" || fail "no note"
+}
+
+case_real_inherited_forms_and_grids_and_images_are_drawn() {
+  need rsvg-convert && need python3 || return
+  # An inherited form whose page control, page and grid store no place: the grid's header
+  # with its columns' titles at the page's top, below the page control's tabs.
+  "$LINTARK" --picture "$CORPUS/text/EdilanCF__ERP_Edilan__cadastro_uCadCliente.dfm" \
+    "$WORK/inherited.svg" || fail "no picture of the inherited form"
+  render "$WORK/inherited.svg" "$WORK/inherited.png"
+  png_has_pixel "$WORK/inherited.png" 14 34 80 18 "$DARK" || fail "no tab caption"
+  expect_pixel "$WORK/inherited.png" 200 57 "$FACE" "the grid's header"
+  png_has_pixel "$WORK/inherited.png" 72 56 30 16 "$DARK" || fail "no column title"
+  expect_pixel "$WORK/inherited.png" 200 100 ffffff "the grid's cells"
+  grep -q '>endereco</text>' "$WORK/inherited.svg" || fail "no column title in the picture"
+  grep -q '<title>grdListagem' "$WORK/inherited.svg" || fail "the grid is not drawn"
+  # A real form's bitmap drawn in its image at 16, 38 (of 523 x 249): its pixels as the
+  # renderer shows the bitmap alone.
+  local about=$CORPUS/binary/Hierosoft__autorealm-classic__About.dfm
+  "$LINTARK" --picture "$about" "$WORK/about.svg" || fail "no picture of the dialog"
+  render "$WORK/about.svg" "$WORK/about.png"
+  python3 - "$WORK/about.svg" "$WORK/bitmap.svg" << 'PYTHON' || fail "no bitmap in the image"
+import re, sys
+svg = open(sys.argv[1]).read()
+image = re.search(r'<image x="16" y="38" width="(\d+)" height="(\d+)" [^>]*xlink:href="(data:image/bmp;base64,[^"]+)"', svg)
+assert image, 'no bitmap at the image'
+width, height, uri = image.groups()
+open(sys.argv[2], 'w').write(
+    f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+    f'width="{width}" height="{height}"><image width="{width}" height="{height}" '
+    f'preserveAspectRatio="none" xlink:href="{uri}"/></svg>')
+PYTHON
+  render "$WORK/bitmap.svg" "$WORK/bitmap.png"
+  local x y
+  for x in 40 150 260 400; do
+    for y in 30 120 200; do
+      expect_pixel "$WORK/about.png" $((16 + x)) $((38 + y)) "$(png_pixel "$WORK/bitmap.png" "$x" "$y")" \
+        "the bitmap's pixel $x, $y"
+    done
+  done
+}
+
 # The binary form of a dialog, and its text form with a button added in the free space
 # before its OK button, its check box deleted and its Cancel button moved right by 100.
 write_changed_dialog() {
