@@ -307,3 +307,83 @@ std::size_t FloatText(const Extended& value, char* out) {
 }
 
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the run of digits from `p` on.
+const char* SkipDigits(const char* p, const char* end) {
+  while (p != end && IsDigit(*p)) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool FloatTextIsOwn(std::string_view text, OwnTextKind kind) {
+  // Far enough inside the normal range that neither the value nor FloatText's scaling of it
+  // comes near its ends.
+  const int widest_exponent = kind == OwnTextKind::kExtended ? 4900 : 300;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p != end && *p == '-') ++p;
+  const char* const whole = p;
+  p = SkipDigits(p, end);
+  const auto whole_digits = static_cast<int>(p - whole);
+  if (whole_digits == 0) return false;
+  int fraction_digits = 0;
+  int leading_fraction_zeros = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    p = SkipDigits(p, end);
+    fraction_digits = static_cast<int>(p - fraction);
+    // A bare separator, or a fraction ending in zero, is not laid out by FloatText.
+    if (fraction_digits == 0 || p[-1] == '0') return false;
+    while (leading_fraction_zeros < fraction_digits && fraction[leading_fraction_zeros] == '0') {
+      ++leading_fraction_zeros;
+    }
+  }
+  int exponent;  // X of 0.d1...dn x 10^X
+  int digit_count;
+  if (p == end) {
+    if (fraction_digits == 0) return false;  // an integer's text
+    if (*whole == '0') {
+      // "0." then at most three zeros and the digits.
+      if (whole_digits != 1 || leading_fraction_zeros > -kLowestFixedExponent) return false;
+      exponent = -leading_fraction_zeros;
+      digit_count = fraction_digits - leading_fraction_zeros;
+    } else {
+      if (whole_digits > kHighestFixedExponent) return false;
+      exponent = whole_digits;
+      digit_count = whole_digits + fraction_digits;
+    }
+  } else {
+    // d1, the separator and d2 to dn when there are more, "E", "-" for a negative exponent,
+    // its digits without a leading zero.
+    if (*p != 'E' || whole_digits != 1 || *whole == '0') return false;
+    ++p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    p = SkipDigits(p, end);
+    if (p != end || p == digits || *digits == '0' || p - digits > 4) return false;
+    int magnitude = 0;
+    for (const char* d = digits; d != p; ++d) magnitude = magnitude * 10 + (*d - '0');
+    exponent = (negative ? -magnitude : magnitude) + 1;
+    if (exponent >= kLowestFixedExponent && exponent <= kHighestFixedExponent) return false;
+    digit_count = 1 + fraction_digits;
+  }
+  return digit_count <= kFloatTextPrecision && exponent >= -widest_exponent &&
+         exponent <= widest_exponent;
+}
+
+bool Int64TextIsOwn(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  else if (text == "0") return true;
+  constexpr std::size_t kDigitsThatAlwaysFit = 18;
+  if (text.empty() || text.size() > kDigitsThatAlwaysFit || text.front() == '0') return false;
+  return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+}  // namespace lintark

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "number/extended.h"
 
@@ -44,6 +45,23 @@ std::size_t CurrencyText(std::int64_t count, char* out);
 std::string FloatText(const Extended& value);
 /// The same into `out` (at least kFloatTextCapacity bytes); returns the length.
 std::size_t FloatText(const Extended& value, char* out);
+
+/// The float kinds whose text FloatTextIsOwn can vouch for: the 80-bit value, and the double
+/// that a date is stored as.
+enum class OwnTextKind { kExtended, kDouble };
+
+/// True when `text` (with "." as its separator) is a decimal of at most 15 significant digits
+/// laid out exactly as FloatText lays out its digits, well inside the normal range of `kind`:
+/// then FloatText of the nearest value of that kind gives `text` back, and the text can be
+/// written as it stands. The nearest value is within half a unit of its 64th (53rd) bit, and
+/// FloatText's scaling adds at most a few units of the 64th, so its 18-digit integer lies
+/// within a few hundred of the decimal's digits followed by three zeros, and rounding at the
+/// 16th digit gives the digits back. False says nothing: the text may still be FloatText's.
+bool FloatTextIsOwn(std::string_view text, OwnTextKind kind);
+
+/// True when `text` is the Int64Text of a value of at most 18 digits: "0", or an optional "-"
+/// and digits without a leading zero.
+bool Int64TextIsOwn(std::string_view text);
 
 /// The decimal form of a value: 0.d1d2...dn x 10^exponent.
 struct DecimalForm {
