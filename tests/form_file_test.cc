@@ -122,7 +122,8 @@ TEST(FormFileTest, ATextFormIsWrittenAgainByTheTextWriter) {
   TMemoryStream broken("object Box1: TBox\n  Width 20\nend\n");
   TMemoryStream nothing;
   EXPECT_THROW(ConvertFormFile(broken, nothing), EParserError);
-  EXPECT_EQ(nothing.Data(), "");
+  // The text up to the property whose "=" is missing.
+  EXPECT_EQ(nothing.Data(), "object Box1: TBox\r\n");
 }
 
 TEST(FormFileTest, ABinaryFormFileHasTheHeaderOfTheRealFiles) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/exceptions.h"
@@ -12,6 +13,7 @@
 #include "formconv/binary_reader.h"
 #include "formconv/text_writer.h"
 #include "sample_forms.h"
+#include "test_code_page.h"
 #include "test_streams.h"
 
 namespace lintark {
@@ -326,6 +328,48 @@ TEST(TextReaderTest, EveryValueTheWriterWritesReadsBackToTheSameText) {
                                    .End().Str();
     const std::string text = TextOf(binary);
     EXPECT_EQ(TextOf(BinaryOf(text)), text) << text;
+  }
+}
+
+// A text form written again directly gives the text of its binary form stream, whatever the
+// spelling of its values, at any depth, with and without a code page for UTF-8.
+TEST(TextReaderTest, ATextFormWrittenAgainDirectlyIsTheTextOfItsBinaryForm) {
+  const std::unique_ptr<CodePageTable> table = TestCodePageTable();
+  const std::string values[] = {
+      "0", "-0", "007", "$FF", "-$10", "9223372036854775807", "-999999999999999999",
+      "1.5", "1.50", "-2E3", "2e3", "1E15", "1E14", "0.0001", "0.00001", "1.5E-5", "1.18973149535723E4932",
+      "123456789012345.6", "0.1s", "0.5s", "45000.5d", "45000.5D", "1E300d", "1.2345c", "0c", "12.5C",
+      "''", "'It''s'", "'a'#13#10'b'#$41", "'ab' +\r\n 'cd'", "'\xE4\xF6\x82\xA0\x81'",
+      "'" + std::string(63, 'x') + "'#13'\x82\xA0" + std::string(70, 'y') + "'",
+      "'" + std::string(300, 'x') + "'", "'Gr'#252'n'", "#1044#1072", "#55357#56832", "#55357",
+      "clBtnFace", "\r\n  clRed", "True", "false", "NIL", "Null", "[]", "[akLeft, akTop]",
+      "()", "(\r\n 1\r\n 'a'\r\n Null\r\n (2)\r\n #1044 #20013)",
+      "<>", "<\r\n item\r\n A = 1\r\n end\r\n item [-3]\r\n B = <item end> end>",
+      "{}", "{0a0B\r\n FF}", "{" + std::string(200, 'A') + "}",
+  };
+  // Twenty objects deep, beyond the indentation the writer copies in one piece.
+  std::string deep_heading = "object TBox\r\n";
+  std::string deep_ends = "end\r\n";
+  for (int level = 0; level < 20; ++level) {
+    deep_heading += "inherited Inner: TBox [" + std::to_string(level) + "]\r\n";
+    deep_ends += "end\n";
+  }
+  for (const std::string& value : values) {
+    const std::string forms[] = {
+        "object Box: TBox\r\n  Value = " + value + "\r\n  Other = (\r\n" + value + ")\r\nend\r\n",
+        deep_heading + "  Value = " + value + "\r\n" + deep_ends};
+    for (const std::string& form : forms) {
+      const CodePageTable* const tables[] = {nullptr, table.get()};
+      for (const CodePageTable* utf8 : tables) {
+        TMemoryStream binary_input(BinaryOf(form));
+        TMemoryStream via_binary;
+        ConvertBinaryForm(binary_input, via_binary, utf8);
+        TMemoryStream input(form);
+        TMemoryStream direct;
+        ConvertTextFormToTextForm(input, direct, utf8);
+        EXPECT_EQ(direct.Data(), via_binary.Data()) << form;
+      }
+    }
   }
 }
 

@@ -71,12 +71,6 @@ class HeadingDetector {
   std::string word_;
 };
 
-// The text form, read into a binary form stream piece by piece as the text writer asks for it.
-void ConvertTextFormToText(TStream& input, TStream& output, const CodePageTable* utf8) {
-  TextFormBinaryStream binary(input);
-  ConvertBinaryForm(binary, output, utf8);
-}
-
 // A binary form stream kept in pieces of one size, so that it takes no more memory than its
 // own bytes and one piece, however it grows.
 class PiecewiseBytes {
@@ -217,7 +211,7 @@ void SkipResourceHeader(TStream& input) {
 
 void ConvertFormFile(TStream& input, TStream& output, const CodePageTable* utf8) {
   if (IsTextForm(input)) {
-    ConvertTextFormToText(input, output, utf8);
+    ConvertTextFormToTextForm(input, output, utf8);
     return;
   }
   SkipResourceHeader(input);

@@ -12,7 +12,10 @@
 #include "base/ascii.h"
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
+#include "base/decimal_separator.h"
 #include "formconv/binary_writer.h"
+#include "formconv/text_writer.h"
+#include "number/number_text.h"
 #include "number/decimal_number.h"
 #include "formconv/text_scanner.h"
 
@@ -37,9 +40,63 @@ inline constexpr LargestFloat<std::uint32_t> kLargestSingle{"3.40282346638529E38
 inline constexpr LargestFloat<std::uint64_t> kLargestDouble{
     "1.79769313486232E308", 0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF};
 
+// The pieces of the form as a binary form stream, the encoding that TReader decodes.
+class BinaryOutput {
+ public:
+  static constexpr bool kTakesOwnNumberText = false;
+
+  explicit BinaryOutput(BinaryFormWriter& writer) : writer_(writer) {}
+
+  void ObjectStart(std::uint8_t flags, std::optional<std::int32_t> child_position,
+                   std::string_view class_name, std::string_view object_name) {
+    writer_.WriteObjectStart(flags, child_position, class_name, object_name);
+  }
+  void PropertiesEnd() { writer_.WriteTag(tagEndOfList); }
+  void ObjectEnd() { writer_.WriteTag(tagEndOfList); }
+  void PropertyStart(std::string_view name) { writer_.WriteShortText(name); }
+  void PropertyEnd() {}
+  void EmptyValue() { writer_.WriteIdent({}); }
+  // A 0 byte as a property's value.
+  void Null() { writer_.WriteTag(tagEndOfList); }
+  void Word(ValueTag tag) { writer_.WriteTag(tag); }
+  void Ident(std::string_view name) { writer_.WriteIdent(name); }
+  void Integer(std::int64_t value) { writer_.WriteInteger(value); }
+  void OwnNumberText(std::string_view) {}
+  void Extended(const lintark::Extended& value) { writer_.WriteExtended(value); }
+  void Single(std::uint32_t ieee_bits) { writer_.WriteSingle(ieee_bits); }
+  void Date(std::uint64_t ieee_bits) { writer_.WriteDate(ieee_bits); }
+  void Currency(std::int64_t units) { writer_.WriteCurrency(units); }
+  void String(std::u16string_view units, bool wide, bool list_item) {
+    if (list_item) {
+      writer_.WriteListString(units, wide);
+    } else {
+      writer_.WriteString(units, wide);
+    }
+  }
+  void Binary(std::string_view bytes) { writer_.WriteBinary(bytes); }
+  void SetStart() { writer_.WriteSetStart(); }
+  void SetMember(std::string_view name) { writer_.WriteShortText(name); }
+  void SetEnd() { writer_.WriteSetEnd(); }
+  void ListStart() { writer_.WriteTag(tagList); }
+  void ListItem() {}
+  void ListEnd() { writer_.WriteTag(tagEndOfList); }
+  void CollectionStart() { writer_.WriteTag(tagCollection); }
+  void ItemStart() {}
+  void ItemIndex(std::int64_t index) { writer_.WriteInteger(index); }
+  void ItemProperties() { writer_.WriteTag(tagList); }
+  void ItemEnd() { writer_.WriteTag(tagEndOfList); }
+  void CollectionEnd() { writer_.WriteTag(tagEndOfList); }
+
+ private:
+  BinaryFormWriter& writer_;
+};
+
+// Reads a text form and hands its pieces to an Output: BinaryOutput, or TextFormOutput, which
+// writes the text again directly.
+template <class Output>
 class TextReader {
  public:
-  TextReader(TextScanner& scanner, BinaryFormWriter& output, TextFormObserver* observer)
+  TextReader(TextScanner& scanner, Output& output, TextFormObserver* observer)
       : scanner_(scanner), output_(output), observer_(observer) {}
 
   /// Reads the root object's heading.
@@ -76,10 +133,8 @@ class TextReader {
   }
 
   void ParseHeading();
-  /// The current token as a name (an identifier of at most 255 bytes), then the next token;
-  /// WriteName writes it as a short text instead.
+  /// The current token as a name (an identifier of at most 255 bytes), then the next token.
   std::string TakeName();
-  void WriteName();
   const std::string& CheckedName() const;
   void ParseProperty();
   bool AtEmptyIdentifier();
@@ -101,15 +156,17 @@ class TextReader {
   }
 
   TextScanner& scanner_;
-  BinaryFormWriter& output_;
+  Output& output_;
   TextFormObserver* observer_;
   int depth_ = 0;
   std::vector<ObjectPhase> objects_;  // the open objects, innermost last
   std::u16string units_;
   std::string bytes_;
+  std::string name_;  // of the property being read
 };
 
-void TextReader::OpenObject() {
+template <class Output>
+void TextReader<Output>::OpenObject() {
   EnterNesting();
   BeginPiece(TextFormPiece::kObject);
   ParseHeading();
@@ -117,13 +174,14 @@ void TextReader::OpenObject() {
   objects_.push_back(ObjectPhase::kProperties);
 }
 
-bool TextReader::Step() {
+template <class Output>
+bool TextReader<Output>::Step() {
   ObjectPhase& phase = objects_.back();
   if (phase == ObjectPhase::kProperties) {
     if (AtProperty()) {
       ParseProperty();
     } else {
-      output_.WriteTag(tagEndOfList);
+      output_.PropertiesEnd();
       phase = ObjectPhase::kChildren;
     }
     return true;
@@ -133,7 +191,7 @@ bool TextReader::Step() {
     return true;
   }
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedChildOrEnd);
-  output_.WriteTag(tagEndOfList);
+  output_.ObjectEnd();
   EndPieceHere(TextFormPiece::kObject);
   LeaveNesting();
   objects_.pop_back();
@@ -145,7 +203,8 @@ bool TextReader::Step() {
   return true;
 }
 
-void TextReader::ParseHeading() {
+template <class Output>
+void TextReader<Output>::ParseHeading() {
   std::uint8_t flags = 0;
   if (scanner_.IsWord("inherited")) {
     flags = InheritedFlag;
@@ -169,47 +228,52 @@ void TextReader::ParseHeading() {
     child_position = static_cast<std::int32_t>(TakeInteger(INT32_MIN, INT32_MAX));
     Expect(']', kExpectedClosingBracket);
   }
-  output_.WriteObjectStart(flags, child_position, class_name, object_name);
+  output_.ObjectStart(flags, child_position, class_name, object_name);
 }
 
-std::string TextReader::TakeName() {
+template <class Output>
+std::string TextReader<Output>::TakeName() {
   std::string name = CheckedName();
   scanner_.Next();
   return name;
 }
 
-void TextReader::WriteName() {
-  output_.WriteShortText(CheckedName());
-  scanner_.Next();
-}
-
-const std::string& TextReader::CheckedName() const {
+template <class Output>
+const std::string& TextReader<Output>::CheckedName() const {
   if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
   if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
   return scanner_.Text();
 }
 
-void TextReader::ParseProperty() {
+template <class Output>
+void TextReader<Output>::ParseProperty() {
   BeginPiece(TextFormPiece::kProperty);
-  WriteName();
+  // The name is handed over once its "=" has been read, so that a text written from the pieces
+  // never shows a "=" the form lacks.
+  name_ = CheckedName();
+  scanner_.Next();
   const std::int32_t line = scanner_.Line();
   Expect('=', kExpectedEquals);
+  output_.PropertyStart(name_);
   if (scanner_.Line() > line && AtEmptyIdentifier()) {
-    output_.WriteIdent({});
+    output_.EmptyValue();
   } else {
     ParseValue(ValuePlace::kProperty);
   }
+  output_.PropertyEnd();
   EndPieceBefore(TextFormPiece::kProperty);
 }
 
 // The writer gives an empty identifier as "Name = " and the line end, so a value-less line is
 // one whose next line begins the next property, a child object or an "end".
-bool TextReader::AtEmptyIdentifier() {
+template <class Output>
+bool TextReader<Output>::AtEmptyIdentifier() {
   if (scanner_.Kind() != TokenKind::kIdentifier) return false;
   return scanner_.IsWord("end") || AtHeading() || scanner_.IsFollowedBy('=');
 }
 
-void TextReader::ParseValue(ValuePlace place) {
+template <class Output>
+void TextReader<Output>::ParseValue(ValuePlace place) {
   switch (scanner_.Kind()) {
     case TokenKind::kIdentifier:
       ParseIdentifierValue(place);
@@ -233,7 +297,7 @@ void TextReader::ParseValue(ValuePlace place) {
           return;
         case '{':
           scanner_.ReadBinaryData(bytes_);
-          output_.WriteBinary(bytes_);
+          output_.Binary(bytes_);
           return;
         default:
           break;
@@ -245,20 +309,21 @@ void TextReader::ParseValue(ValuePlace place) {
   scanner_.Fail(kExpectedValue);
 }
 
-void TextReader::ParseIdentifierValue(ValuePlace place) {
+template <class Output>
+void TextReader<Output>::ParseIdentifierValue(ValuePlace place) {
   // The reserved word most likely met where a value is missing.
   if (scanner_.IsWord("end")) scanner_.Fail(kExpectedValue);
   if (scanner_.IsWord("false")) {
-    output_.WriteTag(tagFalse);
+    output_.Word(tagFalse);
   } else if (scanner_.IsWord("true")) {
-    output_.WriteTag(tagTrue);
+    output_.Word(tagTrue);
   } else if (scanner_.IsWord("nil")) {
-    output_.WriteTag(tagNil);
+    output_.Word(tagNil);
   } else if (scanner_.IsWord("null") && place == ValuePlace::kProperty) {
-    output_.WriteTag(tagEndOfList);
+    output_.Null();
   } else {
     if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
-    output_.WriteIdent(scanner_.Text());
+    output_.Ident(scanner_.Text());
   }
   scanner_.Next();
 }
@@ -266,7 +331,8 @@ void TextReader::ParseIdentifierValue(ValuePlace place) {
 // The value of a number token: an integer, a $-hex integer, or a decimal number whose decimal
 // point or exponent makes it an 80-bit float, or whose kind letter makes it a single (s), a
 // currency (c) or a date (d).
-void TextReader::ParseNumber() {
+template <class Output>
+void TextReader<Output>::ParseNumber() {
   std::string_view text = scanner_.Text();
   const char kind = AsciiLower(text.back());
   // Plain loops: the set searches of std::string_view call memchr once a character.
@@ -278,22 +344,32 @@ void TextReader::ParseNumber() {
   }
   const bool has_kind = !hex && (kind == 's' || kind == 'c' || kind == 'd');
   if (has_kind) text.remove_suffix(1);
+  if constexpr (Output::kTakesOwnNumberText) {
+    // A text the writer would give back as it stands is copied.
+    if (!hex && (has_kind ? scanner_.Text().back() == 'd' && FloatTextIsOwn(text, OwnTextKind::kDouble)
+                          : decimal ? FloatTextIsOwn(text, OwnTextKind::kExtended)
+                                    : Int64TextIsOwn(text))) {
+      output_.OwnNumberText(scanner_.Text());
+      scanner_.Next();
+      return;
+    }
+  }
   if (!has_kind && (hex || !decimal)) {
-    output_.WriteInteger(TakeInteger(INT64_MIN, INT64_MAX));
+    output_.Integer(TakeInteger(INT64_MIN, INT64_MAX));
     return;
   }
   const std::optional<DecimalNumber> number = ParseDecimalNumber(text);
   if (!number) scanner_.Fail(kExpectedNumber);
   if (!has_kind) {
-    output_.WriteExtended(FloatInRange(ExtendedFromDecimal(*number), *number, kLargestExtended));
+    output_.Extended(FloatInRange(ExtendedFromDecimal(*number), *number, kLargestExtended));
   } else if (kind == 's') {
-    output_.WriteSingle(FloatInRange(SingleFromDecimal(*number), *number, kLargestSingle));
+    output_.Single(FloatInRange(SingleFromDecimal(*number), *number, kLargestSingle));
   } else if (kind == 'c') {
     const std::optional<std::int64_t> units = CurrencyFromDecimal(*number);
     if (!units) scanner_.Fail(kExpectedNumberInRange);
-    output_.WriteCurrency(*units);
+    output_.Currency(*units);
   } else {
-    output_.WriteDate(FloatInRange(DoubleFromDecimal(*number), *number, kLargestDouble));
+    output_.Date(FloatInRange(DoubleFromDecimal(*number), *number, kLargestDouble));
   }
   scanner_.Next();
 }
@@ -301,8 +377,9 @@ void TextReader::ParseNumber() {
 // The value of a float kind; nothing beyond the largest finite one is out of range, except that
 // the writer's own text of the largest one (15 digits, rounded, which may lie above it) reads
 // as that value.
+template <class Output>
 template <typename Bits>
-Bits TextReader::FloatInRange(const std::optional<Bits>& value, const DecimalNumber& number,
+Bits TextReader<Output>::FloatInRange(const std::optional<Bits>& value, const DecimalNumber& number,
                               const LargestFloat<Bits>& largest) {
   if (value) return *value;
   if (CompareMagnitudes(number, *ParseDecimalNumber(largest.text)) > 0) {
@@ -322,7 +399,8 @@ std::optional<std::int64_t> SmallInteger(std::string_view digits, bool negative)
 }
 
 // An integer token in [lowest, highest]: decimal, or hexadecimal after '$'.
-std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) {
+template <class Output>
+std::int64_t TextReader<Output>::TakeInteger(std::int64_t lowest, std::int64_t highest) {
   if (scanner_.Kind() != TokenKind::kNumber) scanner_.Fail(kExpectedInteger);
   std::string_view text = scanner_.Text();
   const bool negative = !text.empty() && text.front() == '-';
@@ -350,7 +428,8 @@ std::int64_t TextReader::TakeInteger(std::int64_t lowest, std::int64_t highest) 
   return *value;
 }
 
-void TextReader::ParseString(ValuePlace place) {
+template <class Output>
+void TextReader<Output>::ParseString(ValuePlace place) {
   units_ = scanner_.Units();
   bool wide = scanner_.Wide();
   scanner_.Next();
@@ -361,72 +440,75 @@ void TextReader::ParseString(ValuePlace place) {
     wide = wide || scanner_.Wide();
     scanner_.Next();
   }
-  if (place == ValuePlace::kListItem) {
-    output_.WriteListString(units_, wide);
-  } else {
-    output_.WriteString(units_, wide);
-  }
+  output_.String(units_, wide, place == ValuePlace::kListItem);
 }
 
-void TextReader::ParseSet() {
+template <class Output>
+void TextReader<Output>::ParseSet() {
   scanner_.Next();  // '['
-  output_.WriteSetStart();
+  output_.SetStart();
   if (!scanner_.IsSymbol(']')) {
     for (;;) {
       if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedSetMember);
-      WriteName();
+      output_.SetMember(CheckedName());
+      scanner_.Next();
       if (!scanner_.IsSymbol(',')) break;
       scanner_.Next();
     }
   }
   Expect(']', kExpectedClosingBracket);
-  output_.WriteSetEnd();
+  output_.SetEnd();
 }
 
-void TextReader::ParseList() {
+template <class Output>
+void TextReader<Output>::ParseList() {
   EnterNesting();
   BeginPiece(TextFormPiece::kList);
   scanner_.Next();  // '('
-  output_.WriteTag(tagList);
+  output_.ListStart();
   while (!scanner_.IsSymbol(')')) {
+    output_.ListItem();
     BeginPiece(TextFormPiece::kElement);
     ParseValue(ValuePlace::kListItem);
     EndPieceBefore(TextFormPiece::kElement);
   }
   EndPieceHere(TextFormPiece::kList);
   scanner_.Next();
-  output_.WriteTag(tagEndOfList);
+  output_.ListEnd();
   LeaveNesting();
 }
 
-void TextReader::ParseCollection() {
+template <class Output>
+void TextReader<Output>::ParseCollection() {
   EnterNesting();
   BeginPiece(TextFormPiece::kCollection);
   scanner_.Next();  // '<'
-  output_.WriteTag(tagCollection);
+  output_.CollectionStart();
   while (!scanner_.IsSymbol('>')) ParseCollectionItem();
   EndPieceHere(TextFormPiece::kCollection);
   scanner_.Next();
-  output_.WriteTag(tagEndOfList);
+  output_.CollectionEnd();
   LeaveNesting();
 }
 
-void TextReader::ParseCollectionItem() {
+template <class Output>
+void TextReader<Output>::ParseCollectionItem() {
   if (!scanner_.IsWord("item")) scanner_.Fail(kExpectedItem);
   BeginPiece(TextFormPiece::kItem);
+  output_.ItemStart();
   scanner_.Next();
   if (scanner_.IsSymbol('[')) {
     scanner_.Next();
-    output_.WriteInteger(TakeInteger(INT32_MIN, INT32_MAX));
+    output_.ItemIndex(TakeInteger(INT32_MIN, INT32_MAX));
     Expect(']', kExpectedClosingBracket);
   }
   EndPieceBefore(TextFormPiece::kHeading);
-  output_.WriteTag(tagList);
+  output_.ItemProperties();
   while (AtProperty()) ParseProperty();
   if (!scanner_.IsWord("end")) scanner_.Fail(kExpectedEnd);
   EndPieceHere(TextFormPiece::kItem);
   scanner_.Next();
-  output_.WriteTag(tagEndOfList);
+  output_.ItemEnd();
 }
 
 }  // namespace
@@ -436,9 +518,28 @@ void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer
   TWriter writer(output, kFilerBufferSize);
   BinaryFormWriter binary(writer);
   binary.WriteSignature();
-  TextReader reader(scanner, binary, observer);
+  BinaryOutput pieces(binary);
+  TextReader reader(scanner, pieces, observer);
   reader.Start();
   while (reader.Step()) {
+  }
+  writer.FlushOutput();
+}
+
+void ConvertTextFormToTextForm(TStream& input, TStream& output, const CodePageTable* utf8) {
+  TextScanner scanner(input);
+  ScopedDecimalSeparator separator('.');
+  TWriter writer(output, kFilerBufferSize);
+  try {
+    TextFormOutput text(writer, utf8);
+    TextReader reader(scanner, text, nullptr);
+    reader.Start();
+    while (reader.Step()) {
+    }
+  } catch (...) {
+    // The text produced so far still reaches the output, as ConvertBinaryForm hands it over.
+    writer.FlushOutput();
+    throw;
   }
   writer.FlushOutput();
 }
@@ -476,14 +577,19 @@ class PendingBytes : public TStream {
 
 struct TextFormBinaryStream::Parts {
   explicit Parts(TStream& input)
-      : scanner(input), writer(pending, kFilerBufferSize), binary(writer), reader(scanner, binary, nullptr) {}
+      : scanner(input),
+        writer(pending, kFilerBufferSize),
+        binary(writer),
+        pieces(binary),
+        reader(scanner, pieces, nullptr) {}
   // Declared in the order of use, so that the scanner, which leaves the input in its place,
   // goes last.
   TextScanner scanner;
   PendingBytes pending;
   TWriter writer;
   BinaryFormWriter binary;
-  TextReader reader;
+  BinaryOutput pieces;
+  TextReader<BinaryOutput> reader;
   bool ended = false;
 };
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/code_page_table.h"
 #include "base/stream.h"
 
 namespace lintark {
@@ -46,6 +47,13 @@ class TextFormObserver {
 /// for a text that does not fit, EWriteError when the output does not take the bytes. An
 /// `observer` (not owned) is told where the pieces of the form lie.
 void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer = nullptr);
+
+/// Reads the text form at the input's position and writes it again as its text form: the text
+/// ConvertBinaryForm gives for the form's binary form stream, made without one. Raises as
+/// ConvertTextForm does; the text produced up to a failure is on `output`. With a `utf8` table,
+/// 8-bit strings are written in UTF-8 (see ConvertBinaryForm).
+void ConvertTextFormToTextForm(TStream& input, TStream& output,
+                               const CodePageTable* utf8 = nullptr);
 
 /// The binary form stream of a text form, signature first, made as it is read: each Read reads
 /// just as much of the text as the bytes asked for need, so the memory stays that of the

@@ -11,6 +11,7 @@
 #include "base/short_copy.h"
 #include "formconv/binary_reader.h"
 #include "formconv/filer.h"
+#include "formconv/text_emitter.h"
 #include "formconv/text_writer_kernels.h"
 #include "number/extended_arithmetic.h"
 #include "number/number_text.h"
@@ -18,19 +19,6 @@
 namespace lintark {
 
 namespace {
-
-// The most string units on one line of the text; a #-code counts as one.
-constexpr std::size_t kStringLineUnits = 64;
-// The most data bytes on one line of a binary value.
-constexpr std::int32_t kBinaryLineBytes = 32;
-
-// Indentations up to this width are copied as one fixed-size block of blanks.
-constexpr std::int32_t kShortIndent = 32;
-constexpr char kBlanks[] =
-    "                                                                "
-    "                                                                ";
-constexpr std::int32_t kBlankCount = sizeof kBlanks - 1;
-static_assert(kBlankCount >= kShortIndent);
 
 char* CopyText(char* out, std::string_view text) {
   return CopyShort(out, text.data(), text.size());
@@ -118,10 +106,10 @@ char* PutNumber(std::uint8_t tag, const unsigned char* data, char* out) {
 // conversion (the reader's or this state's); everything else is read in place, or into the
 // reader's own storage when it reaches past the buffer. A buffer grows only for a text longer
 // than any before it.
-class ConversionState {
+class ConversionState : public TextEmitter {
  public:
   ConversionState(TReader& reader, TWriter& writer, const CodePageTable* utf8)
-      : reader_(reader), writer_(writer), utf8_(utf8) {}
+      : TextEmitter(writer, utf8), reader_(reader) {}
 
   void WriteObjectBlock();
 
@@ -157,55 +145,16 @@ class ConversionState {
   // Writes as many whole lines of a binary value as the reader's buffer holds, each in one
   // piece, and returns the data bytes left; the indentation must be short.
   std::int32_t WriteBufferedLines(std::int32_t remaining);
-  template <class Unit>
-  void WriteStringUnits(std::basic_string_view<Unit> units);
-  // An 8-bit string written as its own bytes, each line composed in one room.
-  void WriteByteStringLines(std::string_view units);
-  template <class Unit>
-  void WriteQuotedRun(const Unit* units, std::size_t count);
-  void WriteCharacterCode(std::uint32_t code);
-
-  void EmitText(std::string_view text) {
-    writer_.AppendBytes(text.data(), static_cast<std::int32_t>(text.size()));
-  }
-  void EmitIndent() { writer_.Commit(PutIndent(writer_.Room())); }
-  void EmitNewLine() {
-    char* out = writer_.Room();
-    std::memcpy(out, "\r\n", 2);
-    writer_.Commit(PutIndent(out + 2));
-  }
-  // Writes the indentation at `out`, within the room it was taken from, and returns its end;
-  // an indentation too wide for the room is appended in pieces.
-  char* PutIndent(char* out) {
-    const std::int32_t width = 2 * indent_level_;
-    if (width <= kShortIndent) {
-      std::memcpy(out, kBlanks, kShortIndent);
-      return out + width;
-    }
-    return PutWideIndent(out, width);
-  }
-  char* PutWideIndent(char* out, std::int32_t width);
-
   // A number value of kind `tag` (any tag): its payload read and written as text; a tag of no
   // number kind fails as a bad value.
   void WriteNumber(std::uint8_t tag);
 
   TReader& reader_;
-  TWriter& writer_;
-  const CodePageTable* utf8_;  // null: 8-bit text is written as its own bytes
-  // The indentation of the next line, in steps of two blanks.
-  std::int32_t indent_level_ = 0;
   // How many objects, lists and collections enclose the current value (the recursion guard's).
   int nesting_depth_ = 0;
   std::string class_name_;
   std::u16string wide_text_;
 };
-
-char* ConversionState::PutWideIndent(char* out, std::int32_t width) {
-  writer_.Commit(out);
-  for (; width > 0; width -= kBlankCount) writer_.AppendBytes(kBlanks, std::min(width, kBlankCount));
-  return writer_.Room();
-}
 
 void ConversionState::WriteNumber(std::uint8_t tag) {
   reader_.ReadTag();
@@ -666,7 +615,39 @@ bool ConversionState::WriteBufferedValue() {
   return true;
 }
 
-void ConversionState::WriteByteStringLines(std::string_view units) {
+// The 8-bit text of a quoted run in UTF-8, quoted; a byte the code page does not map stands
+// outside the quotes as a #-code. The run is at most one line of units, so even a #-code for
+// each byte fits the room.
+char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& table) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const CodePageTable::Character character = table.Decode(bytes.substr(i));
+    if (quoted != (character.length != 0)) {
+      *out++ = '\'';
+      quoted = !quoted;
+    }
+    if (character.length == 0) {
+      *out++ = '#';
+      out += IntegerText(static_cast<std::uint8_t>(bytes[i]), out);
+      ++i;
+    } else {
+      out = CopyText(out, character.utf8);
+      i += character.length;
+    }
+  }
+  if (quoted) *out++ = '\'';
+  return out;
+}
+
+}  // namespace
+
+char* TextEmitter::PutWideIndent(char* out, std::int32_t width) {
+  writer_.Commit(out);
+  for (; width > 0; width -= kBlankCount) writer_.AppendBytes(kBlanks, std::min(width, kBlankCount));
+  return writer_.Room();
+}
+
+void TextEmitter::WriteByteStringLines(std::string_view units) {
   const std::int32_t level = indent_level_;
   indent_level_ = level + 1;
   if (units.size() > kStringLineUnits) EmitNewLine();
@@ -686,7 +667,7 @@ void ConversionState::WriteByteStringLines(std::string_view units) {
 }
 
 template <class Unit>
-void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
+void TextEmitter::WriteStringUnits(std::basic_string_view<Unit> units) {
   const std::size_t n = units.size();
   if (n == 0) {
     EmitText("''");
@@ -727,32 +708,8 @@ void ConversionState::WriteStringUnits(std::basic_string_view<Unit> units) {
   indent_level_ = level;
 }
 
-// The 8-bit text of a quoted run in UTF-8, quoted; a byte the code page does not map stands
-// outside the quotes as a #-code. The run is at most one line of units, so even a #-code for
-// each byte fits the room.
-char* PutDecodedRun(char* out, std::string_view bytes, const CodePageTable& table) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const CodePageTable::Character character = table.Decode(bytes.substr(i));
-    if (quoted != (character.length != 0)) {
-      *out++ = '\'';
-      quoted = !quoted;
-    }
-    if (character.length == 0) {
-      *out++ = '#';
-      out += IntegerText(static_cast<std::uint8_t>(bytes[i]), out);
-      ++i;
-    } else {
-      out = CopyText(out, character.utf8);
-      i += character.length;
-    }
-  }
-  if (quoted) *out++ = '\'';
-  return out;
-}
-
 template <class Unit>
-void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
+void TextEmitter::WriteQuotedRun(const Unit* units, std::size_t count) {
   // A #-code ("#255") or a character's UTF-8 for each unit, and the quotes.
   static_assert(4 * kStringLineUnits + 2 <= TWriter::kRoomSize);
   assert(count <= kStringLineUnits);
@@ -775,13 +732,25 @@ void ConversionState::WriteQuotedRun(const Unit* units, std::size_t count) {
   writer_.Commit(out);
 }
 
-void ConversionState::WriteCharacterCode(std::uint32_t code) {
+void TextEmitter::WriteCharacterCode(std::uint32_t code) {
   char* out = writer_.Room();
   *out++ = '#';
   writer_.Commit(out + IntegerText(static_cast<std::int32_t>(code), out));
 }
 
-}  // namespace
+template void TextEmitter::WriteStringUnits<char>(std::string_view units);
+template void TextEmitter::WriteStringUnits<char16_t>(std::u16string_view units);
+
+void TextEmitter::WriteHexLines(const unsigned char* data, std::int32_t count) {
+  const bool in_lines = count >= kBinaryLineBytes;
+  while (count > 0) {
+    if (in_lines) EmitNewLine();
+    const std::int32_t k = std::min(count, kBinaryLineBytes);
+    writer_.Commit(WriteHexDigits(data, k, writer_.Room()));
+    data += k;
+    count -= k;
+  }
+}
 
 void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf8) {
   TReader reader(input, kFilerBufferSize);
@@ -797,6 +766,83 @@ void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf
     throw;
   }
   writer.FlushOutput();
+}
+
+}  // namespace lintark
+
+namespace lintark {
+
+void TextFormOutput::ObjectStart(std::uint8_t flags, std::optional<std::int32_t> child_position,
+                                 std::string_view class_name, std::string_view object_name) {
+  EmitIndent();
+  char* out = writer_.Room();
+  if ((flags & InheritedFlag) != 0) {
+    out = CopyText(out, "inherited ");
+  } else if ((flags & InlineFlag) != 0) {
+    out = CopyText(out, "inline ");
+  } else {
+    out = CopyText(out, "object ");
+  }
+  if (!object_name.empty()) {
+    out = CopyText(out, object_name);
+    out = CopyText(out, ": ");
+  }
+  out = CopyText(out, class_name);
+  if (child_position) {
+    out = CopyText(out, " [");
+    out += IntegerText(*child_position, out);
+    *out++ = ']';
+  }
+  writer_.Commit(CopyText(out, "\r\n"));
+  ++indent_level_;
+}
+
+void TextFormOutput::Extended(const lintark::Extended& value) {
+  char* out = writer_.Room();
+  writer_.Commit(out + FloatText(value, out));
+}
+
+void TextFormOutput::Single(std::uint32_t ieee_bits) {
+  unsigned char payload[4];
+  EncodeFixed32(reinterpret_cast<char*>(payload), ieee_bits);
+  writer_.Commit(PutNumberOf<tagSingle>(payload, writer_.Room()));
+}
+
+void TextFormOutput::Date(std::uint64_t ieee_bits) {
+  unsigned char payload[8];
+  EncodeFixed64(reinterpret_cast<char*>(payload), ieee_bits);
+  writer_.Commit(PutNumberOf<tagDate>(payload, writer_.Room()));
+}
+
+void TextFormOutput::Currency(std::int64_t units) {
+  unsigned char payload[8];
+  EncodeFixed64(reinterpret_cast<char*>(payload), static_cast<std::uint64_t>(units));
+  writer_.Commit(PutNumberOf<tagCurrency>(payload, writer_.Room()));
+}
+
+void TextFormOutput::String(std::u16string_view units, bool wide, bool) {
+  if (wide) {
+    WriteStringUnits(units);
+    return;
+  }
+  bytes_.resize(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) bytes_[i] = static_cast<char>(units[i]);
+  WriteStringUnits(std::string_view(bytes_));
+}
+
+void TextFormOutput::Binary(std::string_view bytes) {
+  EmitText("{");
+  ++indent_level_;
+  WriteHexLines(reinterpret_cast<const unsigned char*>(bytes.data()),
+                static_cast<std::int32_t>(bytes.size()));
+  --indent_level_;
+  EmitText("}");
+}
+
+void TextFormOutput::ItemIndex(std::int64_t index) {
+  EmitText(" [");
+  Integer(index);
+  EmitText("]");
 }
 
 }  // namespace lintark
