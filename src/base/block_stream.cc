@@ -32,7 +32,7 @@ std::int32_t BlockStream::Read(void* destination, std::int32_t count) {
       delivered += got;
       continue;
     }
-    if (!read_block_) read_block_ = std::make_unique<unsigned char[]>(kSystemBlockSize);
+    if (!read_block_) read_block_ = std::make_unique_for_overwrite<unsigned char[]>(kSystemBlockSize);
     read_pos_ = 0;
     read_end_ = std::max<std::int32_t>(SystemRead(read_block_.get(), kSystemBlockSize), 0);
     if (read_end_ == 0) break;
@@ -71,7 +71,7 @@ void BlockStream::SeekRelative(std::int64_t offset) {
 }
 
 void BlockStream::HoldWrites() {
-  if (!write_block_) write_block_ = std::make_unique<unsigned char[]>(kSystemBlockSize);
+  if (!write_block_) write_block_ = std::make_unique_for_overwrite<unsigned char[]>(kSystemBlockSize);
   holding_ = true;
 }
 
