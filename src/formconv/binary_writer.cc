@@ -140,6 +140,17 @@ void BinaryFormWriter::WriteByteString(std::u16string_view units) {
   }
 }
 
+void BinaryFormWriter::WriteString(std::string_view bytes) {
+  if (bytes.size() <= kLongestShortText) {
+    WriteTag(tagShortString);
+    WriteByte(static_cast<std::uint8_t>(bytes.size()));
+  } else {
+    WriteTag(tagLongString);
+    WriteCount(bytes.size());
+  }
+  if (!bytes.empty()) writer_.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+}
+
 void BinaryFormWriter::WriteUtf8String(std::string_view bytes) {
   WriteTag(tagUTF8String);
   WriteCount(bytes.size());

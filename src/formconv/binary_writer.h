@@ -51,6 +51,8 @@ class BinaryFormWriter {
   /// bytes, else tagLongString. With `wide`, tagUTF8String when its UTF-8 form is shorter than
   /// its UTF-16 form, else tagWString.
   void WriteString(std::u16string_view units, bool wide);
+  /// An 8-bit string: tagShortString up to 255 bytes, else tagLongString.
+  void WriteString(std::string_view bytes);
   /// A string that is an item of a list, such as a line of a string list: as WriteString, but
   /// a wide one is tagUTF8String whatever its length (tagWString only for an unpaired
   /// surrogate, which UTF-8 cannot hold). The designer stores list lines so.

@@ -73,6 +73,7 @@ class BinaryOutput {
       writer_.WriteString(units, wide);
     }
   }
+  void ByteString(std::string_view bytes, bool) { writer_.WriteString(bytes); }
   void Binary(std::string_view bytes) { writer_.WriteBinary(bytes); }
   void SetStart() { writer_.WriteSetStart(); }
   void SetMember(std::string_view name) { writer_.WriteShortText(name); }
@@ -114,7 +115,11 @@ class TextReader {
     return scanner_.Kind() == TokenKind::kIdentifier && IsHeadingWord(scanner_.Text());
   }
   bool AtProperty() const {
-    return scanner_.Kind() == TokenKind::kIdentifier && !AtHeading() && !scanner_.IsWord("end");
+    if (scanner_.Kind() != TokenKind::kIdentifier) return false;
+    // Only "object", "inherited", "inline" and "end" are no property's name.
+    const char first = AsciiLower(scanner_.Text().front());
+    if (first != 'o' && first != 'i' && first != 'e') return true;
+    return !AtHeading() && !scanner_.IsWord("end");
   }
   void EnterNesting() {
     if (++depth_ > kMaxNestingDepth) scanner_.Fail(kNestingTooDeep);
@@ -135,7 +140,7 @@ class TextReader {
   void ParseHeading();
   /// The current token as a name (an identifier of at most 255 bytes), then the next token.
   std::string TakeName();
-  const std::string& CheckedName() const;
+  std::string_view CheckedName() const;
   void ParseProperty();
   bool AtEmptyIdentifier();
   void ParseValue(ValuePlace place);
@@ -233,13 +238,13 @@ void TextReader<Output>::ParseHeading() {
 
 template <class Output>
 std::string TextReader<Output>::TakeName() {
-  std::string name = CheckedName();
+  std::string name(CheckedName());
   scanner_.Next();
   return name;
 }
 
 template <class Output>
-const std::string& TextReader<Output>::CheckedName() const {
+std::string_view TextReader<Output>::CheckedName() const {
   if (scanner_.Kind() != TokenKind::kIdentifier) scanner_.Fail(kExpectedIdentifier);
   if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
   return scanner_.Text();
@@ -430,6 +435,11 @@ std::int64_t TextReader<Output>::TakeInteger(std::int64_t lowest, std::int64_t h
 
 template <class Output>
 void TextReader<Output>::ParseString(ValuePlace place) {
+  if (scanner_.IsPlainString() && !scanner_.IsFollowedBy('+')) {
+    output_.ByteString(scanner_.Text(), place == ValuePlace::kListItem);
+    scanner_.Next();
+    return;
+  }
   units_ = scanner_.Units();
   bool wide = scanner_.Wide();
   scanner_.Next();

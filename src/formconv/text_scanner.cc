@@ -75,6 +75,29 @@ const unsigned char* FindQuoteOrLineEnd(const unsigned char* p, const unsigned c
   while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
   return p;
 }
+// The first byte from `p` on that does not continue an identifier, or `end`; sixteen bytes at
+// a time where the build has SSE2, since identifiers are the most frequent tokens.
+const unsigned char* FindIdentifierEnd(const unsigned char* p, const unsigned char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(block, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('_')),
+                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
+    // Bytes of 128 and above, negative as signed bytes.
+    const __m128i high = _mm_cmplt_epi8(block, _mm_setzero_si128());
+    const __m128i parts = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, high));
+    const auto stops = ~static_cast<unsigned>(_mm_movemask_epi8(parts)) & 0xFFFFu;
+    if (stops != 0) return p + std::countr_zero(stops);
+  }
+#endif
+  while (p != end && kIdentifierParts[*p]) ++p;
+  return p;
+}
 bool IsKindLetter(int c) {
   return c == 's' || c == 'c' || c == 'd' || c == 'S' || c == 'C' || c == 'D';
 }
@@ -82,7 +105,9 @@ bool IsKindLetter(int c) {
 }  // namespace
 
 TextScanner::TextScanner(TStream& input)
-    : input_(input), buffer_(new unsigned char[static_cast<std::size_t>(kFilerBufferSize)]) {
+    : input_(input),
+      buffer_(new unsigned char[static_cast<std::size_t>(kFilerBufferSize + kBufferSlack)]),
+      buffer_size_(kFilerBufferSize) {
   if (Peek() == static_cast<unsigned char>(kUtf8ByteOrderMark[0])) {
     for (char mark : kUtf8ByteOrderMark) {
       if (Take() != static_cast<unsigned char>(mark)) FailHere(kExpectedHeading);
@@ -97,29 +122,44 @@ void TextScanner::LeaveInput() {
   input_.SeekRelative(stop - (buffer_offset_ + buffer_end_));
 }
 
+void TextScanner::MakeRoom() {
+  const std::int32_t from = keep_ ? token_begin_ : buffer_pos_;
+  if (from > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + from, static_cast<std::size_t>(buffer_end_ - from));
+    buffer_offset_ += from;
+    buffer_pos_ -= from;
+    buffer_end_ -= from;
+    if (keep_) token_begin_ = 0;
+  }
+  if (buffer_end_ == buffer_size_) {
+    // A token longer than the buffer: the buffer grows to hold it.
+    auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * static_cast<std::size_t>(buffer_size_) +
+                                                                  kBufferSlack);
+    std::memcpy(larger.get(), buffer_.get(), static_cast<std::size_t>(buffer_end_));
+    buffer_ = std::move(larger);
+    buffer_size_ *= 2;
+  }
+}
+
 bool TextScanner::Refill() {
   if (input_ended_) return false;
-  buffer_offset_ += buffer_end_;
-  buffer_pos_ = 0;
-  buffer_end_ = input_.Read(buffer_.get(), kFilerBufferSize);
-  if (buffer_end_ <= 0) {
-    buffer_end_ = 0;
+  MakeRoom();
+  const std::int32_t delivered = input_.Read(buffer_.get() + buffer_end_, buffer_size_ - buffer_end_);
+  if (delivered <= 0) {
     input_ended_ = true;
     return false;
   }
+  buffer_end_ += delivered;
   return true;
 }
 
 std::int32_t TextScanner::Buffered(std::int32_t count) {
   if (buffer_end_ - buffer_pos_ < count && !input_ended_) {
-    const std::int32_t kept = buffer_end_ - buffer_pos_;
-    std::memmove(buffer_.get(), buffer_.get() + buffer_pos_, static_cast<std::size_t>(kept));
-    buffer_offset_ += buffer_pos_;
-    buffer_pos_ = 0;
-    buffer_end_ = kept;
-    while (buffer_end_ < count) {
+    MakeRoom();
+    while (buffer_end_ - buffer_pos_ < count) {
+      if (buffer_end_ == buffer_size_) MakeRoom();
       const std::int32_t delivered =
-          input_.Read(buffer_.get() + buffer_end_, kFilerBufferSize - buffer_end_);
+          input_.Read(buffer_.get() + buffer_end_, buffer_size_ - buffer_end_);
       if (delivered <= 0) {
         input_ended_ = true;
         break;
@@ -142,14 +182,11 @@ int TextScanner::Take() {
 }
 
 template <typename Accepts>
-void TextScanner::AppendWhile(Accepts accepts, std::string& text) {
+void TextScanner::SkipWhile(Accepts accepts) {
   do {
-    const unsigned char* const begin = buffer_.get() + buffer_pos_;
     const unsigned char* const end = buffer_.get() + buffer_end_;
-    const unsigned char* p = begin;
+    const unsigned char* p = buffer_.get() + buffer_pos_;
     while (p != end && accepts(*p)) ++p;
-    // As chars and a count: a range of unsigned chars would be copied into a string first.
-    text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
     buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
     if (p != end) return;
   } while (Refill());
@@ -164,6 +201,17 @@ void TextScanner::SkipSeparators() {
     const unsigned char* const buffer = buffer_.get();
     const std::int32_t end = buffer_end_;
     std::int32_t pos = buffer_pos_;
+    // Most often one blank or none stands before the next token.
+    if (end - pos >= 2 && buffer[pos + (buffer[pos] == ' ' ? 1 : 0)] > ' ') {
+      if (buffer[pos] == ' ') {
+        ++pos;
+        after_cr = false;
+      }
+      buffer_pos_ = pos;
+      after_cr_ = false;
+      current_line_ = line;
+      return;
+    }
     for (; pos != end; ++pos) {
       const unsigned char c = buffer[pos];
       if (c == ' ') {
@@ -206,7 +254,7 @@ bool TextScanner::AtConflictMarker() {
 }
 
 bool TextScanner::IsWord(std::string_view word) const {
-  return kind_ == TokenKind::kIdentifier && EqualsIgnoringAsciiCase(text_, word);
+  return kind_ == TokenKind::kIdentifier && EqualsIgnoringAsciiCase(Text(), word);
 }
 
 bool TextScanner::IsFollowedBy(char symbol) {
@@ -229,11 +277,15 @@ void TextScanner::ExpectEndOfText() {
 
 void TextScanner::Next() {
   previous_token_end_ = token_end_;
+  keep_ = false;
   SkipSeparators();
   line_ = current_line_;
   token_start_ = Offset();
   const int c = Peek();
-  if ((c == '<' || c == '|' || c == '=' || c == '>') && AtConflictMarker()) Fail(kConflictMarker);
+  if ((c == '<' || c == '|' || c == '=' || c == '>') && token_start_ == line_start_ &&
+      AtConflictMarker()) {
+    Fail(kConflictMarker);
+  }
   if (c == kEndOfInput) {
     kind_ = TokenKind::kEndOfText;
   } else if (IsIdentifierStart(c)) {
@@ -253,26 +305,35 @@ void TextScanner::Next() {
 
 void TextScanner::ScanIdentifier() {
   kind_ = TokenKind::kIdentifier;
-  text_.clear();
-  AppendWhile([](unsigned char c) { return kIdentifierParts[c]; }, text_);
+  keep_ = true;
+  token_begin_ = buffer_pos_;
+  do {
+    const unsigned char* const end = buffer_.get() + buffer_end_;
+    const unsigned char* const p = FindIdentifierEnd(buffer_.get() + buffer_pos_, end);
+    buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
+    if (p != end) break;
+  } while (Refill());
+  token_size_ = buffer_pos_ - token_begin_;
 }
 
 void TextScanner::ScanNumber() {
   kind_ = TokenKind::kNumber;
-  text_.clear();
-  if (Peek() == '-') text_.push_back(static_cast<char>(Take()));
+  keep_ = true;
+  token_begin_ = buffer_pos_;
+  if (Peek() == '-') Take();
   if (Peek() == '$') {
-    text_.push_back(static_cast<char>(Take()));
-    AppendWhile([](int c) { return HexDigitValue(c) >= 0; }, text_);
+    Take();
+    SkipWhile([](int c) { return HexDigitValue(c) >= 0; });
   } else {
-    AppendWhile([](int c) { return IsAsciiDigit(c) || c == '.'; }, text_);
+    SkipWhile([](int c) { return IsAsciiDigit(c) || c == '.'; });
     if (Peek() == 'E' || Peek() == 'e') {
-      text_.push_back(static_cast<char>(Take()));
-      if (Peek() == '-' || Peek() == '+') text_.push_back(static_cast<char>(Take()));
-      AppendWhile([](int c) { return IsAsciiDigit(c); }, text_);
+      Take();
+      if (Peek() == '-' || Peek() == '+') Take();
+      SkipWhile([](int c) { return IsAsciiDigit(c); });
     }
-    if (IsKindLetter(Peek())) text_.push_back(static_cast<char>(Take()));
+    if (IsKindLetter(Peek())) Take();
   }
+  token_size_ = buffer_pos_ - token_begin_;
   if (IsIdentifierPart(Peek())) FailHere(kExpectedNumber);
 }
 
@@ -280,6 +341,22 @@ void TextScanner::ScanString() {
   kind_ = TokenKind::kString;
   units_.clear();
   wide_ = false;
+  plain_ = false;
+  // Most strings are one quoted run without a doubled quote that stands whole in the buffer:
+  // the token is then its bytes there, widened into units only when they are asked for.
+  if (buffer_[buffer_pos_] == '\'') {
+    const unsigned char* const begin = buffer_.get() + buffer_pos_ + 1;
+    const unsigned char* const end = buffer_.get() + buffer_end_;
+    const unsigned char* const close = FindQuoteOrLineEnd(begin, end);
+    if (end - close >= 2 && close[0] == '\'' && close[1] != '\'' && close[1] != '#') {
+      plain_ = true;
+      keep_ = true;
+      token_begin_ = buffer_pos_ + 1;
+      token_size_ = static_cast<std::int32_t>(close - begin);
+      buffer_pos_ = static_cast<std::int32_t>(close + 1 - buffer_.get());
+      return;
+    }
+  }
   for (int c = Peek(); c == '\'' || c == '#'; c = Peek()) {
     if (c == '\'') {
       ScanQuotedRun();

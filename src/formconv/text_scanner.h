@@ -77,8 +77,16 @@ class TextScanner {
   std::int64_t TokenStart() const { return token_start_; }
   std::int64_t TokenEnd() const { return token_end_; }
   std::int64_t PreviousTokenEnd() const { return previous_token_end_; }
-  /// The characters of an identifier or number token.
-  const std::string& Text() const { return text_; }
+  /// The bytes behind the buffer's end that may be read (never used): a short token's bytes
+  /// can be copied as one fixed-size block.
+  static constexpr std::int32_t kBufferSlack = 32;
+
+  /// The characters of an identifier or number token (and of a plain string), as they stand in the scanner's buffer:
+  /// valid until the next token is scanned.
+  std::string_view Text() const {
+    return {reinterpret_cast<const char*>(buffer_.get()) + token_begin_,
+            static_cast<std::size_t>(token_size_)};
+  }
   /// The character of a symbol token.
   char Symbol() const { return symbol_; }
   /// True for the symbol token `symbol`.
@@ -94,7 +102,17 @@ class TextScanner {
   void ExpectEndOfText();
 
   /// The code units of a string token: quoted bytes as their byte value, #-codes as their code.
-  const std::u16string& Units() const { return units_; }
+  const std::u16string& Units() {
+    if (plain_ && units_.size() != static_cast<std::size_t>(token_size_)) {
+      const std::string_view bytes = Text();
+      units_.resize(bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i) units_[i] = static_cast<unsigned char>(bytes[i]);
+    }
+    return units_;
+  }
+  /// True for a string token that is one quoted run without a doubled quote: its bytes are
+  /// Text().
+  bool IsPlainString() const { return kind_ == TokenKind::kString && plain_; }
   /// True when a #-code of a string token is 128 or more.
   bool Wide() const { return wide_; }
 
@@ -110,15 +128,19 @@ class TextScanner {
   int Peek();
   /// Consumes and returns the next byte (-1 at the end); never a line end.
   int Take();
-  /// With every buffered byte used: reads the next buffer from the input. False when the input
-  /// has ended (an empty read ends it).
+  /// With every buffered byte used: reads on into the buffer, behind the current token when it
+  /// is an identifier or a number, so that its text stays whole. False when the input has
+  /// ended (an empty read ends it).
   bool Refill();
   /// Keeps the unused bytes and reads on until at least `count` (at most 16) are buffered or
   /// the input has ended; returns how many are buffered.
   std::int32_t Buffered(std::int32_t count);
-  /// Appends to `text` the bytes from the next one on that `accepts`.
+  /// Moves the bytes still needed (the current token's when it is kept, else the unused ones)
+  /// to the front of the buffer, and doubles the buffer when they fill it.
+  void MakeRoom();
+  /// Consumes the bytes from the next one on that `accepts`.
   template <typename Accepts>
-  void AppendWhile(Accepts accepts, std::string& text);
+  void SkipWhile(Accepts accepts);
   /// Consumes the blanks, line ends and control bytes before the next token, counting lines.
   void SkipSeparators();
   /// True when the next byte begins a line with a conflict marker.
@@ -138,6 +160,7 @@ class TextScanner {
 
   TStream& input_;
   std::unique_ptr<unsigned char[]> buffer_;
+  std::int32_t buffer_size_;
   std::int32_t buffer_pos_ = 0;
   std::int32_t buffer_end_ = 0;
   bool input_ended_ = false;
@@ -161,10 +184,14 @@ class TextScanner {
   std::int64_t token_start_ = 0;
   std::int64_t token_end_ = 0;
   std::int64_t previous_token_end_ = 0;
-  std::string text_;
+  // The current identifier or number in the buffer; a refill keeps it from `keep_` on.
+  std::int32_t token_begin_ = 0;
+  std::int32_t token_size_ = 0;
+  bool keep_ = false;
   char symbol_ = 0;
   std::u16string units_;
   bool wide_ = false;
+  bool plain_ = false;
 };
 
 }  // namespace lintark

@@ -830,6 +830,17 @@ void TextFormOutput::String(std::u16string_view units, bool wide, bool) {
   WriteStringUnits(std::string_view(bytes_));
 }
 
+void TextFormOutput::ByteString(std::string_view bytes, bool) {
+  // A string shorter than a line and written as its bytes: composed at once, as from a binary
+  // form's buffer.
+  if (bytes.size() < kStringLineUnits && utf8_ == nullptr) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    writer_.Commit(PutShortString(data, static_cast<std::uint8_t>(bytes.size()), writer_.Room()).out);
+    return;
+  }
+  WriteStringUnits(bytes);
+}
+
 void TextFormOutput::Binary(std::string_view bytes) {
   EmitText("{");
   ++indent_level_;

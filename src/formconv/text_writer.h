@@ -85,6 +85,8 @@ class TextFormOutput : public TextEmitter {
   void Currency(std::int64_t units);
   /// A string of code units; without `wide` each is a byte of an 8-bit string.
   void String(std::u16string_view units, bool wide, bool list_item);
+  /// A string of 8-bit units.
+  void ByteString(std::string_view bytes, bool list_item);
   void Binary(std::string_view bytes);
 
   void SetStart() {
