@@ -830,4 +830,57 @@ RUNS
   [ -s "$RECORD/first.txt" ] || fail "the runs did not reach the tool"
 }
 
+# A write that fails says why and names what was written: the output file, or standard output;
+# a full disk is a small tmpfs where one can be mounted, standard output /dev/full.
+case_write_failures_say_why() {
+  local big
+  big=$(find "$CORPUS/binary" -type f -size +400k | head -n 1)
+  [ -n "$big" ] || { fail "no large real form in $CORPUS"; return; }
+  local -a rows=(
+    # what | command (OUT for the output) | the message's start
+    "--text to standard output|--text $big|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
+    "--binary to standard output|--binary $big -|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
+    "--changes|--changes /dev/null $big|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
+  )
+  local row what command message
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what command message <<< "$row"
+    # shellcheck disable=SC2086 # the command's words
+    "$LINTARK" $command > /dev/full 2> "$WORK/stderr"
+    status=$?
+    [ "$status" != 0 ] || fail "$what: exit code 0 on a full disk"
+    [ "$(cat "$WORK/stderr")" = "$message" ] || fail "$what: $(cat "$WORK/stderr")"
+  done
+
+  [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to mount a full disk"; return; }
+  # The commands are split into words at blanks, so the disk's folder has none.
+  local folder full
+  folder=$(mktemp -d /tmp/lintark-full-XXXXXX)
+  full=$folder/disk
+  mkdir "$full"
+  mount -t tmpfs -o size=64k tmpfs "$full" 2> /dev/null ||
+    { rm -rf "$folder"; echo "SKIP: no tmpfs can be mounted here"; return; }
+  dd if=/dev/zero of="$full/filler" bs=1k count=40 2> /dev/null
+  local text_form="$folder/big.txt"
+  "$LINTARK" --text "$big" "$text_form" || fail "no text of $big"
+  rows=(
+    "--text F OUT|--text $big OUT|lintark: OUT: Stream-Write-Fehler: No space left on device (EWriteError)"
+    "--binary F OUT|--binary $text_form OUT|lintark: OUT: Stream-Write-Fehler: No space left on device (EWriteError)"
+    "--merge|--merge $big $big $text_form -o OUT|lintark: Datei OUT kann nicht erstellt werden: No space left on device (EFCreateError)"
+  )
+  for row in "${rows[@]}"; do
+    IFS='|' read -r what command message <<< "$row"
+    command=${command//OUT/$full/out.dfm}
+    # shellcheck disable=SC2086 # the command's words
+    "$LINTARK" $command > /dev/null 2> "$WORK/stderr"
+    status=$?
+    [ "$status" != 0 ] || fail "$what: exit code 0 on a full disk"
+    [ "$(cat "$WORK/stderr")" = "${message//OUT/$full/out.dfm}" ] || fail "$what: $(cat "$WORK/stderr")"
+    [ ! -e "$full/out.dfm" ] || fail "$what: a partial output was left"
+  done
+  [ "$(ls -A "$full")" = filler ] || fail "files left on the full disk: $(ls -A "$full")"
+  umount "$full"
+  rm -rf "$folder"
+}
+
 e2e_main "$@"

@@ -43,6 +43,11 @@ class Exception {
   /// The complete message with the fixed text in UTF-8.
   std::string Message() const { return Message(format_); }
 
+  /// The system's reason for the failure, in its words ("No space left on device"), shown
+  /// after the message where a failure is reported line by line; empty when none is known.
+  const std::string& Reason() const noexcept { return reason_; }
+  void SetReason(std::string reason) { reason_ = std::move(reason); }
+
   /// Where the failure was raised: the return address of the raising call, or null if unknown.
   const void* RaiseLocation() const noexcept { return raise_location_; }
   /// Records where the failure was raised; Raise does it for every failure.
@@ -51,6 +56,7 @@ class Exception {
  private:
   std::string_view format_;
   std::string argument_;
+  std::string reason_;
   const void* raise_location_ = nullptr;
 };
 

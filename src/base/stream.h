@@ -4,6 +4,7 @@
 #define LINTARK_BASE_STREAM_H_
 
 #include <cstdint>
+#include <string>
 
 namespace lintark {
 
@@ -34,6 +35,10 @@ class TStream {
   /// Hands every byte kept back to the system and ends holding; false when some byte written
   /// since HoldWrites did not arrive. Never raises.
   virtual bool Flush() { return true; }
+
+  /// The system's reason, in its words, why the last write that took fewer bytes than it was
+  /// given failed ("No space left on device"); empty when the stream does not know one.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 }  // namespace lintark

@@ -103,9 +103,11 @@ std::optional<std::string> ReadFormFile(Platform& platform, const std::string& p
 }
 
 void WriteAll(TStream& output, const std::string& bytes) {
-  TWriter writer(output, kFilerBufferSize);
-  writer.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-  writer.FlushOutput();
+  WritingTo(output, [&] {
+    TWriter writer(output, kFilerBufferSize);
+    writer.AppendBytes(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    writer.FlushOutput();
+  });
 }
 
 constexpr std::string_view kNotReadBack =

@@ -23,7 +23,7 @@ void WriteBinaryFormFileInPlace(Platform& platform, TStream& input,
   at_output = true;
   ReplacementFile output(platform, path);
   at_output = false;
-  ConvertFormFileToBinary(input, output.Stream());
+  WritingTo(output.Stream(), [&] { ConvertFormFileToBinary(input, output.Stream()); });
   opened.reset();
   at_output = true;
   output.PutInPlace();
@@ -55,7 +55,8 @@ int RunBinaryMode(Platform& platform, const OptionArguments& arguments) {
         position = 0;
         CountingStream input(*opened, *position);
         if (output_path == kStandardOutputOperand) {
-          ConvertFormFileToBinary(input, platform.StandardOutput());
+          TStream& output = platform.StandardOutput();
+          WritingTo(output, [&] { ConvertFormFileToBinary(input, output); });
         } else {
           WriteBinaryFormFileInPlace(platform, input, opened, output_path, at_output);
         }

@@ -19,6 +19,7 @@ namespace {
 constexpr int kTroubleExitCode = 2;
 constexpr std::size_t kOutputBlockSize = 64 * 1024;
 constexpr std::string_view kStandardInputShownAs = "standard input";
+constexpr std::string_view kStandardOutputShownAs = "standard output";
 
 // The form at `path`, or none for the null device.
 std::optional<FormTree> ReadForm(Platform& platform, const std::string& path,
@@ -31,9 +32,10 @@ std::optional<FormTree> ReadForm(Platform& platform, const std::string& path,
 
 void WriteOut(Platform& platform, const std::string& text) {
   const auto size = static_cast<std::int32_t>(text.size());
-  if (platform.StandardOutput().Write(text.data(), size) != size) {
-    Raise<EWriteError>(kStreamWriteError);
-  }
+  TStream& output = platform.StandardOutput();
+  WritingTo(output, [&] {
+    if (output.Write(text.data(), size) != size) Raise<EWriteError>(kStreamWriteError);
+  });
 }
 
 void WriteLines(Platform& platform, const std::vector<Change>& changes,
@@ -67,6 +69,7 @@ int RunChangesMode(Platform& platform, const OptionArguments& arguments) {
         place = InputPlace{};
         const std::vector<Change> changes =
             ListChanges(old_form ? &*old_form : nullptr, new_form ? &*new_form : nullptr);
+        place.name = kStandardOutputShownAs;
         if (json) {
           WriteOut(platform, ChangesJson(changes, utf8.table.get()));
         } else {

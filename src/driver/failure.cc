@@ -61,15 +61,25 @@ std::string FailureLine(const Exception& failure, Platform& platform, const Inpu
   std::string line = "lintark: ";
   if (!place.name.empty()) line.append(place.name).append(": ");
   line.append(failure.Message(platform.FixedText(failure.Format())));
-  if (dynamic_cast<const EFOpenError*>(&failure) != nullptr ||
-      dynamic_cast<const EFCreateError*>(&failure) != nullptr) {
-    const std::string reason = platform.LastErrorText();
-    if (!reason.empty()) line.append(": ").append(reason);
+  std::string reason = failure.Reason();
+  if (reason.empty() && (dynamic_cast<const EFOpenError*>(&failure) != nullptr ||
+                         dynamic_cast<const EFCreateError*>(&failure) != nullptr)) {
+    reason = platform.LastErrorText();
   }
+  if (!reason.empty()) line.append(": ").append(reason);
   line.append(" (").append(failure.ClassName());
   if (place.position) line.append(" at byte ").append(std::to_string(*place.position));
   line.append(")\n");
   return line;
+}
+
+void WritingTo(TStream& output, const std::function<void()>& write) {
+  try {
+    write();
+  } catch (EWriteError& failure) {
+    if (failure.Reason().empty()) failure.SetReason(output.FailureReason());
+    throw;
+  }
 }
 
 int ReportFailure(const Exception& failure, Platform& platform) {

@@ -36,8 +36,13 @@ struct InputPlace {
 
 /// The one-line report of an option's failure on standard error, e.g.
 /// "lintark: Main.dfm: Stream-Read-Fehler (EReadError at byte 1234)\n". After the message of
-/// an open or create failure comes the system's reason: "...: No such file or directory".
+/// an open or create failure, or one that carries its reason, comes the system's reason:
+/// "...: No such file or directory".
 std::string FailureLine(const Exception& failure, Platform& platform, const InputPlace& place);
+
+/// Runs `write`, which writes to `output`; an EWriteError it raises takes the system's reason
+/// from `output` (Exception::Reason), so its report says why the write failed.
+void WritingTo(TStream& output, const std::function<void()>& write);
 
 /// Shows the failure in the modal error box and returns the exit code of a failed run, 1.
 int ReportFailure(const Exception& failure, Platform& platform);

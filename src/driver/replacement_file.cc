@@ -15,7 +15,14 @@ void WriteAllOrRaise(TStream& output, std::string_view bytes, const std::string&
   while (!bytes.empty()) {
     const auto piece =
         static_cast<std::int32_t>(std::min<std::size_t>(bytes.size(), kWriteBlockSize));
-    if (output.Write(bytes.data(), piece) != piece) Raise<EFCreateError>(kCannotCreateFile, path);
+    if (output.Write(bytes.data(), piece) != piece) {
+      try {
+        Raise<EFCreateError>(kCannotCreateFile, path);
+      } catch (EFCreateError& failure) {
+        failure.SetReason(output.FailureReason());
+        throw;
+      }
+    }
     bytes.remove_prefix(static_cast<std::size_t>(piece));
   }
 }

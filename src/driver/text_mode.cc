@@ -17,6 +17,7 @@ namespace lintark {
 namespace {
 
 constexpr std::string_view kStandardInputShownAs = "standard input";
+constexpr std::string_view kStandardOutputShownAs = "standard output";
 
 void ConvertInto(TStream& input, TStream& output, const OptionArguments& arguments,
                  const CodePageTable* utf8, std::optional<std::int64_t>& position) {
@@ -29,20 +30,35 @@ void ConvertInto(TStream& input, TStream& output, const OptionArguments& argumen
   }
 }
 
+// A text that cannot be written is the output's failure, with the system's reason; any other
+// is the input's, at the place it was read up to.
+void ConvertNamingFailures(TStream& input, TStream& output, const std::string& output_name,
+                           const OptionArguments& arguments, const CodePageTable* utf8,
+                           InputPlace& place) {
+  try {
+    WritingTo(output, [&] { ConvertInto(input, output, arguments, utf8, place.position); });
+  } catch (const EWriteError&) {
+    place = InputPlace{output_name, {}};
+    throw;
+  }
+}
+
 // With an output file, the text is written beside it and takes its place once the whole form
 // has been read, so the input may be the output file itself.
 void Convert(Platform& platform, const OptionArguments& arguments, const CodePageTable* utf8,
-             std::optional<std::int64_t>& position) {
+             InputPlace& place) {
   std::unique_ptr<TStream> input =
       OpenInputOrRaise(platform, arguments.operands[0], InputUse::kFormOnly);
   if (arguments.operands.size() < 2 || arguments.operands[1] == kStandardOutputOperand) {
-    ConvertInto(*input, platform.StandardOutput(), arguments, utf8, position);
+    ConvertNamingFailures(*input, platform.StandardOutput(), std::string(kStandardOutputShownAs),
+                          arguments, utf8, place);
     return;
   }
-  ReplacementFile output(platform, arguments.operands[1]);
-  ConvertInto(*input, output.Stream(), arguments, utf8, position);
+  const std::string& output_path = arguments.operands[1];
+  ReplacementFile output(platform, output_path);
+  ConvertNamingFailures(*input, output.Stream(), output_path, arguments, utf8, place);
   input.reset();
-  position.reset();
+  place.position.reset();
   output.PutInPlace();
 }
 
@@ -58,7 +74,7 @@ int RunTextMode(Platform& platform, const OptionArguments& arguments) {
           platform.WriteStandardError(utf8.refusal);
           return kUsageExitCode;
         }
-        Convert(platform, arguments, utf8.table.get(), place.position);
+        Convert(platform, arguments, utf8.table.get(), place);
         return 0;
       },
       [&](const Exception& failure) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace lintark {
@@ -170,7 +171,14 @@ std::int64_t WriteAll(int fd, const void* source, std::int64_t size) {
 }
 
 std::int32_t PosixFileStream::SystemWrite(const void* source, std::int32_t count) {
-  return static_cast<std::int32_t>(WriteAll(fd_, source, count));
+  errno = 0;
+  const auto taken = static_cast<std::int32_t>(WriteAll(fd_, source, count));
+  if (taken < count) write_error_ = errno != 0 ? errno : ENOSPC;  // a write of 0 bytes: full
+  return taken;
+}
+
+std::string PosixFileStream::FailureReason() const {
+  return write_error_ == 0 ? std::string() : std::string(std::strerror(write_error_));
 }
 
 bool PosixFileStream::SystemSeek(std::int64_t offset) {

@@ -49,6 +49,8 @@ class PosixFileStream : public BlockStream {
   /// True for a regular file; a pipe, a terminal or a device only reads on.
   bool IsSeekable() const;
 
+  std::string FailureReason() const override;
+
  private:
   /// Owns `fd`, which reads the form file `read_file`, noted as being read while it lives.
   PosixFileStream(int fd, FileIdentity read_file);
@@ -59,6 +61,7 @@ class PosixFileStream : public BlockStream {
 
   int fd_;
   bool owns_descriptor_;
+  int write_error_ = 0;  // errno of the last write that stopped short
   std::optional<FileIdentity> read_file_;  // the form file this stream reads
 };
 

@@ -32,6 +32,25 @@ std::unique_ptr<Win32FileStream> Win32FileStream::Create(const std::string& path
   return std::make_unique<Win32FileStream>(handle, true);
 }
 
+std::string SystemMessage(unsigned long code) {
+  char* buffer = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return "error " + std::to_string(code);
+  std::string text(buffer, length);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
+                           text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string Win32FileStream::FailureReason() const {
+  return write_error_ == 0 ? std::string() : SystemMessage(write_error_);
+}
+
 bool Win32FileStream::IsSeekable() const { return GetFileType(handle_) == FILE_TYPE_DISK; }
 
 Win32FileStream::~Win32FileStream() {
@@ -53,6 +72,8 @@ std::int32_t Win32FileStream::SystemWrite(const void* source, std::int32_t count
     if (!WriteFile(handle_, bytes + taken, static_cast<DWORD>(count - taken), &written,
                    nullptr) ||
         written == 0) {
+      write_error_ = GetLastError();
+      if (write_error_ == 0) write_error_ = ERROR_DISK_FULL;  // a write of 0 bytes: full
       break;
     }
     taken += static_cast<std::int32_t>(written);

@@ -31,6 +31,8 @@ class Win32FileStream : public BlockStream {
   /// True for a file on disk; a pipe, a console or a device only reads on.
   bool IsSeekable() const;
 
+  std::string FailureReason() const override;
+
  private:
   std::int32_t SystemRead(void* destination, std::int32_t count) override;
   /// Hands the bytes to WriteFile until all are taken or a call fails.
@@ -39,7 +41,12 @@ class Win32FileStream : public BlockStream {
 
   void* handle_;
   bool owned_;
+  unsigned long write_error_ = 0;  // GetLastError of the last write that stopped short
 };
+
+/// The system's text for an error code (a GetLastError value) in the ANSI code page, without
+/// the line end and period it closes with; the code in decimal when the system has no text.
+std::string SystemMessage(unsigned long code);
 
 }  // namespace lintark
 

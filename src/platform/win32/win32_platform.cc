@@ -27,23 +27,6 @@ std::string ModuleFileName(HMODULE module) {
   }
 }
 
-// The system's text for an error code in the ANSI code page, without the line end and period
-// it closes with; the code in decimal when the system has no text for it.
-std::string SystemMessage(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  if (length == 0 || buffer == nullptr) return "error " + std::to_string(code);
-  std::string text(buffer, length);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
-                           text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
-}
-
 // The folder part of `path`, its last delimiter included; "." when it names none. The path is
 // read character by character as the system reads it, so the second byte of a double-byte
 // character that equals "\" ends no folder.
