@@ -217,12 +217,13 @@ TEST(ReaderTest, SkipTaggedValueConsumesEachKindWhole) {
 TEST(ReaderTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   const std::size_t levels = 1000000;
   const std::string lists = FormBytes().NestedLists(levels).Str();
-  EXPECT_EQ(ReadOn(lists, [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
-  EXPECT_EQ(ReadOn(FormBytes().NestedLists(levels, false).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, kBad);
+  const std::string deep(kNestingTooDeepInStream);
+  EXPECT_EQ(ReadOn(lists, [](TReader& r) { r.SkipTaggedValue(); }).failure, deep);
+  EXPECT_EQ(ReadOn(FormBytes().NestedLists(levels, false).Str(), [](TReader& r) { r.ReadEndOfList(); }).failure, deep);
   // Collections nest through their items' property values.
   FormBytes collections;
   for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
-  EXPECT_EQ(ReadOn(collections.Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, kBad);
+  EXPECT_EQ(ReadOn(collections.Str(), [](TReader& r) { r.SkipTaggedValue(); }).failure, deep);
   // Nesting within the limit is skipped whole.
   const std::string fine = FormBytes().NestedLists(500).Str();
   EXPECT_EQ(ReadOn(fine, [](TReader& r) { r.SkipTaggedValue(); }).consumed, 1000);

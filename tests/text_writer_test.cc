@@ -8,6 +8,7 @@
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "formconv/binary_format.h"
 #include "sample_forms.h"
 #include "scoped_lead_bytes.h"
 #include "test_code_page.h"
@@ -287,11 +288,13 @@ TEST(TextWriterTest, DeepNestingFailsInsteadOfExhaustingTheStack) {
   const std::size_t levels = 1000000;
   FormBytes objects = FormBytes().Signature();
   for (std::size_t i = 0; i < levels; ++i) objects.Object("T", "").End();
-  EXPECT_EQ(Convert(objects.Str()).failure, kBad);
-  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").NestedLists(levels))).failure, kBad);
+  // The text reader's words for it, as a binary form has no line to name.
+  const std::string deep(kNestingTooDeepInStream);
+  EXPECT_EQ(Convert(objects.Str()).failure, deep);
+  EXPECT_EQ(Convert(FormBytes::Box(FormBytes().Name("L").NestedLists(levels))).failure, deep);
   FormBytes collections = FormBytes().Name("C");
   for (std::size_t i = 0; i < levels / 10; ++i) collections.Collection().List().Name("p");
-  EXPECT_EQ(Convert(FormBytes::Box(collections)).failure, kBad);
+  EXPECT_EQ(Convert(FormBytes::Box(collections)).failure, deep);
   // Far deeper than any real form, and still converted.
   const Conversion fine = Convert(FormBytes::Box(FormBytes().Name("L").NestedLists(300)));
   EXPECT_EQ(fine.failure, "");

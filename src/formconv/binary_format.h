@@ -48,10 +48,11 @@ enum ObjectPrefixFlag : std::uint8_t {
   InlineFlag = 4,
 };
 
-/// How deeply objects, lists and collections may nest; deeper nesting fails
-/// with EReadError "Ungültiger Wert der Eigenschaft" instead of exhausting the stack. Real forms
-/// stay far below it.
+/// How deeply objects, lists and collections may nest; deeper nesting fails with EReadError
+/// kNestingTooDeepInStream instead of exhausting the stack. Real forms stay far below it.
 inline constexpr int kMaxNestingDepth = 1024;
+/// The text reader's words for nesting too deep, without the line a binary form has none of.
+inline constexpr std::string_view kNestingTooDeepInStream = "Verschachtelung zu tief";
 
 }  // namespace lintark
 

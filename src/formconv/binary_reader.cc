@@ -224,7 +224,7 @@ void TReader::SkipBytes(std::int64_t count) {
 }
 
 void TReader::SkipTaggedValue(int depth) {
-  if (depth > kMaxNestingDepth) RaiseBadValue();
+  if (depth > kMaxNestingDepth) Raise<EReadError>(kNestingTooDeepInStream);
   const std::uint8_t tag = ReadTag();
   switch (tag & 0x7F) {
     case tagList:

@@ -119,7 +119,7 @@ class ConversionState : public TextEmitter {
   class NestingGuard {
    public:
     explicit NestingGuard(int& depth) : depth_(depth) {
-      if (++depth_ > kMaxNestingDepth) Raise<EReadError>(kInvalidPropertyValue);
+      if (++depth_ > kMaxNestingDepth) Raise<EReadError>(kNestingTooDeepInStream);
     }
     ~NestingGuard() { --depth_; }
     NestingGuard(const NestingGuard&) = delete;
