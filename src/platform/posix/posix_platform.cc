@@ -116,15 +116,21 @@ std::string PosixPlatform::TemporaryFolder() {
 
 bool PosixPlatform::IsNullDevice(const std::string& path) { return path == "/dev/null"; }
 
+// The file streams refuse a pipe, socket or device where a regular file is needed with EINVAL
+// (or ENXIO, for a pipe without a reader), which the system words as an invalid argument.
+void PosixPlatform::NoteFileFailure(int error) {
+  NoteFailure(error, error == EINVAL || error == ENXIO ? kNotARegularFile : std::string_view());
+}
+
 std::unique_ptr<TStream> PosixPlatform::OpenFormFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::OpenForReading(path);
-  if (!stream) NoteFailure(errno);
+  if (!stream) NoteFileFailure(errno);
   return stream;
 }
 
 std::unique_ptr<TStream> PosixPlatform::CreateTextFile(const std::string& path) {
   std::unique_ptr<TStream> stream = PosixFileStream::Create(path);
-  if (!stream) NoteFailure(errno);
+  if (!stream) NoteFileFailure(errno);
   return stream;
 }
 

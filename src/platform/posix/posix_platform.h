@@ -99,6 +99,8 @@ class PosixPlatform : public Platform {
  private:
   /// Notes why a call failed: the errno, and a text of its own where no errno says it.
   void NoteFailure(int error, std::string_view text = {});
+  /// NoteFailure for an open or create of a file stream, which words a refused type plainly.
+  void NoteFileFailure(int error);
 
   std::vector<std::string> argv_;
   std::unique_ptr<TStream> standard_output_;
