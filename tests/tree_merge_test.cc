@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/memory_stream.h"
+#include "form_findings_text.h"
 #include "form_lines.h"
 #include "merge/merge_text_writer.h"
 #include "formtree/tree_reader.h"
@@ -189,17 +190,17 @@ std::vector<MergeCase> Cases() {
        Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel"), Button("B")}),
        Obj("F", "TF", {}, {Obj("P1", "TPanel", {}, {Button("B")}), Obj("P2", "TPanel")}),
        Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel", {}, {Button("B")})}), "",
-       {"F.P1.B moved to different parents on both sides"}},
+       {"F.P1.B moved to different parents on both sides", "F.P2.B is where theirs moved it"}},
       {"both add Button1 under different parents",
        Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel")}),
        Obj("F", "TF", {}, {Obj("P1", "TPanel", {}, {Button("Button1")}), Obj("P2", "TPanel")}),
        Obj("F", "TF", {}, {Obj("P1", "TPanel"), Obj("P2", "TPanel", {}, {Button("Button1")})}),
        "", {"F.P1.Button1 added on both sides under different parents",
             "F.P2.Button1 has a name used twice in the form"}},
-      {"both add Button1 under one parent, properties merged",
+      {"both add Button1 under one parent, unlike: two components, not one of both",
        Obj("F", "TF"), Obj("F", "TF", {}, {Button("Button1", {Prop("Left", "1")})}),
-       Obj("F", "TF", {}, {Button("Button1", {Prop("Left", "1"), Prop("Top", "2")})}),
-       "F:TF{}[Button1:TButton{Left=1;Top=2;}]", {}},
+       Obj("F", "TF", {}, {Button("Button1", {Prop("Left", "1"), Prop("Top", "2")})}), "",
+       {"F.Button1 added on both sides differently"}},
       {"a renamed button keeps the other side's new property",
        Obj("F", "TF", {}, {Button("B", {Prop("Left", "1")})}),
        Obj("F", "TF", {}, {Button("OkButton", {Prop("Left", "1")})}),
@@ -238,6 +239,131 @@ std::vector<MergeCase> Cases() {
       {"the class changed differently on both sides", Obj("F", "TF", {}, {Obj("P", "TPanel")}),
        Obj("F", "TF", {}, {Obj("P", "TGroupBox")}), Obj("F", "TF", {}, {Obj("P", "TBevel")}), "",
        {"F.P changed on both sides"}},
+  };
+}
+
+// The situations a team meets with the identity of components and the shape of the tree, each
+// with its answer: a rename is found by likeness only where it is certain, two places for one
+// component are a conflict, and a reference the merge leaves dangling is one.
+std::vector<MergeCase> IdentityAndShapeCases() {
+  auto edit = [](const std::string& name, std::vector<Property> properties) {
+    return Obj(name, "TEdit", std::move(properties));
+  };
+  auto at = [](int left, int top) {
+    return std::vector<Property>{Prop("Left", std::to_string(left)), Prop("Top", std::to_string(top)),
+                                 Prop("Width", "80")};
+  };
+  auto with_caption = [](std::vector<Property> properties, const std::string& caption) {
+    properties.push_back(Prop("Caption", caption));
+    return properties;
+  };
+  auto panel = [](const std::string& name, std::vector<Object> children = {},
+                  std::vector<Property> properties = {}) {
+    return Obj(name, "TPanel", std::move(properties), std::move(children));
+  };
+  auto item = [](std::vector<Property> properties) {
+    CollectionItem entry;
+    entry.properties = std::move(properties);
+    return entry;
+  };
+  auto grid = [&](std::vector<CollectionItem> items, std::vector<Object> children) {
+    return Obj("GridPanel1", "TGridPanel", {Prop("ControlCollection", CollectionValue(std::move(items)))},
+               std::move(children));
+  };
+  return {
+      // Identity.
+      {"renamed and edited on one side, edited on the other: a rename plus both edits",
+       Obj("F", "TF", {}, {Button("B", with_caption(at(1, 2), "'B'"))}),
+       Obj("F", "TF", {}, {Button("OkButton", with_caption(at(1, 2), "'OK'"))}),
+       Obj("F", "TF", {}, {Button("B", with_caption(at(1, 9), "'B'"))}),
+       "F:TF{}[OkButton:TButton{Left=1;Top=9;Width=80;Caption='OK';}]", {}},
+      {"the same rename on both sides, one also edits: one rename",
+       Obj("F", "TF", {}, {Button("B", with_caption(at(1, 2), "'B'"))}),
+       Obj("F", "TF", {}, {Button("OkButton", with_caption(at(1, 2), "'B'"))}),
+       Obj("F", "TF", {}, {Button("OkButton", with_caption(at(1, 2), "'OK'"))}),
+       "F:TF{}[OkButton:TButton{Left=1;Top=2;Width=80;Caption='OK';}]", {}},
+      {"a rename in letter case alone is the same component",
+       Obj("F", "TF", {}, {Button("Button1", with_caption(at(1, 2), "'B'"))}),
+       Obj("F", "TF", {}, {Button("BUTTON1", with_caption(at(1, 2), "'B'"))}),
+       Obj("F", "TF", {}, {Button("Button1", with_caption(at(1, 2), "'Go'"))}),
+       "F:TF{}[BUTTON1:TButton{Left=1;Top=2;Width=80;Caption='Go';}]", {}},
+      {"deleted, and an alike one added at the end, is no rename",
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), edit("Edit2", at(1, 30)), Button("Button1")}),
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), Button("Button1"), edit("Edit3", at(1, 30))}),
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)),
+                           edit("Edit2", with_caption(at(1, 30), "'typed'")), Button("Button1")}),
+       "", {"F.Edit2 deleted in ours and changed in theirs"}},
+      {"two alike deleted and one like both added: no guess",
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), edit("Edit2", at(1, 1))}),
+       Obj("F", "TF", {}, {edit("Edit3", at(1, 1))}),
+       Obj("F", "TF", {}, {edit("Edit1", with_caption(at(1, 1), "'typed'")), edit("Edit2", at(1, 1))}),
+       "", {"F.Edit1 deleted in ours and changed in theirs"}},
+      {"one name added on both sides, unlike: a conflict", Obj("F", "TF"),
+       Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("Interval", "500")})}),
+       Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("OnTimer", "Timer1Timer")})}), "",
+       {"F.Timer1 added on both sides differently"}},
+      {"one name added on both sides, alike: one component", Obj("F", "TF"),
+       Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("Interval", "500")})}),
+       Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("Interval", "500")})}),
+       "F:TF{}[Timer1:TTimer{Interval=500;}]", {}},
+      // The shape of the tree.
+      {"each panel moved into the other: a conflict, nothing lost",
+       Obj("F", "TF", {}, {panel("P1", {Button("B1")}), panel("P2", {Button("B2")})}),
+       Obj("F", "TF", {}, {panel("P1", {Button("B1"), panel("P2", {Button("B2")})})}),
+       Obj("F", "TF", {}, {panel("P2", {Button("B2"), panel("P1", {Button("B1")})})}), "",
+       {"F.P1 moved into one another on both sides"}},
+      {"deleted against moved within its parent",
+       Obj("F", "TF", {}, {Button("A"), Button("B"), Button("C")}),
+       Obj("F", "TF", {}, {Button("A"), Button("C")}),
+       Obj("F", "TF", {}, {Button("B"), Button("A"), Button("C")}), "",
+       {"F.B deleted in ours and changed in theirs"}},
+      {"two reorders of one parent: both kept",
+       Obj("F", "TF", {}, {Button("A"), Button("B"), Button("C"), Button("D")}),
+       Obj("F", "TF", {}, {Button("B"), Button("C"), Button("D"), Button("A")}),
+       Obj("F", "TF", {}, {Button("D"), Button("A"), Button("B"), Button("C")}),
+       "F:TF{}[D:TButton{} B:TButton{} C:TButton{} A:TButton{}]", {}},
+      {"one component moved to two places among its siblings: a conflict",
+       Obj("F", "TF", {}, {Button("A"), Button("B"), Button("C"), Button("D")}),
+       Obj("F", "TF", {}, {Button("B"), Button("C"), Button("A"), Button("D")}),
+       Obj("F", "TF", {}, {Button("B"), Button("C"), Button("D"), Button("A")}), "",
+       {"F.A moved to different places on both sides", "F.A is where theirs moved it"}},
+      {"an insertion stays between the neighbours it was put between",
+       Obj("F", "TF", {}, {Button("A"), Button("B"), Button("C"), Button("D")}),
+       Obj("F", "TF", {}, {Button("A"), Button("C"), Button("D"), Button("B")}),
+       Obj("F", "TF", {}, {Button("A"), Button("B"), Button("X"), Button("C"), Button("D")}),
+       "F:TF{}[A:TButton{} X:TButton{} C:TButton{} D:TButton{} B:TButton{}]", {}},
+      {"moved out of a panel that ours deletes, the panel changed in theirs",
+       Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))}, {Prop("Caption", "'a'")})}),
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1))}),
+       Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))}, {Prop("Caption", "'b'")})}), "",
+       {"F.Panel1 deleted in ours and changed in theirs"}},
+      {"moved out of a panel that the other side deletes: the panel goes, the move stays",
+       Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))})}),
+       Obj("F", "TF", {}, {panel("Panel1"), edit("Edit1", at(1, 1))}), Obj("F", "TF"), "",
+       {"F.Edit1 changed in ours and deleted in theirs"}},
+      // References.
+      {"an item names a component the other side renamed",
+       Obj("F", "TF", {}, {grid({item({Prop("Column", "0"), Prop("Control", "GpButton2")})},
+                                {Button("GpButton1", at(1, 1)), Button("GpButton2", at(90, 1))})}),
+       Obj("F", "TF", {}, {grid({item({Prop("Column", "0"), Prop("Control", "GpButton2")})},
+                                {Button("YesButton", at(1, 1)), Button("GpButton2", at(90, 1))})}),
+       Obj("F", "TF", {}, {grid({item({Prop("Column", "0"), Prop("Control", "GpButton2")}),
+                                 item({Prop("Column", "1"), Prop("Control", "GpButton1")})},
+                                {Button("GpButton1", at(1, 1)), Button("GpButton2", at(90, 1))})}),
+       "", {"F.GridPanel1.ControlCollection names GpButton1, which the merge removed"}},
+      {"a dotted property names a component the other side deleted",
+       Obj("F", "TF", {}, {Obj("Grid1", "TGrid"), Obj("DataSource1", "TDataSource")}),
+       Obj("F", "TF", {}, {Obj("Grid1", "TGrid", {Prop("DataBinding.DataSource", "DataSource1")}),
+                           Obj("DataSource1", "TDataSource")}),
+       Obj("F", "TF", {}, {Obj("Grid1", "TGrid")}), "",
+       {"F.Grid1.DataBinding.DataSource names DataSource1, which the merge removed"}},
+      {"a reference a side left dangling itself stays as that side has it",
+       Obj("F", "TF", {Prop("Caption", "'a'")},
+           {Obj("Label1", "TLabel", {Prop("FocusControl", "Edit1")}), edit("Edit1", at(1, 1))}),
+       Obj("F", "TF", {Prop("Caption", "'a'")}, {Obj("Label1", "TLabel", {Prop("FocusControl", "Edit1")})}),
+       Obj("F", "TF", {Prop("Caption", "'b'")},
+           {Obj("Label1", "TLabel", {Prop("FocusControl", "Edit1")}), edit("Edit1", at(1, 1))}),
+       "F:TF{Caption='b';}[Label1:TLabel{FocusControl=Edit1;}]", {}},
   };
 }
 
@@ -280,17 +406,23 @@ void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
         EXPECT_EQ(Shape(result.root), c.expected);
         continue;
       }
-      // Keeping ours, theirs or both of every conflict leaves a form that reads.
+      // Keeping ours or theirs of every conflict leaves a sound form; keeping both, one that
+      // reads (both of two components added under one name hold the name twice).
       const std::string text = MergedFormText(merged, ConflictMarkers{});
-      for (const auto& [keep_ours, keep_theirs] : {std::pair{true, false}, {false, true}, {true, true}}) {
-        EXPECT_NO_THROW(ReadFormTree(Resolved(text, keep_ours, keep_theirs)))
-            << keep_ours << keep_theirs << "\n" << text;
+      for (const auto& [keep_ours, keep_theirs] : {std::pair{true, false}, {false, true}}) {
+        const std::string kept = Resolved(text, keep_ours, keep_theirs);
+        EXPECT_EQ(FindingsText(kept), std::vector<std::string>{}) << (keep_ours ? "ours" : "theirs") << "\n" << text;
       }
+      EXPECT_NO_THROW(ReadFormTree(Resolved(text, true, true))) << text;
     }
   }
 }
 
 TEST(TreeMergeTest, FollowsTheRulesInBothStorageKinds) { ExpectMergesInBothStorageKinds(Cases()); }
+
+TEST(TreeMergeTest, TellsComponentsApartAndKeepsTheTreeWhole) {
+  ExpectMergesInBothStorageKinds(IdentityAndShapeCases());
+}
 
 CollectionItem Item(std::vector<Property> properties, std::optional<std::string> order = {}) {
   CollectionItem item;
