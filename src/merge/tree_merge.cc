@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 
 #include "base/ascii.h"
 #include "formtree/object_matching.h"
+#include "formtree/sequence_diff.h"
 #include "merge/key_order.h"
 #include "merge/property_merge.h"
 
@@ -28,7 +30,7 @@ struct Entry {
 
 using Index = std::unordered_map<std::string, Entry>;
 using Names = std::unordered_set<std::string>;
-using Renames = std::unordered_map<std::string, std::string>;
+using Keys = std::unordered_set<std::string>;
 
 const std::string kRootKey = "/";
 
@@ -84,92 +86,107 @@ void CollectNames(const Object& object, Names& names) {
   for (const Object& child : object.children) CollectNames(child, names);
 }
 
-// Gives every object of a version its key: a name that no version holds twice is a key across
-// the whole form; any other object is keyed below its parent, by name and count, or by its
-// position among the unnamed siblings.
-class Indexer {
- public:
-  Indexer(const Names& unique, const Renames& renames, Index& index)
-      : unique_(unique), renames_(renames), index_(index) {}
-
-  void Add(const Object& object, const std::string& key, const std::string& parent, int depth = 0) {
-    Entry& entry = index_[key];
-    entry.object = &object;
-    entry.depth = depth;
-    entry.parent = parent;
-    entry.children.clear();
-    std::size_t unnamed = 0;
-    std::unordered_map<std::string, int> same_name;
-    for (const Object& child : object.children) {
-      std::string child_key;
-      if (child.name.empty()) {
-        child_key = key + "/#" + std::to_string(unnamed++);
-      } else if (unique_.contains(NameKey(child.name))) {
-        child_key.assign(1, '=').append(NameKey(child.name));
-      } else {
-        child_key = key + "/" + child.name + "#" + std::to_string(same_name[child.name]++);
+// The names of the components a value names: its identifiers (up to a dot, as in
+// "Form2.Action1" or "Table1.Field"), in list elements and collection items too.
+void CollectReferences(const Value& value, std::vector<std::string>& names) {
+  switch (value.kind) {
+    case Value::Kind::kAtom:
+      if (IsIdentifier(value.text)) names.push_back(value.text.substr(0, value.text.find('.')));
+      break;
+    case Value::Kind::kList:
+      for (const Value& element : value.elements) CollectReferences(element, names);
+      break;
+    case Value::Kind::kCollection:
+      for (const CollectionItem& item : value.items) {
+        for (const Property& property : item.properties) CollectReferences(property.value, names);
       }
-      if (const auto renamed = renames_.find(child_key); renamed != renames_.end()) {
-        child_key = renamed->second;
-      }
-      entry.children.push_back(child_key);
-      Add(child, child_key, key, depth + 1);
-    }
+      break;
   }
+}
 
- private:
-  const Names& unique_;
-  const Renames& renames_;
-  Index& index_;
+bool NamesComponent(const Value& value, const std::string& name_key) {
+  std::vector<std::string> names;
+  CollectReferences(value, names);
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return NameKey(name) == name_key; });
+}
+
+// The keys of one version's objects: a base object's is its place in the base's form order;
+// a side's object paired with a base object has the base object's key. Any other object is
+// one the side added: keyed by its name where the side adds that name once (so that what the
+// two sides add under one name meets), else below its parent by name and count, or, without a
+// name, by its count among its parent's added children without a name.
+void IndexVersion(const FlatTree& flat, const std::vector<std::int32_t>* base_of,
+                  const std::vector<std::string>& base_keys, std::vector<std::string>& keys,
+                  Index& index) {
+  keys.assign(static_cast<std::size_t>(flat.size()), std::string());
+  Keys added_names;
+  std::unordered_map<std::string, int> counts;
+  for (std::int32_t i = 0; i < flat.size(); ++i) {
+    const FlatObject& object = flat[i];
+    std::string& key = keys[static_cast<std::size_t>(i)];
+    const std::int32_t partner = base_of == nullptr ? i : (*base_of)[static_cast<std::size_t>(i)];
+    if (i == 0) {
+      key = kRootKey;
+    } else if (base_of == nullptr) {
+      key = "#" + std::to_string(i);
+    } else if (partner != kNoObject) {
+      key = base_keys[static_cast<std::size_t>(partner)];
+    } else {
+      const std::string& parent_key = keys[static_cast<std::size_t>(object.parent)];
+      if (object.object->name.empty()) {
+        key = parent_key + "/#" + std::to_string(counts[parent_key + "/#"]++);
+      } else {
+        const std::string name = NameKey(object.object->name);
+        key = "=" + name;
+        if (!added_names.insert(key).second) {
+          key = parent_key + "/" + name + "#" + std::to_string(counts[parent_key + "/" + name]++);
+        }
+      }
+    }
+    Entry& entry = index[key];
+    entry.object = object.object;
+    entry.depth = object.depth;
+    entry.parent = object.parent == kNoObject ? std::string() : keys[static_cast<std::size_t>(object.parent)];
+  }
+  for (std::int32_t i = 0; i < flat.size(); ++i) {
+    Entry& entry = index[keys[static_cast<std::size_t>(i)]];
+    for (std::int32_t child : flat[i].children) entry.children.push_back(keys[static_cast<std::size_t>(child)]);
+  }
+}
+
+// Where a conflict stands and what it holds: the object of that key in each version named, in
+// the children of the object `parent`.
+struct Region {
+  std::string parent;
+  std::string ours, base, theirs;  // keys; empty where the side holds nothing there
+  std::string description;
 };
 
-// A version's objects that the base has under another name: an object gone and one new, in
-// the same parent, of the same class and with the same properties, when neither has another
-// such partner.
-Renames FindRenames(const Index& base, const Index& side) {
-  std::unordered_map<std::string, std::vector<std::string>> gone, added;
-  auto group = [](const Entry& entry) { return entry.parent + '\n' + entry.object->class_name; };
-  for (const auto& [key, entry] : base) {
-    if (key != kRootKey && !side.contains(key)) gone[group(entry)].push_back(key);
-  }
-  for (const auto& [key, entry] : side) {
-    if (key != kRootKey && !base.contains(key)) added[group(entry)].push_back(key);
-  }
-  auto alike = [&](const std::string& old_key, const std::string& new_key) {
-    const Object& before = *base.at(old_key).object;
-    const Object& after = *side.at(new_key).object;
-    return !before.name.empty() && !after.name.empty() &&
-           SameProperties(before.properties, after.properties);
-  };
-  auto only_partner = [](const std::string& key, const std::vector<std::string>& candidates,
-                         const auto& is_partner) -> const std::string* {
-    const std::string* partner = nullptr;
-    for (const std::string& candidate : candidates) {
-      if (!is_partner(key, candidate)) continue;
-      if (partner != nullptr) return nullptr;
-      partner = &candidate;
-    }
-    return partner;
-  };
-  Renames renames;
-  for (const auto& [where, new_keys] : added) {
-    const auto old = gone.find(where);
-    if (old == gone.end()) continue;
-    for (const std::string& new_key : new_keys) {
-      const std::string* old_key = only_partner(
-          new_key, old->second, [&](const std::string& n, const std::string& o) { return alike(o, n); });
-      if (old_key == nullptr) continue;
-      const std::string* back = only_partner(*old_key, new_keys, alike);
-      if (back != nullptr && *back == new_key) renames.emplace(new_key, *old_key);
-    }
-  }
-  return renames;
+struct Placement {
+  enum class Kind { kAbsent, kPresent, kConflict };
+  Kind kind = Kind::kAbsent;
+  std::string parent;           // kPresent
+  std::vector<Region> regions;  // kConflict: one, or two at two places
+};
+
+Placement Present(std::string parent) { return {Placement::Kind::kPresent, std::move(parent), {}}; }
+Placement Conflict(std::vector<Region> regions) {
+  return {Placement::Kind::kConflict, "", std::move(regions)};
 }
+
+// One child of a merged object: a key's object, or one of its conflict regions.
+struct Slot {
+  std::string key;
+  int region = -1;  // -1 for the object itself
+};
 
 class TreeMerger {
  public:
   TreeMerger(const FormTree* base, const FormTree& ours, const FormTree& theirs)
-      : trees_{base, &ours, &theirs} {
+      : trees_{base, &ours, &theirs},
+        flat_{FlatTree(base != nullptr ? &base->root : nullptr), FlatTree(&ours.root),
+              FlatTree(&theirs.root)} {
     primary_ = base != nullptr && theirs.storage != base->storage && ours.storage == base->storage
                    ? MergeSide::kTheirs
                    : MergeSide::kOurs;
@@ -177,12 +194,7 @@ class TreeMerger {
 
   MergedForm Run() {
     IndexVersions();
-    for (const Index& index : index_) {
-      for (const auto& [key, entry] : index) {
-        if (key != kRootKey && !placements_.contains(key)) placements_[key] = Place(key);
-      }
-    }
-    placements_[kRootKey] = Placement{Placement::Kind::kPresent, "", "", ""};
+    PlaceEveryObject();
     const FormTree& primary = *trees_[primary_ == MergeSide::kTheirs ? kTheirs : kOurs];
     MergedForm merged;
     merged.storage = primary.storage;
@@ -192,77 +204,51 @@ class TreeMerger {
     line_end_ = primary.line_end;
     merged.root = BuildChild(kRootKey, "", 0);
     MarkNamesUsedTwice(merged.root);
-    MarkReferencesToRemoved(merged.root);
+    MarkDanglingReferences(merged.root);
     CollectConflicts(merged.root, merged.conflicts);
     return merged;
   }
 
  private:
-  struct Placement {
-    enum class Kind { kAbsent, kPresent, kConflict };
-    Kind kind = Kind::kAbsent;
-    std::string parent;
-    std::string conflict;      // for kConflict: what happened
-    std::string extra_parent;  // where theirs added a second object under the same name
-  };
-
   void IndexVersions() {
-    std::unordered_map<std::string, int> counts[3];
-    Names all;
-    for (std::size_t side = 0; side < 3; ++side) {
-      if (trees_[side] == nullptr) continue;
-      CountNames(trees_[side]->root, counts[side]);
-      for (const auto& [name, count] : counts[side]) all.insert(name);
-    }
-    for (const std::string& name : all) {
-      bool once = true;
-      for (const auto& count : counts) once = once && (!count.contains(name) || count.at(name) == 1);
-      if (once) unique_.insert(name);
-    }
-    const Renames none;
-    for (std::size_t side = 0; side < 3; ++side) {
-      if (trees_[side] != nullptr) Indexer(unique_, none, index_[side]).Add(trees_[side]->root, kRootKey, "");
-    }
+    std::vector<std::string> base_keys;
+    IndexVersion(flat_[kBase], nullptr, {}, base_keys, index_[kBase]);
     for (std::size_t side : {kOurs, kTheirs}) {
-      const Renames renames = FindRenames(index_[kBase], index_[side]);
-      if (renames.empty()) continue;
-      index_[side].clear();
-      Indexer(unique_, renames, index_[side]).Add(trees_[side]->root, kRootKey, "");
+      const ObjectPairs pairs = MatchObjects(flat_[kBase], flat_[side]);
+      std::vector<std::string> keys;
+      IndexVersion(flat_[side], &pairs.old_of_new, base_keys, keys, index_[side]);
+      MarkReorders(side);
+    }
+  }
+
+  // The children a side moved among their siblings: those of one parent in both versions
+  // outside a longest run that kept the base's order.
+  void MarkReorders(std::size_t side) {
+    for (const auto& [key, entry] : index_[side]) {
+      const Entry* base = Find(kBase, key);
+      if (base == nullptr) continue;
+      std::unordered_map<std::string_view, std::size_t> base_position;
+      for (std::size_t i = 0; i < base->children.size(); ++i) base_position[base->children[i]] = i;
+      std::vector<const std::string*> common;
+      std::vector<std::size_t> positions;
+      for (const std::string& child : entry.children) {
+        const auto found = base_position.find(child);
+        if (found == base_position.end()) continue;
+        common.push_back(&child);
+        positions.push_back(found->second);
+      }
+      std::vector<bool> kept(common.size(), false);
+      for (std::size_t i : LongestIncreasingSubsequence(positions)) kept[i] = true;
+      for (std::size_t i = 0; i < common.size(); ++i) {
+        if (!kept[i]) reordered_[side].insert(*common[i]);
+      }
     }
   }
 
   const Entry* Find(std::size_t side, const std::string& key) const {
+    if (key.empty()) return nullptr;
     const auto found = index_[side].find(key);
     return found == index_[side].end() ? nullptr : &found->second;
-  }
-
-  static bool Changed(const Entry& side, const Entry& base) {
-    return side.parent != base.parent || !SameObject(*side.object, *base.object);
-  }
-
-  Placement Place(const std::string& key) const {
-    using Kind = Placement::Kind;
-    const Entry* b = Find(kBase, key);
-    const Entry* o = Find(kOurs, key);
-    const Entry* t = Find(kTheirs, key);
-    if (b == nullptr) {
-      if (o != nullptr && t != nullptr && o->parent != t->parent) {
-        return {Kind::kPresent, o->parent, "", t->parent};
-      }
-      return {Kind::kPresent, (o != nullptr ? o : t)->parent, "", ""};
-    }
-    if (o == nullptr && t == nullptr) return {};
-    if (o == nullptr) {
-      if (!Changed(*t, *b)) return {};
-      return {Kind::kConflict, t->parent, "deleted in ours and changed in theirs", ""};
-    }
-    if (t == nullptr) {
-      if (!Changed(*o, *b)) return {};
-      return {Kind::kConflict, o->parent, "changed in ours and deleted in theirs", ""};
-    }
-    if (o->parent == b->parent) return {Kind::kPresent, t->parent, "", ""};
-    if (t->parent == b->parent || t->parent == o->parent) return {Kind::kPresent, o->parent, "", ""};
-    return {Kind::kConflict, o->parent, "moved to different parents on both sides", ""};
   }
 
   const Object* ObjectOf(std::size_t side, const std::string& key) const {
@@ -270,43 +256,383 @@ class TreeMerger {
     return entry == nullptr ? nullptr : entry->object;
   }
 
-  static std::vector<Object> Alternative(const Object* object) {
-    if (object == nullptr) return {};
-    return {*object};
+  // Where the moves alone put an object: the parent a side moved it to, else the base's.
+  std::string MovedParent(const std::string& key) const {
+    const Entry* b = Find(kBase, key);
+    const Entry* o = Find(kOurs, key);
+    const Entry* t = Find(kTheirs, key);
+    if (o == nullptr && t == nullptr) return "";
+    if (o == nullptr) return t->parent;
+    if (t == nullptr || b == nullptr) return o->parent;
+    return o->parent == b->parent ? t->parent : o->parent;
+  }
+
+  // True when a side changed the object against the base: moved it (to another parent or
+  // among its siblings), changed its heading or a property, or changed its children or
+  // anything below them; children the merge places elsewhere do not count.
+  bool Changed(std::size_t side, const std::string& key) {
+    const auto known = changed_[side].find(key);
+    if (known != changed_[side].end()) return known->second;
+    const Entry& s = *Find(side, key);
+    const Entry& b = *Find(kBase, key);
+    bool changed = s.parent != b.parent || reordered_[side].contains(key) ||
+                   !SameHeading(*s.object, *b.object) ||
+                   !SameProperties(s.object->properties, b.object->properties);
+    if (!changed) {
+      std::vector<const std::string*> side_children, base_children;
+      for (const std::string& child : s.children) {
+        if (moved_parent_.at(child) == key) side_children.push_back(&child);
+      }
+      for (const std::string& child : b.children) {
+        if (moved_parent_.at(child) == key) base_children.push_back(&child);
+      }
+      changed = side_children.size() != base_children.size();
+      for (std::size_t i = 0; !changed && i < side_children.size(); ++i) {
+        changed = *side_children[i] != *base_children[i] || Changed(side, *side_children[i]);
+      }
+    }
+    changed_[side][key] = changed;
+    return changed;
+  }
+
+  Placement Place(const std::string& key) {
+    const Entry* b = Find(kBase, key);
+    const Entry* o = Find(kOurs, key);
+    const Entry* t = Find(kTheirs, key);
+    if (b == nullptr) {
+      if (o == nullptr || t == nullptr) return Present((o != nullptr ? o : t)->parent);
+      if (o->parent != t->parent) {
+        return Conflict({{o->parent, key, "", "", "added on both sides under different parents"},
+                         {t->parent, "", "", key, "has a name used twice in the form"}});
+      }
+      if (SameObject(*o->object, *t->object)) return Present(o->parent);
+      return Conflict({{o->parent, key, "", key, "added on both sides differently"}});
+    }
+    if (o == nullptr && t == nullptr) return {};
+    if (o == nullptr) {
+      if (!Changed(kTheirs, key)) return {};
+      return Conflict({{t->parent, "", key, key, "deleted in ours and changed in theirs"}});
+    }
+    if (t == nullptr) {
+      if (!Changed(kOurs, key)) return {};
+      return Conflict({{o->parent, key, key, "", "changed in ours and deleted in theirs"}});
+    }
+    std::string parent;
+    if (o->parent == b->parent) {
+      parent = t->parent;
+    } else if (t->parent == b->parent || t->parent == o->parent) {
+      parent = o->parent;
+    } else {
+      return Conflict({{o->parent, key, key, "", "moved to different parents on both sides"},
+                       {t->parent, "", "", key, "is where theirs moved it"}});
+    }
+    // A heading (name, class, kind) changed differently on both sides.
+    if (!SameHeading(*o->object, *b->object) && !SameHeading(*t->object, *b->object) &&
+        !SameHeading(*o->object, *t->object)) {
+      return Conflict({{parent, key, key, key, "changed on both sides"}});
+    }
+    return Present(parent);
+  }
+
+  void PlaceEveryObject() {
+    for (const Index& index : index_) {
+      for (const auto& [key, entry] : index) moved_parent_.emplace(key, MovedParent(key));
+    }
+    for (const Index& index : index_) {
+      for (const auto& [key, entry] : index) {
+        if (key != kRootKey && !placements_.contains(key)) placements_[key] = Place(key);
+      }
+    }
+    placements_[kRootKey] = Present("");
+    // Settling a ring or a deleted parent can leave another; each round settles one at least.
+    for (std::size_t round = 0; round <= placements_.size() && SettleCycles(); ++round) {
+    }
+    OrderChildren(kRootKey);
+  }
+
+  // Moves on the two sides can put objects inside one another, so that they would hang from
+  // each other instead of from the root: such a ring is one conflict, each side's arrangement
+  // of it whole, in the place of its topmost member on that side.
+  bool SettleCycles() {
+    bool settled = false;
+    std::unordered_map<std::string, int> state;  // 1: on the path walked, 2: done
+    std::vector<std::string> keys;
+    for (const auto& [key, placement] : placements_) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    for (const std::string& start : keys) {
+      std::vector<std::string> path;
+      std::string key = start;
+      while (!state.contains(key)) {
+        const Placement& placement = placements_.at(key);
+        if (placement.kind != Placement::Kind::kPresent || key == kRootKey) break;
+        state[key] = 1;
+        path.push_back(key);
+        key = placement.parent;
+      }
+      if (state.contains(key) && state.at(key) == 1) {
+        const auto from = std::find(path.begin(), path.end(), key);
+        SettleCycle(Keys(from, path.end()));
+        settled = true;
+      } else if (!path.empty() && placements_.at(key).kind == Placement::Kind::kAbsent) {
+        KeepDeletedParent(key);
+        settled = true;
+      }
+      for (const std::string& walked : path) state[walked] = 2;
+    }
+    return settled;
+  }
+
+  // An object that stays in one the merge deletes would be lost with it: the deletion is a
+  // conflict then, as a deletion against a change below.
+  void KeepDeletedParent(const std::string& key) {
+    if (const Entry* o = Find(kOurs, key)) {
+      placements_[key] = Conflict({{o->parent, key, key, "", "changed in ours and deleted in theirs"}});
+    } else if (const Entry* t = Find(kTheirs, key)) {
+      placements_[key] = Conflict({{t->parent, "", key, key, "deleted in ours and changed in theirs"}});
+    }
+  }
+
+  void SettleCycle(const Keys& members) {
+    auto topmost = [&](std::size_t side) -> std::string {
+      for (const std::string& member : members) {
+        const Entry* entry = Find(side, member);
+        if (entry != nullptr && !members.contains(entry->parent)) return member;
+      }
+      return "";
+    };
+    const std::string ours_top = topmost(kOurs);
+    const std::string theirs_top = topmost(kTheirs);
+    for (const std::string& member : members) placements_[member] = {};
+    const std::string description = "moved into one another on both sides";
+    assert(!ours_top.empty() && !theirs_top.empty());
+    const std::string ours_parent = Find(kOurs, ours_top)->parent;
+    const std::string theirs_parent = Find(kTheirs, theirs_top)->parent;
+    if (ours_parent == theirs_parent) {
+      placements_[ours_top] = Conflict({{ours_parent, ours_top, ours_top, theirs_top, description}});
+      return;
+    }
+    placements_[ours_top] = Conflict({{ours_parent, ours_top, ours_top, "", description}});
+    Placement& theirs = placements_[theirs_top];
+    if (theirs.kind != Placement::Kind::kConflict) theirs = Conflict({});
+    theirs.regions.push_back({theirs_parent, "", "", theirs_top, "is where theirs moved it"});
+  }
+
+  // The children of one object in merged order, and below them, for every object the merged
+  // tree holds: the base's order, with each side's moves, reorders and insertions put after
+  // the nearest sibling before them that stayed, ours before theirs. A child that both sides
+  // moved to different places among its siblings is a conflict in each of the two places.
+  void OrderChildren(const std::string& key) {
+    Keys here;
+    for (std::size_t side = 0; side < 3; ++side) {
+      if (const Entry* entry = Find(side, key)) {
+        for (const std::string& child : entry->children) {
+          if (Stands(child, key)) here.insert(child);
+        }
+      }
+    }
+    std::array<std::vector<std::string>, 3> orders;
+    for (std::size_t side = 0; side < 3; ++side) {
+      if (const Entry* entry = Find(side, key)) {
+        for (const std::string& child : entry->children) {
+          if (here.contains(child)) orders[side].push_back(child);
+        }
+      }
+    }
+    std::vector<Slot> slots = MergeOrder(key, orders);
+    for (const Slot& slot : slots) {
+      if (slot.region < 0) {
+        present_.insert(slot.key);
+        OrderChildren(slot.key);
+        continue;
+      }
+      const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
+      if (!region.ours.empty()) shown_[kOurs].emplace(region.ours, &region);
+      if (!region.theirs.empty()) shown_[kTheirs].emplace(region.theirs, &region);
+    }
+    orders_[key] = std::move(slots);
+  }
+
+  // True when the key's object or one of its conflict regions stands in `parent`.
+  bool Stands(const std::string& key, const std::string& parent) const {
+    const Placement& placement = placements_.at(key);
+    if (placement.kind == Placement::Kind::kPresent) return placement.parent == parent;
+    return std::any_of(placement.regions.begin(), placement.regions.end(),
+                       [&](const Region& region) { return region.parent == parent; });
+  }
+
+  int RegionIn(const std::string& key, const std::string& parent) const {
+    const Placement& placement = placements_.at(key);
+    for (std::size_t i = 0; i < placement.regions.size(); ++i) {
+      if (placement.regions[i].parent == parent) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  std::vector<Slot> MergeOrder(const std::string& parent,
+                               const std::array<std::vector<std::string>, 3>& orders) {
+    const std::vector<std::string>& base = orders[kBase];
+    Keys in_base(base.begin(), base.end());
+    std::array<Keys, 3> moved;
+    for (std::size_t side : {kOurs, kTheirs}) {
+      std::unordered_map<std::string_view, std::size_t> base_position;
+      for (std::size_t i = 0; i < base.size(); ++i) base_position[base[i]] = i;
+      std::vector<std::size_t> positions;
+      std::vector<const std::string*> common;
+      for (const std::string& child : orders[side]) {
+        if (!in_base.contains(child)) continue;
+        common.push_back(&child);
+        positions.push_back(base_position.at(child));
+      }
+      std::vector<bool> kept(common.size(), false);
+      for (std::size_t i : LongestIncreasingSubsequence(positions)) kept[i] = true;
+      for (std::size_t i = 0; i < common.size(); ++i) {
+        if (!kept[i]) moved[side].insert(*common[i]);
+      }
+    }
+    Keys stayed;
+    for (const std::string& child : base) {
+      if (!moved[kOurs].contains(child) && !moved[kTheirs].contains(child)) stayed.insert(child);
+    }
+    auto placed_by = [&](std::size_t side, const std::string& child) {
+      return moved[side].contains(child) || !in_base.contains(child);
+    };
+    // The siblings that stayed, nearest before and after a child in a side's order.
+    auto neighbours = [&](std::size_t side, const std::string& child) {
+      const std::vector<std::string>& order = orders[side];
+      const auto at = std::find(order.begin(), order.end(), child);
+      std::pair<std::string, std::string> around;
+      for (auto i = at; i != order.begin();) {
+        if (stayed.contains(*--i)) {
+          around.first = *i;
+          break;
+        }
+      }
+      for (auto i = at + 1; i < order.end(); ++i) {
+        if (stayed.contains(*i)) {
+          around.second = *i;
+          break;
+        }
+      }
+      return around;
+    };
+    Keys two_places;
+    for (const std::string& child : orders[kOurs]) {
+      if (placed_by(kOurs, child) && placed_by(kTheirs, child) &&
+          std::find(orders[kTheirs].begin(), orders[kTheirs].end(), child) != orders[kTheirs].end() &&
+          placements_.at(child).kind == Placement::Kind::kPresent &&
+          neighbours(kOurs, child) != neighbours(kTheirs, child)) {
+        two_places.insert(child);
+        placements_[child] =
+            Conflict({{parent, child, child, "", "moved to different places on both sides"},
+                      {parent, "", "", child, "is where theirs moved it"}});
+      }
+    }
+    auto slot_of = [&](const std::string& child, std::size_t side) {
+      if (two_places.contains(child)) return Slot{child, side == kOurs ? 0 : 1};
+      return Slot{child, RegionIn(child, parent)};
+    };
+    std::vector<Slot> slots;
+    std::vector<bool> by_ours;
+    Keys done;
+    for (const std::string& child : base) {
+      if (stayed.contains(child)) {
+        slots.push_back(slot_of(child, kOurs));
+        by_ours.push_back(false);
+        done.insert(child);
+      }
+    }
+    auto position_after = [&](std::size_t side, const std::string& child) -> std::size_t {
+      const std::vector<std::string>& order = orders[side];
+      const std::size_t other = side == kOurs ? kTheirs : kOurs;
+      const auto at = std::find(order.begin(), order.end(), child);
+      for (auto i = at; i != order.begin();) {
+        --i;
+        if (moved[other].contains(*i) || !done.contains(*i)) continue;
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+          if (slots[s].key == *i) return s + 1;
+        }
+      }
+      return 0;
+    };
+    for (std::size_t side : {kOurs, kTheirs}) {
+      Keys done_by_side;
+      for (const std::string& child : orders[side]) {
+        const bool again = two_places.contains(child) && side == kTheirs;
+        if (!placed_by(side, child) || (done.contains(child) && !again)) continue;
+        std::size_t at = position_after(side, child);
+        if (side == kTheirs) {
+          while (at < slots.size() && by_ours[at]) ++at;
+        }
+        slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(at), slot_of(child, side));
+        by_ours.insert(by_ours.begin() + static_cast<std::ptrdiff_t>(at), side == kOurs);
+        done.insert(child);
+      }
+    }
+    // What no order above holds stays, in the order of the sides, rather than being lost.
+    for (std::size_t side : {kOurs, kTheirs, kBase}) {
+      for (const std::string& child : orders[side]) {
+        if (done.insert(child).second) slots.push_back(slot_of(child, side));
+      }
+    }
+    return slots;
+  }
+
+  // A side's object in the conflict `region`, with the children left out that the merged
+  // form holds outside conflicts or that another conflict holds as that side has them, so
+  // that keeping that side of every conflict holds each component once.
+  Object Kept(std::size_t side, const std::string& key, const Region& region) const {
+    const Entry& entry = *Find(side, key);
+    Object object = HeadingOf(*entry.object);
+    object.binary_heading = entry.object->binary_heading;
+    object.properties = entry.object->properties;
+    for (const std::string& child : entry.children) {
+      if (present_.contains(child)) continue;
+      if (side != kBase) {
+        const auto shown = shown_[side].find(child);
+        if (shown != shown_[side].end() && shown->second != &region) continue;
+      }
+      object.children.push_back(Kept(side, child, region));
+    }
+    return object;
+  }
+
+  std::vector<Object> Alternative(std::size_t side, const std::string& key,
+                                  const Region& region) const {
+    if (Find(side, key) == nullptr) return {};
+    return {Kept(side, key, region)};
+  }
+
+  MergedChild RegionChild(const Region& region, const std::string& parent_place) const {
+    const std::string& any = !region.ours.empty() ? region.ours : region.theirs;
+    const std::size_t side = !region.ours.empty() ? kOurs : kTheirs;
+    MergedChild child;
+    child.conflict = Alternatives<Object>{{ChildPath(parent_place, *ObjectOf(side, any)), region.description},
+                                          Alternative(kOurs, region.ours, region),
+                                          Alternative(kBase, region.base, region),
+                                          Alternative(kTheirs, region.theirs, region)};
+    return child;
   }
 
   MergedChild BuildChild(const std::string& key, const std::string& parent_place, int depth) {
     const Object* b = ObjectOf(kBase, key);
     const Object* o = ObjectOf(kOurs, key);
     const Object* t = ObjectOf(kTheirs, key);
-    const Placement& placement = placements_.at(key);
-    auto place_of = [&](const Object& object) {
-      return ChildPath(parent_place, object);
-    };
-    MergedChild child;
-    if (placement.kind == Placement::Kind::kConflict) {
-      child.conflict = Alternatives<Object>{{place_of(o != nullptr ? *o : *t), placement.conflict},
-                                            Alternative(o), Alternative(b), Alternative(t)};
-      return child;
-    }
     auto same = [](const Object* first, const Object* second) {
       if (first == nullptr || second == nullptr) return first == second;
       return SameHeading(*first, *second);
     };
+    MergedChild child;
     const Object* chosen = nullptr;
+    // A heading changed differently on both sides was a conflict when it was placed.
+    assert(same(o, b) || same(t, b) || same(o, t));
     if (same(o, b)) {
       chosen = t;
-    } else if (same(t, b) || same(o, t)) {
-      chosen = o;
     } else {
-      child.conflict = Alternatives<Object>{
-          {place_of(*o), b != nullptr ? "changed on both sides" : "added on both sides differently"},
-          Alternative(o), Alternative(b), Alternative(t)};
-      return child;
+      chosen = o;
     }
     const Object* primary = primary_ == MergeSide::kTheirs ? t : o;
     if (primary != nullptr && SameHeading(*primary, *chosen)) chosen = primary;
-    const std::string place = place_of(*chosen);
+    const std::string place = ChildPath(parent_place, *chosen);
     // An object moved to another depth keeps its lines, indented for its new place, and lines
     // from a text form of another line end get the merged form's.
     SourceFits fits{};
@@ -325,47 +651,29 @@ class TreeMerger {
         MergeProperties(b != nullptr ? &b->properties : nullptr,
                         o != nullptr ? &o->properties : nullptr,
                         t != nullptr ? &t->properties : nullptr, place, primary_, fits);
-    child.object.children = BuildChildren(key, place, depth + 1);
+    for (const Slot& slot : orders_.at(key)) {
+      if (slot.region < 0) {
+        child.object.children.push_back(BuildChild(slot.key, place, depth + 1));
+      } else {
+        const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
+        child.object.children.push_back(RegionChild(region, place));
+      }
+    }
     return child;
   }
 
-  std::vector<MergedChild> BuildChildren(const std::string& key, const std::string& place,
-                                         int depth) {
-    std::array<std::vector<std::string>, 3> orders;
-    for (std::size_t side = 0; side < 3; ++side) {
-      if (const Entry* entry = Find(side, key)) orders[side] = entry->children;
+  // Visits every object of the merged tree outside conflicts, with its key and place.
+  template <typename Visit>
+  void Walk(MergedChild& child, const std::string& key, const std::string& parent_place,
+            const Visit& visit) const {
+    if (child.conflict) return;
+    const std::string place = ChildPath(parent_place, child.object.heading);
+    visit(child, key, place);
+    if (child.conflict) return;
+    const std::vector<Slot>& slots = orders_.at(key);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      Walk(child.object.children[i], slots[i].key, place, visit);
     }
-    auto placed_here = [&](const Placement& placement) {
-      return placement.kind != Placement::Kind::kAbsent && placement.parent == key;
-    };
-    auto keep = [&](const std::string& child) {
-      const Placement& placement = placements_.at(child);
-      return placed_here(placement) || placement.extra_parent == key;
-    };
-    std::vector<MergedChild> children;
-    for (const std::string& child : MergeKeyOrder(orders[kBase], orders[kOurs], orders[kTheirs], keep)) {
-      const Placement& placement = placements_.at(child);
-      if (placed_here(placement) && !placement.extra_parent.empty()) {
-        // Both sides added the name, under different parents: ours' object is a conflict in
-        // its place as theirs' is in the other, so that keeping one side keeps its object once.
-        const Object& added = *ObjectOf(kOurs, child);
-        MergedChild ours;
-        ours.conflict = Alternatives<Object>{
-            {ChildPath(place, added), "added on both sides under different parents"},
-            {added}, {}, {}};
-        children.push_back(std::move(ours));
-      } else if (placed_here(placement)) {
-        children.push_back(BuildChild(child, place, depth));
-      }
-      if (placement.extra_parent == key) {
-        const Object& added = *ObjectOf(kTheirs, child);
-        MergedChild extra;
-        extra.conflict = Alternatives<Object>{
-            {ChildPath(place, added), "has a name used twice in the form"}, {}, {}, {added}};
-        children.push_back(std::move(extra));
-      }
-    }
-    return children;
   }
 
   // An object of a name that the merge put into the form more often than either side has it
@@ -378,21 +686,12 @@ class TreeMerger {
       CountNames(trees_[side]->root, counts);
       for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
     }
-    Walk(root, "", [&](MergedChild& child, const std::string& place) {
+    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string&, const std::string& place) {
       const std::string& name = child.object.heading.name;
       if (name.empty() || ++seen[NameKey(name)] <= std::max(most[NameKey(name)], 1)) return;
       child.conflict = Alternatives<Object>{
           {place, "has a name used twice in the form"}, {}, {}, {MergedObjectTree(child.object)}};
     });
-  }
-
-  template <typename Visit>
-  static void Walk(MergedChild& child, const std::string& parent_place, const Visit& visit) {
-    if (child.conflict) return;
-    const std::string place = ChildPath(parent_place, child.object.heading);
-    visit(child, place);
-    if (child.conflict) return;
-    for (MergedChild& grandchild : child.object.children) Walk(grandchild, place, visit);
   }
 
   static void CollectMergedNames(const MergedChild& child, Names& names) {
@@ -406,45 +705,80 @@ class TreeMerger {
     for (const MergedChild& grandchild : child.object.children) CollectMergedNames(grandchild, names);
   }
 
-  // A property whose identifier names a component that one side deleted and the other still
-  // refers to becomes a conflict between the side that deleted it (without the property) and
-  // the side that refers to it.
-  void MarkReferencesToRemoved(MergedChild& root) const {
-    Names sides[3], kept;
+  const Property* PropertyOf(std::size_t side, const std::string& key, const std::string& name) const {
+    const Object* object = ObjectOf(side, key);
+    if (object == nullptr) return nullptr;
+    for (const Property& property : object->properties) {
+      if (property.name == name) return &property;
+    }
+    return nullptr;
+  }
+
+  // A property that names a component the merged form does not hold, where no side has it
+  // so itself, becomes a conflict: the side that names it has the merged property, the other
+  // its own (or none). A reference that a side already left naming nothing stays as it is.
+  void MarkDanglingReferences(MergedChild& root) const {
+    Names sides[3], kept, removed;
     for (std::size_t side = 0; side < 3; ++side) {
       if (trees_[side] != nullptr) CollectNames(trees_[side]->root, sides[side]);
     }
     CollectMergedNames(root, kept);
-    Names removed;
-    for (std::size_t side : {kOurs, kTheirs}) {
-      for (const std::string& name : sides[side]) {
+    for (const Names& names : sides) {
+      for (const std::string& name : names) {
         if (!kept.contains(name)) removed.insert(name);
       }
     }
     if (removed.empty()) return;
-    Walk(root, "", [&](MergedChild& child, const std::string& place) {
+    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string& key, const std::string& place) {
       for (MergedProperty& property : child.object.properties) {
-        if (property.conflict || property.property.value.kind != Value::Kind::kAtom) continue;
-        const std::string& text = property.property.value.text;
-        if (!IsIdentifier(text)) continue;
-        const std::string name = text.substr(0, text.find('.'));
-        if (!removed.contains(NameKey(name))) continue;
-        const bool ours_deleted = !sides[kOurs].contains(NameKey(name));
-        Alternatives<Property> alternatives{
-            {place + "." + property.property.name, "names " + name + ", which the merge removed"},
-            {}, {}, {}};
-        (ours_deleted ? alternatives.theirs : alternatives.ours).push_back(property.property);
-        property.conflict = std::move(alternatives);
+        if (property.conflict) continue;
+        const std::string& name = property.property.name;
+        std::vector<std::string> references;
+        CollectReferences(property.property.value, references);
+        for (const std::string& spelled : references) {
+          const std::string reference = NameKey(spelled);
+          if (!removed.contains(reference)) continue;
+          std::array<bool, 3> names_it{};
+          bool left_so = false;
+          for (std::size_t side : {kOurs, kTheirs}) {
+            const Property* own = PropertyOf(side, key, name);
+            names_it[side] = own != nullptr && NamesComponent(own->value, reference);
+            left_so = left_so || (names_it[side] && !sides[side].contains(reference));
+          }
+          if (left_so) continue;
+          Alternatives<Property> alternatives{
+              {place + "." + name, "names " + spelled + ", which the merge removed"}, {}, {}, {}};
+          for (std::size_t side : {kOurs, kBase, kTheirs}) {
+            std::vector<Property>& alternative = side == kOurs    ? alternatives.ours
+                                                 : side == kBase ? alternatives.base
+                                                                 : alternatives.theirs;
+            const std::size_t other = side == kOurs ? kTheirs : kOurs;
+            if (side != kBase && names_it[side] && !names_it[other]) {
+              alternative.push_back(property.property);
+            } else if (const Property* own = PropertyOf(side, key, name)) {
+              alternative.push_back(*own);
+            }
+          }
+          property.conflict = std::move(alternatives);
+          break;
+        }
       }
     });
   }
 
   std::array<const FormTree*, 3> trees_;
+  std::array<FlatTree, 3> flat_;
   MergeSide primary_ = MergeSide::kOurs;
   std::string line_end_;  // the merged form's
   std::array<Index, 3> index_;
-  Names unique_;
+  std::array<Keys, 3> reordered_;
+  std::array<std::unordered_map<std::string, bool>, 3> changed_;
+  std::unordered_map<std::string, std::string> moved_parent_;
   std::unordered_map<std::string, Placement> placements_;
+  std::unordered_map<std::string, std::vector<Slot>> orders_;
+  Keys present_;  // what the merged tree holds outside conflicts
+  // For ours and theirs: the conflict that holds a key's object as that side has it.
+  std::array<std::unordered_map<std::string, const Region*>, 3> shown_;
 };
 
 }  // namespace
