@@ -510,6 +510,26 @@ case_review_script() {
   (cd "$REPO" && lintark-review no-such-revision > /dev/null 2>&1)
   status=$?
   expect_status 2
+  # Bidirectional controls in a path and, in code page 1256, in a caption are shown, not obeyed.
+  local bidi_path=$'gpj\u202E.DFM'
+  (cd "$REPO" && printf "object Bidi: TForm\n  Caption = 'ab'\nend\n" > "$bidi_path" &&
+    git add . && git commit -qm bidi &&
+    printf "object Bidi: TForm\n  Caption = 'a\376b'\nend\n" > "$bidi_path" &&
+    git commit -qam "bidi caption" && lintark-review -o "$WORK/bidi" --utf8=1256 > /dev/null)
+  status=$?
+  expect_status 0
+  grep -q '<h2>gpj\[U+202E\].DFM</h2>' "$WORK/bidi/index.html" ||
+    fail "the path's control is not shown: $(grep '<h2>' "$WORK/bidi/index.html")"
+  grep -qF "Bidi: Caption changed 'ab' -&gt; 'a[U+200F]b'" "$WORK/bidi/index.html" ||
+    fail "the caption's control is not shown: $(cat "$WORK/bidi/index.html")"
+  ! LC_ALL=C grep -q $'\u202E\\|\u200F' "$WORK/bidi/index.html" ||
+    fail "a bidirectional control is left in the page"
+  # Outside a repository the script says so.
+  (cd "$WORK" && lintark-review > /dev/null 2> "$WORK/stderr")
+  status=$?
+  expect_status 2
+  grep -q '^lintark-review: not inside a git repository' "$WORK/stderr" ||
+    fail "outside a repository: $(cat "$WORK/stderr")"
 }
 
 e2e_main "$@"
