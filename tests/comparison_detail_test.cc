@@ -52,6 +52,13 @@ TEST(ComparisonDetailTest, TheLineBeneathTheBoxSaysWhatItsMessageLeavesOut) {
        {"lintark: the form file C:\\missing.dfm cannot be opened: file not found"}},
       {"a wrong extension leaves nothing out", tool, "b.dfm",
        "Lintark: The file extension has to be 'dfm'.", {}},
+      {"one form file given", tool, "",
+       "Datei  kann nicht ge\xC3\xB6" "ffnet werden.",
+       {"lintark: the form file  cannot be opened: file not found",
+        "lintark: a comparison takes two form files, FORMFILE1 FORMFILE2; one was given"}},
+      {"one form file given, and no tool", [](FakePlatform&) {}, "",
+       "Lintark: Could not locate Murrelix.",
+       {"lintark: a comparison takes two form files, FORMFILE1 FORMFILE2; one was given"}},
   };
   for (const DetailCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,7 +69,9 @@ TEST(ComparisonDetailTest, TheLineBeneathTheBoxSaysWhatItsMessageLeavesOut) {
     platform.files["b.dfm"] = TinyFormFile();
     platform.files["Broken.dfm"] = BrokenFormFile();
     const std::string first = c.box_message.find("extension") != std::string::npos ? "a.txt" : "a.dfm";
-    platform.arguments = ProgramArguments{true, "", {"lintark", first, c.second_form}};
+    std::vector<std::string> argv = {"lintark", first, c.second_form};
+    if (c.second_form.empty()) argv.pop_back();
+    platform.arguments = ProgramArguments{true, "", argv};
     EXPECT_EQ(RunProgram(platform), 1);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].text.substr(platform.boxes[0].text.find('\n') + 1), c.box_message);

@@ -1,5 +1,6 @@
 #include "driver/comparison_detail.h"
 
+#include "driver/command_line.h"
 #include "driver/tool.h"
 
 namespace lintark {
@@ -54,6 +55,12 @@ std::string ComparisonFailureDetail(const Exception& failure, const ComparisonPr
       break;
   }
   return {};
+}
+
+std::string OneFormFileDetail(Platform& platform) {
+  const ProgramArguments arguments = platform.Arguments();
+  if (ProgramArgument(arguments, 1).empty() || !ProgramArgument(arguments, 2).empty()) return {};
+  return "lintark: a comparison takes two form files, FORMFILE1 FORMFILE2; one was given";
 }
 
 }  // namespace lintark

@@ -26,6 +26,10 @@ struct ComparisonProgress {
 std::string ComparisonFailureDetail(const Exception& failure, const ComparisonProgress& progress,
                                     Platform& platform);
 
+/// The line that says a comparison takes two form files, when the program was given one;
+/// empty otherwise. The run fails on the missing second one, whose message names no file.
+std::string OneFormFileDetail(Platform& platform);
+
 }  // namespace lintark
 
 #endif  // LINTARK_DRIVER_COMPARISON_DETAIL_H_

@@ -189,6 +189,8 @@ int ReportComparisonFailure(const Exception& failure, const ComparisonProgress& 
   const int exit_code = ReportFailure(failure, platform);
   const std::string detail = ComparisonFailureDetail(failure, progress, platform);
   if (!detail.empty()) platform.ShowFailureDetail(detail);
+  const std::string one_form_file = OneFormFileDetail(platform);
+  if (!one_form_file.empty()) platform.ShowFailureDetail(one_form_file);
   return exit_code;
 }
 
