@@ -72,9 +72,11 @@ expect_box() {
   if [ "$detail" = none ]; then
     [ "$lines" = 3 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
   elif [ -n "$detail" ]; then
-    [ "$lines" = 4 ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
-    [ "$(sed -n 4p "$WORK/stderr")" = "$detail" ] ||
-      fail "the line beneath the box: $(sed -n 4p "$WORK/stderr"), expected $detail"
+    # The lines beneath the box, "\n" between two.
+    detail=$(printf '%b' "$detail")
+    [ "$lines" = $((3 + $(wc -l <<< "$detail"))) ] || fail "box of $lines lines: $(cat "$WORK/stderr")"
+    [ "$(sed -n '4,$p' "$WORK/stderr")" = "$detail" ] ||
+      fail "the lines beneath the box: $(sed -n '4,$p' "$WORK/stderr"), expected $detail"
   else
     [ "$lines" = 3 ] || { [ "$lines" = 4 ] && sed -n 4p "$WORK/stderr" | grep -q '^lintark: '; } ||
       fail "box of $lines lines: $(cat "$WORK/stderr")"
@@ -305,7 +307,7 @@ case_run_failures() {
     "first form missing|$FORMS/Gone.dfm|$FORMS/Order.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.||lintark: the form file $FORMS/Gone.dfm cannot be opened: No such file or directory"
     "second form missing|$FORMS/Order_old.dfm|$FORMS/Gone.dfm|EFOpenError|Datei $FORMS/Gone.dfm kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file $FORMS/Gone.dfm cannot be opened: No such file or directory"
     "a folder as form|$FORMS/Order_old.dfm|$FORMS|EFOpenError|Datei $FORMS kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file $FORMS cannot be opened: Is a directory"
-    "one argument|$FORMS/Order_old.dfm||EFOpenError|Datei  kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file  cannot be opened: No such file or directory"
+    "one argument|$FORMS/Order_old.dfm||EFOpenError|Datei  kann nicht geöffnet werden.|Order_old.~fm |lintark: the form file  cannot be opened: No such file or directory\\nlintark: a comparison takes two form files, FORMFILE1 FORMFILE2; one was given"
     "second form cut short|$FORMS/Order_old.dfm|$FORMS/Broken.dfm|EReadError|Stream-Read-Fehler.|Broken.~fm Order_old.~fm |lintark: the form file that failed to read: $FORMS/Broken.dfm"
     "first file no form|$FORMS/Plain.dfm|$FORMS/Order.dfm|EInvalidImage|Ungültiges Stream-Format.|Plain.~fm |lintark: the form file that failed to read: $FORMS/Plain.dfm"
   )
