@@ -279,4 +279,18 @@ case_svn_update_conflict() {
   expect_form "s/Caption = 'Orders'/Caption = 'All orders'/;s/'OK'/'Yes'/"
 }
 
+# A read-only OURS is replaced by the merge, its mode kept, as git's own merge replaces files.
+case_read_only_ours_is_replaced_and_keeps_its_mode() {
+  base_form > "$REPO/base.dfm"
+  edited_form "s/Caption = 'Orders'/Caption = 'All orders'/" > "$REPO/ours.dfm"
+  edited_form "s/Left = 8/Left = 16/" > "$REPO/theirs.dfm"
+  chmod 444 "$REPO/ours.dfm"
+  "$LINTARK" --merge "$REPO/base.dfm" "$REPO/ours.dfm" "$REPO/theirs.dfm" 2> "$WORK/stderr"
+  status=$?
+  [ "$status" = 0 ] || fail "exit code $status: $(cat "$WORK/stderr")"
+  [ "$(stat -c %a "$REPO/ours.dfm")" = 444 ] || fail "mode $(stat -c %a "$REPO/ours.dfm")"
+  [ "$("$LINTARK" --text "$REPO/ours.dfm")" = "$(edited_form "s/Caption = 'Orders'/Caption = 'All orders'/; s/Left = 8/Left = 16/" | "$LINTARK" --text -)" ] ||
+    fail "OURS is not the merge: $(cat "$REPO/ours.dfm")"
+}
+
 e2e_main "$@"
