@@ -95,12 +95,12 @@ TEST_F(BatchModeTest, EachFailureIsReportedAndLeavesItsFileAsItWas) {
   EXPECT_EQ(platform_.files.size(), before.size());
   EXPECT_EQ(platform_.standard_error,
             "lintark: Q: cannot be listed: permission denied\n"
-            "lintark: P\\Broken.dfm: Stream-Read-Fehler (EReadError)\n"
-            "lintark: P\\Locked.dfm: Datei P\\Locked.dfm kann nicht geöffnet werden: file in use "
-            "(EFOpenError)\n"
+            "lintark: P\\Broken.dfm: the form breaks off (Stream-Read-Fehler, EReadError)\n"
+            "lintark: P\\Locked.dfm: cannot be opened: file in use (Datei P\\Locked.dfm kann "
+            "nicht geöffnet werden, EFOpenError)\n"
             "lintark: P\\Notes.dfm: not a form file; left as it was\n"
-            "lintark: Missing.dfm: Datei Missing.dfm kann nicht geöffnet werden: file not found "
-            "(EFOpenError)\n");
+            "lintark: Missing.dfm: cannot be opened: file not found (Datei Missing.dfm kann nicht "
+            "geöffnet werden, EFOpenError)\n");
   EXPECT_EQ(platform_.standard_output.Data(), "converted 1, already text 0, failed 5\n");
 }
 

@@ -32,9 +32,9 @@ TEST(CheckModeTest, ReportsEachFindingAsFileLineMessageAndCountsTheFiles) {
       {"a damaged form among sound ones",
        {"Main.dfm", "Twice.dfm", "Broken.dfm", "C:\\missing.dfm"},
        "Twice.dfm:3: property Width set twice (first at line 2)\n"
-       "Broken.dfm:Box1: Stream-Read-Fehler (EReadError at byte 29)\n"
-       "C:\\missing.dfm: Datei C:\\missing.dfm kann nicht ge\xC3\xB6" "ffnet werden: file not "
-       "found (EFOpenError)\n"
+       "Broken.dfm:Box1: the form breaks off (Stream-Read-Fehler, EReadError at byte 29)\n"
+       "C:\\missing.dfm: cannot be opened: file not found (Datei C:\\missing.dfm kann nicht "
+       "ge\xC3\xB6" "ffnet werden, EFOpenError)\n"
        "lintark: 3 of 4 files checked have problems\n",
        1},
   };

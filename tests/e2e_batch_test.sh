@@ -135,7 +135,7 @@ case_failures_reported_and_untouched() {
   expect_status 1
   grep -q "^lintark: $PROJECT/Forms/Notes.dfm: not a form file; left as it was$" "$WORK/stderr" ||
     fail "no failure line for the file that is no form: $(cat "$WORK/stderr")"
-  grep -q "^lintark: $PROJECT/Forms/Broken.DFM: .*(E[A-Za-z]*Error)$" "$WORK/stderr" ||
+  grep -q "^lintark: $PROJECT/Forms/Broken.DFM: the form breaks off (.*, E[A-Za-z]*Error)$" "$WORK/stderr" ||
     fail "no failure line for the form cut short: $(cat "$WORK/stderr")"
   [ "$(wc -l < "$WORK/stderr")" = 2 ] || fail "not two failure lines: $(cat "$WORK/stderr")"
   [ "$(summary)" = "converted 1, already text 0, failed 2" ] || fail "summary: $(summary)"

@@ -90,7 +90,7 @@ OrderForm.NotesMemo: Lines.Strings[1] inserted 'inserted'"
   # A device whose first bytes begin no form is refused from them, as --text refuses it.
   run_changes /dev/zero "$WORK/old.txt"
   expect_status 2
-  grep -q "^lintark: /dev/zero: .*(EInvalidImage" "$WORK/stderr" ||
+  grep -q "^lintark: /dev/zero: not a form file (.*, EInvalidImage" "$WORK/stderr" ||
     fail "/dev/zero is not refused as no form: $(cat "$WORK/stderr")"
 }
 

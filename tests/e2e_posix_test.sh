@@ -842,7 +842,7 @@ case_write_failures_say_why() {
     # what | command (OUT for the output) | the message's start
     "--text to standard output|--text $big|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
     "--binary to standard output|--binary $big -|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
-    "--changes|--changes /dev/null $big|lintark: standard output: Stream-Write-Fehler: No space left on device (EWriteError)"
+    "--changes|--changes /dev/null $big|lintark: standard output: cannot be written: No space left on device (Stream-Write-Fehler, EWriteError)"
   )
   local row what command message
   for row in "${rows[@]}"; do

@@ -103,9 +103,10 @@ TEST(FormFindingsTest, FindsTheDamageOfMergesInTextAndBinaryForms) {
        "F.RowDetailData)\n"},
       {"a stray end: the rest of the form after the root's end",
        "object F: TF\n  object A: TA\n  end\nend\n  object B: TB\n  end\nend\n",
-       "5: Text nach dem Ende des Formulars in Zeile 5 (EParserError)\n", "-"},
+       "5: text after the form's end (Text nach dem Ende des Formulars in Zeile 5, EParserError)\n",
+       "-"},
       {"a line missing its equals sign", "object F: TF\n  Left 1\nend\n",
-       "2: '=' erwartet in Zeile 2 (EParserError)\n", "-"},
+       "2: '=' expected ('=' erwartet in Zeile 2, EParserError)\n", "-"},
   };
   for (const FindingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,7 +151,7 @@ TEST(FormFindingsTest, ABinaryFormThatBreaksOffIsPlacedAtTheObjectItWasReading) 
   const std::vector<Finding> cut = FindFormProblems(BrokenFormFile());
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].place, "Box1");
-  EXPECT_EQ(cut[0].message, "Stream-Read-Fehler (EReadError at byte 29)");
+  EXPECT_EQ(cut[0].message, "the form breaks off (Stream-Read-Fehler, EReadError at byte 29)");
 
   const std::string nested = BinaryOf(kSound);
   const std::vector<Finding> inside = FindFormProblems(nested.substr(0, nested.size() - 3));
@@ -160,8 +161,7 @@ TEST(FormFindingsTest, ABinaryFormThatBreaksOffIsPlacedAtTheObjectItWasReading) 
   const std::vector<Finding> no_form = FindFormProblems(std::string("MZ\x90\0", 4));
   ASSERT_EQ(no_form.size(), 1u);
   EXPECT_EQ(no_form[0].place, "");
-  EXPECT_EQ(no_form[0].message.substr(0, no_form[0].message.find(" (")),
-            "Ung\xC3\xBCltiges Stream-Format");
+  EXPECT_EQ(no_form[0].message.substr(0, no_form[0].message.find(" (")), "not a form file");
 }
 
 TEST(FormFindingsTest, TheRealFormsHaveNoFinding) {

@@ -22,8 +22,8 @@ TEST(KindModeTest, OneLinePerFileAndTheFailuresOnStandardError) {
   EXPECT_EQ(platform.standard_output.Data(),
             "a.dfm: binary\nb.dfm: text\nc.bin: binary\nd.dfm: not a form\ne.dfm: not a form\n");
   EXPECT_EQ(platform.standard_error,
-            "lintark: missing.dfm: Datei missing.dfm kann nicht geöffnet werden: file not found "
-            "(EFOpenError)\n");
+            "lintark: missing.dfm: cannot be opened: file not found (Datei missing.dfm kann nicht "
+            "geöffnet werden, EFOpenError)\n");
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ int RunBatch(Platform& platform, const OptionArguments& arguments, Target target
           return 0;
         },
         [&](const Exception& failure) {
-          platform.WriteStandardError(FailureLine(failure, platform, InputPlace{path, {}}));
+          platform.WriteStandardError(ModeFailureLine(failure, platform, InputPlace{path, {}}));
           return 1;
         });
     Count(outcome, tally);

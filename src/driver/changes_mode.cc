@@ -78,7 +78,7 @@ int RunChangesMode(Platform& platform, const OptionArguments& arguments) {
         return changes.empty() ? 0 : 1;
       },
       [&](const Exception& failure) {
-        platform.WriteStandardError(FailureLine(failure, platform, place));
+        platform.WriteStandardError(ModeFailureLine(failure, platform, place));
         return kTroubleExitCode;
       });
 }

@@ -25,9 +25,10 @@ std::vector<Finding> CheckFile(Platform& platform, const std::string& path) {
         return 0;
       },
       [&](const Exception& failure) {
-        // "lintark: PATH: message (EFOpenError)\n" without its frame.
-        std::string line = FailureLine(failure, platform, InputPlace{});
-        line = line.substr(std::string_view("lintark: ").size());
+        // "lintark: PATH: cannot be opened: ... (..., EFOpenError)\n" without its frame, which
+        // the finding's line gives.
+        std::string line = ModeFailureLine(failure, platform, InputPlace{path, {}});
+        line = line.substr(std::string_view("lintark: ").size() + path.size() + 2);
         line.pop_back();
         findings.push_back({"", line});
         return 1;

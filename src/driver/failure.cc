@@ -4,6 +4,8 @@
 #include <new>
 
 #include "driver/file_names.h"
+#include "driver/files.h"
+#include "formconv/failure_words.h"
 #include "base/hex_digits.h"
 
 namespace lintark {
@@ -39,6 +41,26 @@ std::string HexOffset(std::uint32_t offset) {
   return text;
 }
 
+bool IsOpenOrCreateFailure(const Exception& failure) {
+  return dynamic_cast<const EFOpenError*>(&failure) != nullptr ||
+         dynamic_cast<const EFCreateError*>(&failure) != nullptr;
+}
+
+// What the failure carries, else for a file that could not be opened or created what the
+// platform said last.
+std::string SystemReason(const Exception& failure, Platform& platform) {
+  if (!failure.Reason().empty() || !IsOpenOrCreateFailure(failure)) return failure.Reason();
+  return platform.LastErrorText();
+}
+
+// The English words for the program's own fixed German texts and the converter's.
+std::string_view EnglishWords(std::string_view format) {
+  if (format == kCannotOpenFile) return "cannot be opened";
+  if (format == kCannotCreateFile) return "cannot be written";
+  if (format == kOutOfMemory) return "out of memory";
+  return FailureWords(format);
+}
+
 }  // namespace
 
 std::string FailureText(const Exception& failure, Platform& platform) {
@@ -61,13 +83,29 @@ std::string FailureLine(const Exception& failure, Platform& platform, const Inpu
   std::string line = "lintark: ";
   if (!place.name.empty()) line.append(place.name).append(": ");
   line.append(failure.Message(platform.FixedText(failure.Format())));
-  std::string reason = failure.Reason();
-  if (reason.empty() && (dynamic_cast<const EFOpenError*>(&failure) != nullptr ||
-                         dynamic_cast<const EFCreateError*>(&failure) != nullptr)) {
-    reason = platform.LastErrorText();
-  }
+  const std::string reason = SystemReason(failure, platform);
   if (!reason.empty()) line.append(": ").append(reason);
   line.append(" (").append(failure.ClassName());
+  if (place.position) line.append(" at byte ").append(std::to_string(*place.position));
+  line.append(")\n");
+  return line;
+}
+
+std::string ModeFailureLine(const Exception& failure, Platform& platform, const InputPlace& place) {
+  const std::string_view words = EnglishWords(failure.Format());
+  if (words.empty()) return FailureLine(failure, platform, place);
+  const bool of_a_file = IsOpenOrCreateFailure(failure);
+  const std::string& name = place.name.empty() && of_a_file ? failure.Argument() : place.name;
+  std::string line = "lintark: ";
+  if (!name.empty()) line.append(name).append(": ");
+  line.append(words);
+  if (dynamic_cast<const EParserError*>(&failure) != nullptr) {
+    line.append(" in line ").append(failure.Argument());
+  }
+  const std::string reason = SystemReason(failure, platform);
+  if (!reason.empty()) line.append(": ").append(reason);
+  line.append(" (").append(failure.Message(platform.FixedText(failure.Format())));
+  line.append(", ").append(failure.ClassName());
   if (place.position) line.append(" at byte ").append(std::to_string(*place.position));
   line.append(")\n");
   return line;

@@ -44,6 +44,16 @@ std::string FailureLine(const Exception& failure, Platform& platform, const Inpu
 /// from `output` (Exception::Reason), so its report says why the write failed.
 void WritingTo(TStream& output, const std::function<void()>& write);
 
+/// The one-line report of a failure in a mode built above the converter (check, merge, changes,
+/// picture, the batch conversion, kind), in English, the fixed text after it: "lintark:
+/// Main.dfm: the form breaks off (Stream-Read-Fehler, EReadError at byte 1234)\n", "lintark:
+/// Main.dfm: hex digit expected in line 68 (Hexadezimalziffer erwartet in Zeile 68,
+/// EParserError)\n", "lintark: x.dfm: cannot be opened: No such file or directory (Datei x.dfm
+/// kann nicht geöffnet werden, EFOpenError)\n". A failure that could not be opened or written
+/// is placed at its file when `place` names none. A message in the program's own English words
+/// is reported as FailureLine reports it.
+std::string ModeFailureLine(const Exception& failure, Platform& platform, const InputPlace& place);
+
 /// Shows the failure in the modal error box and returns the exit code of a failed run, 1.
 int ReportFailure(const Exception& failure, Platform& platform);
 

@@ -40,7 +40,7 @@ int RunKindMode(Platform& platform, const OptionArguments& arguments) {
           return 0;
         },
         [&](const Exception& failure) {
-          platform.WriteStandardError(FailureLine(failure, platform, InputPlace{path, {}}));
+          platform.WriteStandardError(ModeFailureLine(failure, platform, InputPlace{path, {}}));
           return 1;
         });
   }

@@ -94,7 +94,7 @@ int RunPictureMode(Platform& platform, const OptionArguments& arguments) {
         return 0;
       },
       [&](const Exception& failure) {
-        platform.WriteStandardError(FailureLine(failure, platform, place));
+        platform.WriteStandardError(ModeFailureLine(failure, platform, place));
         return kTroubleExitCode;
       });
 }

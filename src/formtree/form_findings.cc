@@ -7,6 +7,7 @@
 #include "base/ascii.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "formconv/failure_words.h"
 #include "formconv/form_file.h"
 #include "formtree/object_matching.h"
 #include "formtree/tree_reader.h"
@@ -206,11 +207,20 @@ std::string OpenObjectPath(std::string_view partial) {
   return joined;
 }
 
+// "hex digit expected (Hexadezimalziffer erwartet in Zeile 68, EParserError)": the English
+// words, then the converter's own message and class, and the rest given.
+std::string Described(const Exception& failure, const std::string& rest = {}) {
+  const std::string_view words = FailureWords(failure.Format());
+  const std::string detail = failure.ClassName() + rest;
+  if (words.empty()) return failure.Message() + " (" + detail + ")";
+  return std::string(words) + " (" + failure.Message() + ", " + detail + ")";
+}
+
 // Where and why a form does not read: a text form at the line its parser names, a binary
 // form at the object it was reading.
 Finding Unreadable(std::string_view file, const Exception& failure) {
   if (dynamic_cast<const EParserError*>(&failure) != nullptr) {
-    return {failure.Argument(), failure.Message() + " (" + failure.ClassName() + ")"};
+    return {failure.Argument(), Described(failure)};
   }
   TMemoryStream input(file);
   TMemoryStream partial;
@@ -220,8 +230,8 @@ Finding Unreadable(std::string_view file, const Exception& failure) {
   } catch (const Exception&) {
     position = input.Position();
   }
-  return {OpenObjectPath(partial.Data()), failure.Message() + " (" + failure.ClassName() +
-                                              " at byte " + std::to_string(position) + ")"};
+  return {OpenObjectPath(partial.Data()),
+          Described(failure, " at byte " + std::to_string(position))};
 }
 
 }  // namespace
