@@ -174,3 +174,71 @@ TEST_F(MergeModeTest, WrongWordsAreAUsageError) {
 
 }  // namespace
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+// The modes around a conflict: settling it to a side, finishing it by hand, and solving a
+// text a line merge left.
+class ConflictModesTest : public MergeModeTest {
+ protected:
+  int RunMode(std::vector<std::string> words) {
+    words.insert(words.begin(), "lintark");
+    platform_.arguments = ProgramArguments{true, "", std::move(words)};
+    return RunProgram(platform_);
+  }
+};
+
+TEST_F(ConflictModesTest, ASideSettlesEveryConflictAndExitsZero) {
+  constexpr char kOursTop[] = "object F: TF\n  Left = 5\n  Top = 3\nend\n";
+  Put(kBase, kOursTop, kTheirsLeft);
+  EXPECT_EQ(Run({"--theirs", "base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], "object F: TF\n  Left = 9\n  Top = 3\nend\n");
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: ours.dfm: F.Left changed on both sides; theirs taken\n");
+  // Where theirs' only change conflicts, --ours leaves ours as it is.
+  Put(kBase, kOurs, kTheirsLeft);
+  EXPECT_EQ(Run({"--ours", "base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
+  EXPECT_EQ(Run({"--ours", "--theirs", "base.dfm", "ours.dfm", "theirs.dfm"}), 2);
+}
+
+TEST_F(ConflictModesTest, ResolveWritesTheEditedTextAsTheMergeStoresItOverItself) {
+  const std::string ours = BinaryOf(kOurs);
+  Put(BinaryOf(kBase), ours, BinaryOf(kTheirsLeft));
+  platform_.files["edited.dfm"] = "object F: TF\n  Left = 5\n  Top = 2\nend\n";
+  EXPECT_EQ(RunMode({"--resolve", "base.dfm", "ours.dfm", "theirs.dfm", "edited.dfm"}), 0);
+  EXPECT_EQ(platform_.files["edited.dfm"], ours);
+  platform_.files["edited.dfm"] = "object F: TF\n=======\n  Left = 9\n  Top = 2\nend\n";
+  EXPECT_EQ(RunMode({"--resolve", "base.dfm", "ours.dfm", "theirs.dfm", "edited.dfm", "-o",
+                     "out.dfm"}),
+            1);
+  EXPECT_EQ(platform_.standard_error, "lintark: edited.dfm:2: still holds a conflict marker\n");
+  EXPECT_EQ(platform_.files.count("out.dfm"), 0u);
+}
+
+TEST_F(ConflictModesTest, SolveMergesWhatTheMarkersHoldAndKeepsTheOriginal) {
+  const std::string marked =
+      "object F: TF\n<<<<<<< HEAD\n  Left = 5\n  Top = 2\n||||||| base\n  Left = 1\n  Top = 2\n"
+      "=======\n  Left = 1\n  Top = 7\n>>>>>>> topic\nend\n";
+  platform_.files["Main.dfm"] = marked;
+  EXPECT_EQ(RunMode({"--solve", "Main.dfm"}), 0);
+  EXPECT_EQ(platform_.files["Main.dfm"], kBoth);
+  EXPECT_EQ(platform_.files["Main.dfm.orig"], marked);
+  platform_.files["Plain.dfm"] = kBoth;
+  EXPECT_EQ(RunMode({"--solve", "Plain.dfm"}), 0);
+  EXPECT_EQ(platform_.files["Plain.dfm"], kBoth);
+  EXPECT_EQ(platform_.files.count("Plain.dfm.orig"), 0u);
+}
+
+TEST_F(ConflictModesTest, ABaseWithConflictMarkersIsReadAsItsBaseSections) {
+  Put("object F: TF\n<<<<<<<<< a\n  Left = 3\n||||||||| b\n  Left = 1\n=========\n  Left = 4\n"
+      ">>>>>>>>> c\n  Top = 2\nend\n",
+      kOurs, kTheirs);
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 0);
+  EXPECT_EQ(platform_.files["ours.dfm"], kBoth);
+  EXPECT_NE(platform_.standard_error.find("the base holds conflict markers"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lintark

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "driver/files.h"
 #include "driver/replacement_file.h"
 
@@ -29,6 +30,15 @@ std::string ShellWord(const std::string& word) {
     }
   }
   return quoted + "'";
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (AsciiLower(text[i]) != AsciiLower(end[i])) return false;
+  }
+  return true;
 }
 
 std::string WithoutLastLineEnd(std::string text) {
@@ -75,7 +85,7 @@ class GitSetup {
       if (top->exit_status != 0) return Fail("not in a git repository (--global sets up all)");
       top_ = WithoutLastLineEnd(top->standard_output);
     }
-    for (const GitSetting& setting : GitRecipeSettings(ProgramWord("lintark"), ScriptsFolder())) {
+    for (const GitSetting& setting : GitRecipeSettings(ProgramWord(), ScriptsFolder())) {
       if (!Set(setting)) return kFailureExitCode;
     }
     if (!AddAttributes()) return kFailureExitCode;
@@ -109,13 +119,19 @@ class GitSetup {
     return true;
   }
 
-  // Lintark as the recipes start it: by name when PATH finds this program under it, else by
-  // its full path.
-  std::string ProgramWord(const std::string& name) {
+  // Lintark as the recipes start it: by name when PATH finds it there, else by its full path.
+  // On Windows that is the windowed program, lintark.exe beside the console one, so that a
+  // comparison started by git opens no console window.
+  std::string ProgramWord() {
     const std::string program = platform_.ProgramFile();
-    const std::string found = platform_.FindProgram(name);
-    if (!found.empty() && platform_.IsSamePath(found, program)) return name;
-    return ShellWord(program);
+    const bool windows = EndsWithIgnoringCase(program, ".exe") || EndsWithIgnoringCase(program, ".com");
+    const std::string recipe_program =
+        windows ? FolderOf(program, platform_.PathDelimiters()) + "lintark.exe" : program;
+    const std::string found = platform_.FindProgram("lintark");
+    if (!found.empty() && platform_.IsSamePath(found, recipe_program)) {
+      return windows ? "lintark.exe" : "lintark";
+    }
+    return ShellWord(recipe_program);
   }
 
   // The installed scripts lie beside the program; empty when PATH finds them by name.
@@ -209,7 +225,7 @@ class GitSetup {
       Say("the pre-commit hook " + path + " is there already; left as it is");
       return true;
     }
-    const std::string program = ProgramWord("lintark");
+    const std::string program = ProgramWord();
     WriteOutputFile(platform_, path,
                     "#!/bin/sh\n"
                     "# The forms of a commit are checked as they are staged.\n"
