@@ -31,6 +31,14 @@ recipe() {
   (cd "$REPO" && bash -euo pipefail -c "$lines")
 }
 
+# Runs line N of the recipe NAME as written.
+recipe_line() {
+  local line
+  line=$(readme_recipe "$SOURCE/README.md" "$1" | sed -n "$2p")
+  [ -n "$line" ] || { fail "the README's recipe '$1' has no line $2"; return 1; }
+  (cd "$REPO" && bash -euo pipefail -c "$line")
+}
+
 # The form, as text with CR LF line ends, with a sed script applied.
 form() {
   printf '%s\r\n' "object Form1: TForm1" "  Left = 0" "  Top = 0" "  Caption = 'Orders'" \
@@ -38,12 +46,12 @@ form() {
     "    Caption = 'OK'" "  end" "end" | sed "$1"
 }
 
-# Writes the form with the sed script as MAIN.DFM, binary or text.
+# Writes the form with the sed script as Main.dfm, binary or text.
 put() {
   if [ "$1" = binary ]; then
-    form "$2" | "$LINTARK" --binary - "$REPO/MAIN.DFM" || fail "no binary form"
+    form "$2" | "$LINTARK" --binary - "$REPO/Main.dfm" || fail "no binary form"
   else
-    form "$2" > "$REPO/MAIN.DFM"
+    form "$2" > "$REPO/Main.dfm"
   fi
 }
 
@@ -60,20 +68,20 @@ conflicting_branches() {
   in_repo git commit -qam ours
   OUTPUT=$(in_repo git merge --no-edit topic 2>&1)
   [ $? = 1 ] || fail "$kind: the merge did not stop at the conflict: $OUTPUT"
-  [ "$(in_repo git status --porcelain)" = "UU MAIN.DFM" ] || fail "$kind: git status: $(in_repo git status --porcelain)"
+  [ "$(in_repo git status --porcelain)" = "UU Main.dfm" ] || fail "$kind: git status: $(in_repo git status --porcelain)"
 }
 
-# Fails unless MAIN.DFM is the form with the sed script, stored as `kind`.
+# Fails unless Main.dfm is the form with the sed script, stored as `kind`.
 expect_form() {
   local kind=$1 expected=$2 what=$3
-  [ "$("$LINTARK" --kind "$REPO/MAIN.DFM")" = "$REPO/MAIN.DFM: $kind" ] ||
-    fail "$what: MAIN.DFM is not $kind: $("$LINTARK" --kind "$REPO/MAIN.DFM")"
-  diff <(form "$expected" | "$LINTARK" --text -) <("$LINTARK" --text "$REPO/MAIN.DFM") > "$WORK/diff" ||
-    fail "$what: MAIN.DFM is not as expected: $(cat "$WORK/diff")"
+  [ "$("$LINTARK" --kind "$REPO/Main.dfm")" = "$REPO/Main.dfm: $kind" ] ||
+    fail "$what: Main.dfm is not $kind: $("$LINTARK" --kind "$REPO/Main.dfm")"
+  diff <(form "$expected" | "$LINTARK" --text -) <("$LINTARK" --text "$REPO/Main.dfm") > "$WORK/diff" ||
+    fail "$what: Main.dfm is not as expected: $(cat "$WORK/diff")"
 }
 
 expect_staged() {
-  [ "$(in_repo git status --porcelain)" = "M  MAIN.DFM" ] ||
+  [ "$(in_repo git status --porcelain)" = "M  Main.dfm" ] ||
     fail "$1: not staged alone: $(in_repo git status --porcelain --ignored)"
 }
 
@@ -112,12 +120,14 @@ case_merge_through_the_driver_after_setup() {
 
 case_conflict_resolved_with_the_git_command() {
   recipe git-setup > /dev/null || fail "the set-up failed"
-  local kind side caption
+  local kind side line caption
   for kind in binary text; do
-    for side in ours theirs union; do
+    for line in 1 2 3; do
+      side=$(readme_recipe "$SOURCE/README.md" git-resolve | sed -n "${line}p" | awk '{print $3}')
+      side=${side#--}
       rm -rf "$REPO" && git init -q -b main "$REPO" && recipe git-setup > /dev/null
       conflicting_branches "$kind"
-      in_repo git resolve "--$side" MAIN.DFM || fail "$kind: git resolve --$side failed"
+      recipe_line git-resolve "$line" || fail "$kind: git resolve --$side failed"
       caption=Ours
       [ "$side" = theirs ] && caption=Theirs
       expect_form "$kind" "s/'Orders'/'$caption'/; s/  Left = 0/  Left = 10/; s/  Top = 0/  Top = 20/" "$kind --$side"
@@ -126,16 +136,16 @@ case_conflict_resolved_with_the_git_command() {
     # After editing: the person keeps theirs' caption in the conflict text.
     rm -rf "$REPO" && git init -q -b main "$REPO" && recipe git-setup > /dev/null
     conflicting_branches "$kind"
-    in_repo git resolve MAIN.DFM 2> "$WORK/err" && fail "$kind: a text with markers was taken"
-    grep -q "MAIN.DFM:[0-9]*: still holds a conflict marker" "$WORK/err" || fail "$kind: $(cat "$WORK/err")"
-    sed -i '/^<<<<<<< /,/^=======/d; /^>>>>>>> /d' "$REPO/MAIN.DFM"
-    in_repo git resolve MAIN.DFM || fail "$kind: git resolve after editing failed"
+    recipe_line git-resolve 4 2> "$WORK/err" && fail "$kind: a text with markers was taken"
+    grep -q "Main.dfm:[0-9]*: still holds a conflict marker" "$WORK/err" || fail "$kind: $(cat "$WORK/err")"
+    sed -i '/^<<<<<<< /,/^=======/d; /^>>>>>>> /d' "$REPO/Main.dfm"
+    recipe_line git-resolve 4 || fail "$kind: git resolve after editing failed"
     expect_form "$kind" "s/'Orders'/'Theirs'/; s/  Left = 0/  Left = 10/; s/  Top = 0/  Top = 20/" "$kind edited"
     expect_staged "$kind edited"
     # git checkout -m puts the conflict back, through the driver again.
-    in_repo git checkout -m MAIN.DFM > /dev/null 2>&1
-    grep -q "^<<<<<<< ours" "$REPO/MAIN.DFM" || fail "$kind: git checkout -m made no conflict"
-    grep -q "^  Left = 10" "$REPO/MAIN.DFM" || fail "$kind: git checkout -m lost a clean change"
+    in_repo git checkout -m Main.dfm > /dev/null 2>&1
+    grep -q "^<<<<<<< ours" "$REPO/Main.dfm" || fail "$kind: git checkout -m made no conflict"
+    grep -q "^  Left = 10" "$REPO/Main.dfm" || fail "$kind: git checkout -m lost a clean change"
   done
 }
 
@@ -152,29 +162,29 @@ TOOL
   in_repo git config merge.tool person
   in_repo git config mergetool.person.cmd 'person "$BASE" "$LOCAL" "$REMOTE" "$MERGED"'
   conflicting_branches binary
-  in_repo git form-mergetool MAIN.DFM < /dev/null > "$WORK/out" 2>&1 || fail "git mergetool failed: $(cat "$WORK/out")"
+  recipe_line git-resolve 5 < /dev/null > "$WORK/out" 2>&1 || fail "git mergetool failed: $(cat "$WORK/out")"
   [ "$(sort -u "$HOME/given")" = object ] || fail "the tool was not given three text forms: $(cat "$HOME/given")"
   expect_form binary "s/'Orders'/'Theirs'/; s/  Left = 0/  Left = 10/; s/  Top = 0/  Top = 20/" "git mergetool"
   expect_staged "git mergetool"
-  [ -z "$(in_repo git status --porcelain --ignored --untracked-files=all | grep -v '^M  MAIN.DFM$')" ] ||
+  [ -z "$(in_repo git status --porcelain --ignored --untracked-files=all | grep -v '^M  Main.dfm$')" ] ||
     fail "stray files: $(in_repo git status --porcelain --ignored --untracked-files=all)"
 }
 
 case_solve_what_git_line_merge_left() {
   # No driver: git merges the text form line by line.
   conflicting_branches text
-  grep -q "^<<<<<<< HEAD" "$REPO/MAIN.DFM" || fail "git left no markers"
+  grep -q "^<<<<<<< HEAD" "$REPO/Main.dfm" || fail "git left no markers"
   in_repo git config merge.conflictStyle diff3
-  in_repo git checkout -m MAIN.DFM > /dev/null 2>&1
-  grep -q "^||||||| " "$REPO/MAIN.DFM" || fail "no diff3 markers"
-  cp "$REPO/MAIN.DFM" "$WORK/marked"
-  in_repo "$LINTARK" --solve MAIN.DFM 2> "$WORK/err"
+  in_repo git checkout -m Main.dfm > /dev/null 2>&1
+  grep -q "^||||||| " "$REPO/Main.dfm" || fail "no diff3 markers"
+  cp "$REPO/Main.dfm" "$WORK/marked"
+  in_repo "$LINTARK" --solve Main.dfm 2> "$WORK/err"
   [ $? = 1 ] || fail "--solve did not leave the caption conflict"
-  cmp -s "$REPO/MAIN.DFM.orig" "$WORK/marked" || fail "the original is not kept as MAIN.DFM.orig"
-  [ "$(grep -c '^<<<<<<< ' "$REPO/MAIN.DFM")" = 1 ] || fail "not one conflict left: $(cat "$REPO/MAIN.DFM")"
+  cmp -s "$REPO/Main.dfm.orig" "$WORK/marked" || fail "the original is not kept as Main.dfm.orig"
+  [ "$(grep -c '^<<<<<<< ' "$REPO/Main.dfm")" = 1 ] || fail "not one conflict left: $(cat "$REPO/Main.dfm")"
   grep -q "Form1.Caption changed on both sides" "$WORK/err" || fail "$(cat "$WORK/err")"
   # Taking ours' side leaves the form with both clean changes.
-  sed -i '/^<<<<<<< /d; /^||||||| /,/^>>>>>>> /d' "$REPO/MAIN.DFM"
+  sed -i '/^<<<<<<< /d; /^||||||| /,/^>>>>>>> /d' "$REPO/Main.dfm"
   expect_form text "s/'Orders'/'Ours'/; s/  Left = 0/  Left = 10/; s/  Top = 0/  Top = 20/" "--solve"
 }
 
@@ -191,21 +201,21 @@ case_criss_cross_history() {
     in_repo git commit -qam b1 && in_repo git tag b1
     # Each branch merges the other's first commit and keeps its own caption.
     in_repo git merge -q --no-edit a1 > /dev/null 2>&1
-    in_repo git resolve --ours MAIN.DFM && in_repo git commit -qm "b merges a1" || fail "$kind: b's merge"
+    in_repo git resolve --ours Main.dfm && in_repo git commit -qm "b merges a1" || fail "$kind: b's merge"
     put "$kind" "s/'Orders'/'B'/; s/  Top = 0/  Top = 20/"
     in_repo git commit -qam b2
     in_repo git checkout -q main
     in_repo git merge -q --no-edit b1 > /dev/null 2>&1
-    in_repo git resolve --ours MAIN.DFM && in_repo git commit -qm "main merges b1" || fail "$kind: main's merge"
+    in_repo git resolve --ours Main.dfm && in_repo git commit -qm "main merges b1" || fail "$kind: main's merge"
     put "$kind" "s/'Orders'/'A'/; s/  Left = 0/  Left = 10/"
     in_repo git commit -qam a2
     [ "$(in_repo git merge-base --all main b | wc -l)" = 2 ] || fail "$kind: not two merge bases"
     OUTPUT=$(in_repo git merge --no-edit b 2>&1)
     [ $? = 1 ] || fail "$kind: the criss-cross merge gave no conflict: $OUTPUT"
     grep -q "the base holds conflict markers" <<< "$OUTPUT" || fail "$kind: the base was not split: $OUTPUT"
-    [ "$(grep -c '^<<<<<<< ' "$REPO/MAIN.DFM")" = 1 ] || fail "$kind: not one conflict: $(cat "$REPO/MAIN.DFM")"
-    grep -q "^<<<<<<<<<" "$REPO/MAIN.DFM" && fail "$kind: nested markers"
-    in_repo git resolve --theirs MAIN.DFM || fail "$kind: resolving the criss-cross merge"
+    [ "$(grep -c '^<<<<<<< ' "$REPO/Main.dfm")" = 1 ] || fail "$kind: not one conflict: $(cat "$REPO/Main.dfm")"
+    grep -q "^<<<<<<<<<" "$REPO/Main.dfm" && fail "$kind: nested markers"
+    recipe_line git-resolve 2 || fail "$kind: resolving the criss-cross merge"
     expect_form "$kind" "s/'Orders'/'B'/; s/  Left = 0/  Left = 10/; s/  Top = 0/  Top = 20/" "$kind criss-cross"
   done
 }

@@ -2,6 +2,8 @@
 // forms, finished as --solve finishes it: the three versions taken apart from the markers and
 // merged as forms. Measured against the known answer, both sides' edits applied.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
