@@ -3,7 +3,8 @@
 //
 // Invariants: reading fails only with the converter's own failures; the merge of three forms
 // that read never fails; a clean result, written in its storage kind, reads as a form again,
-// and so does the marked text of a result with conflicts when ours is kept of each. A binary
+// and so does the marked text of a result with conflicts when ours is kept of each, and the
+// result with every conflict settled to ours, to theirs or to both. A binary
 // form whose names the text form cannot hold (a NUL in a name, a class with a blank) need not
 // come back from a text, so the last two are checked only for forms whose text reads.
 #include <cstddef>
@@ -17,6 +18,8 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "merge/conflict_sides.h"
+#include "merge/conflict_split.h"
 #include "merge/merge_text_writer.h"
 #include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
@@ -40,31 +43,6 @@ std::optional<FormTree> Read(std::string_view bytes) {
   } catch (const Exception&) {
     return std::nullopt;
   }
-}
-
-// The marked text with ours kept of each conflict; a line ends at CR, LF or both, as the text
-// reader has it.
-std::string OursKept(const std::string& text) {
-  std::string kept;
-  bool keep = true;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end != std::string::npos && text[end] == '\r' && end + 1 < text.size() &&
-        text[end + 1] == '\n') {
-      ++end;
-    }
-    end = end == std::string::npos ? text.size() : end + 1;
-    const std::string_view line(text.data() + start, end - start);
-    start = end;
-    if (line.starts_with("<<<<<<<")) continue;
-    if (line.starts_with("|||||||")) keep = false;
-    if (line.starts_with(">>>>>>>")) {
-      keep = true;
-      continue;
-    }
-    if (keep) kept.append(line);
-  }
-  return kept;
 }
 
 bool IsNameText(std::string_view name) {
@@ -123,8 +101,16 @@ void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string
     if (!Read(output.Data())) Violated("a clean result does not read", output.Data());
     return;
   }
-  const std::string kept = OursKept(MergedFormText(merged, ConflictMarkers{}));
-  if (!Read(kept)) Violated("the result with ours kept does not read", kept);
+  std::string error;
+  const std::optional<ConflictVersions> sides =
+      SplitConflicts(MergedFormText(merged, ConflictMarkers{}), MissingBase::kOurs, error);
+  if (!sides) Violated("the marked text does not split into its sides", error);
+  if (!Read(sides->ours)) Violated("the result with ours kept does not read", sides->ours);
+  for (const ConflictSide side : {ConflictSide::kOurs, ConflictSide::kTheirs, ConflictSide::kUnion}) {
+    TMemoryStream output;
+    WriteFormTree(SettledFormTree(merged, side), merged.storage, output);
+    if (!Read(output.Data())) Violated("a result settled to a side does not read", output.Data());
+  }
 }
 
 }  // namespace

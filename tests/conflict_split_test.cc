@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<<<<<<< a\r\nO\r\n||||||| b\r\nB\r\n=======\r\n>>>>>>> c\r\nm\r\n"
                   "<<<<<<<\r\n=======\r\nT\r\n>>>>>>>\r\n",
                   MissingBase::kNothing, "O\r\nm\r\n", "B\r\nm\r\n", "m\r\nT\r\n", 2, 1},
+        SplitCase{"lone_cr_line_ends", "a\r<<<<<<< ours\rO\r=======\rT\r>>>>>>> theirs\rz",
+                  MissingBase::kOurs, "a\rO\rz", "a\rO\rz", "a\rT\rz", 1, 1},
         // Inside a conflict of seven, markers of nine are lines of the text.
         SplitCase{"longer_markers_inside",
                   "<<<<<<< ours\nO\n||||||| base\n<<<<<<<<< x\nX\n========= \nY\n>>>>>>>>> y\n"

@@ -10,6 +10,7 @@
 #include "base/ascii.h"
 #include "formtree/sequence_merge.h"
 #include "formtree/tree_values.h"
+#include "merge/property_merge.h"
 
 namespace lintark {
 namespace {
@@ -116,9 +117,23 @@ std::optional<Property> SettledPieces(const Property* base, const Property& ours
   return settled;
 }
 
+// A node taken from a conflict is made to fit the form as the merge fits its other nodes: its
+// lines end with the form's line end, also where more followed it on its line.
+void EndLines(Property& property, std::string_view line_end) {
+  FitSource(property.source, SourceFit{0, true, line_end});
+}
+
+void EndLines(Object& object, std::string_view line_end) {
+  FitSource(object.source_heading, SourceFit{0, true, line_end});
+  FitSource(object.source_end, SourceFit{0, true, line_end});
+  for (Property& property : object.properties) EndLines(property, line_end);
+  for (Object& child : object.children) EndLines(child, line_end);
+}
+
 class Settler {
  public:
-  Settler(ConflictSide side, Names names) : side_(side), names_(std::move(names)) {}
+  Settler(ConflictSide side, Names names, std::string line_end)
+      : side_(side), names_(std::move(names)), line_end_(std::move(line_end)) {}
 
   Object Settle(const MergedObject& merged) {
     Object object = merged.heading;
@@ -150,25 +165,33 @@ class Settler {
     if (ours != nullptr && theirs != nullptr) {
       if (std::optional<Property> pieces = SettledPieces(base, *ours, *theirs, side_)) {
         out.push_back(std::move(*pieces));
+        EndLines(out.back(), line_end_);
         return;
       }
     }
     const Property* taken = side_ == ConflictSide::kTheirs ? theirs : ours;
     if (side_ == ConflictSide::kUnion && taken == nullptr) taken = theirs;
-    if (taken != nullptr) out.push_back(*taken);
+    if (taken == nullptr) return;
+    out.push_back(*taken);
+    EndLines(out.back(), line_end_);
   }
 
   void SettleChild(const Alternatives<Object>& conflict, std::vector<Object>& out) {
     if (side_ != ConflictSide::kUnion) {
       const auto& taken = side_ == ConflictSide::kOurs ? conflict.ours : conflict.theirs;
-      out.insert(out.end(), taken.begin(), taken.end());
+      for (const Object& object : taken) Take(object, out);
       return;
     }
-    out.insert(out.end(), conflict.ours.begin(), conflict.ours.end());
+    for (const Object& object : conflict.ours) Take(object, out);
     for (const Object& object : conflict.theirs) {
       std::optional<Object> kept = WithoutNamesHeld(object);
-      if (kept) out.push_back(std::move(*kept));
+      if (kept) Take(std::move(*kept), out);
     }
+  }
+
+  void Take(Object object, std::vector<Object>& out) {
+    EndLines(object, line_end_);
+    out.push_back(std::move(object));
   }
 
   // Theirs' object as far as its names are new to the form: nothing when its own name is
@@ -187,6 +210,7 @@ class Settler {
 
   ConflictSide side_;
   Names names_;
+  std::string line_end_;
 };
 
 FormTree TreeOf(const MergedForm& merged, Object root) {
@@ -210,9 +234,10 @@ FormTree SettledFormTree(const MergedForm& merged, ConflictSide side) {
   Names names;
   if (side == ConflictSide::kUnion) {
     // Theirs' objects join only under names the form settled to ours does not hold.
-    CollectNames(Settler(ConflictSide::kOurs, {}).Settle(merged.root.object), names);
+    CollectNames(Settler(ConflictSide::kOurs, {}, merged.line_end).Settle(merged.root.object),
+                 names);
   }
-  return TreeOf(merged, Settler(side, std::move(names)).Settle(merged.root.object));
+  return TreeOf(merged, Settler(side, std::move(names), merged.line_end).Settle(merged.root.object));
 }
 
 }  // namespace lintark

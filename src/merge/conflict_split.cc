@@ -31,15 +31,16 @@ std::string LabelOf(std::string_view line, std::size_t size) {
   return std::string(line);
 }
 
-// The lines of a text, each with its line end.
+// The lines of a text, each with its line end: LF, CR LF or a lone CR, as the text reader
+// takes them.
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) {}
 
   bool Next(std::string_view& line) {
     if (text_.empty()) return false;
-    const std::size_t end = text_.find('\n');
-    const std::size_t size = end == std::string_view::npos ? text_.size() : end + 1;
+    std::size_t size = std::min(text_.find_first_of("\r\n"), text_.size());
+    if (size < text_.size()) size += text_.substr(size).starts_with("\r\n") ? 2 : 1;
     line = text_.substr(0, size);
     text_.remove_prefix(size);
     ++number_;
@@ -55,6 +56,7 @@ class Lines {
 
 std::string_view WithoutLineEnd(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
 }
 
