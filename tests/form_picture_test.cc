@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,110 @@ TEST(FormPictureTest, AFormThatIsMissingOnOneSideIsAllAddedOrAllDeleted) {
   EXPECT_EQ(Count(deleted, fill_added), 0u);
   const std::string none = ChangePicture(&form, &form, ListChanges(form, form), nullptr);
   EXPECT_EQ(none, FormPicture(form, nullptr));
+}
+
+// A text form's hexadecimal lines of a Picture.Data holding a 2 x 2 bitmap of `colour` (blue,
+// green, red).
+std::vector<std::string> PictureData(const std::string& colour) {
+  const std::string pixels = colour + colour + "0000" + colour + colour + "0000";
+  return {"    Picture.Data = {",
+          "      07544269746D61704E000000424D4E000000000000003600000028000000020000",
+          "      00020000000100180000000000100000000000000000000000000000000000" + pixels + "}"};
+}
+
+TEST(FormPictureTest, AStoredPictureIsDrawnInItsImageAndItsChangeShowsOldAndNew) {
+  auto form = [](const std::string& colour) {
+    std::vector<std::string> lines = {"object F: TForm", "  ClientWidth = 200",
+                                      "  ClientHeight = 100", "  object Logo: TImage",
+                                      "    Left = 10", "    Top = 10", "    Width = 50",
+                                      "    Height = 40", "    Stretch = True"};
+    for (const std::string& line : PictureData(colour)) lines.push_back(line);
+    lines.insert(lines.end(), {"  end", "end"});
+    return FormOfLines(lines);
+  };
+  const FormTree red = form("0000FF");
+  const std::string svg = FormPicture(red, nullptr);
+  EXPECT_NE(svg.find("<image x=\"18\" y=\"40\" width=\"50\" height=\"40\" "
+                     "preserveAspectRatio=\"none\" xlink:href=\"data:image/bmp;base64,Qk1O"),
+            std::string::npos)
+      << svg;
+  const FormTree blue = form("FF0000");
+  const std::string change = ChangePicture(&red, &blue, ListChanges(red, blue), nullptr);
+  const std::size_t note = change.find(">Picture.Data changed {");
+  ASSERT_NE(note, std::string::npos) << change;
+  // Below the line of the note, the old image and the new one, each as its own bitmap.
+  const std::size_t old_image = change.find("<image ", note);
+  ASSERT_NE(old_image, std::string::npos);
+  const std::size_t new_image = change.find("<image ", old_image + 1);
+  ASSERT_NE(new_image, std::string::npos);
+  EXPECT_NE(change.substr(old_image, new_image - old_image).find("width=\"48\" height=\"48\""),
+            std::string::npos);
+  EXPECT_NE(change.substr(old_image, 400), change.substr(new_image, 400));
+}
+
+TEST(FormPictureTest, EveryNoteLeadsToSomethingDrawnWithItsBidiControlsShown) {
+  const std::vector<std::string> old_lines = {
+      "object F: TForm", "  ClientWidth = 300", "  ClientHeight = 200", "  object G: TDBGrid",
+      "    Width = 200", "    Height = 100", "    Columns = <", "      item",
+      "        FieldName = 'NAME'", "        Width = 80", "      end>", "  end",
+      "  object Box: TcxGrid", "    Top = 110", "    Width = 200", "    Height = 80",
+      "    object View: TcxGridTableView", "      object Price: TcxGridColumn",
+      "        Caption = 'Price'", "      end", "    end", "  end", "end"};
+  std::vector<std::string> new_lines = old_lines;
+  new_lines[8] = "        FieldName = 'TOTAL'";
+  new_lines[18] = "        Caption = 'Cost'";
+  const FormTree old_form = FormOfLines(old_lines);
+  const FormTree new_form = FormOfLines(new_lines);
+  const std::string svg =
+      ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), nullptr);
+  // The columns' titles in the grids' headers; the column object's note leads to its grid.
+  EXPECT_NE(svg.find(">TOTAL</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">Cost</text>"), std::string::npos);
+  EXPECT_NE(svg.find("<line x1=\"208\" y1=\"146\""), std::string::npos)
+      << "the leader from the grid's right edge at its top";
+}
+
+TEST(FormPictureTest, BidirectionalControlsInANoteAreShownNotObeyed) {
+  // A code page whose byte FE is the right-to-left override, as 1255's FD and FE are marks.
+  const std::unique_ptr<CodePageTable> code_page =
+      CodePageTable::Build([](std::string_view bytes, bool& incomplete) -> std::optional<std::string> {
+        incomplete = false;
+        if (bytes.size() != 1) return std::nullopt;
+        if (bytes[0] == '\xFE') return "\xE2\x80\xAE";
+        if (static_cast<unsigned char>(bytes[0]) < 0x80) return std::string(bytes);
+        return std::nullopt;
+      });
+  const FormTree old_form = FormOfLines({"object F: TForm", "  object Pexe\xFEtxt: TPanel",
+                                         "    Width = 100", "    object B: TButton",
+                                         "      Width = 75", "    end", "  end", "end"});
+  const FormTree new_form = FormOfLines({"object F: TForm", "  object Pexe\xFEtxt: TPanel",
+                                         "    Width = 100", "  end", "  object B: TButton",
+                                         "    Width = 75", "  end", "end"});
+  const std::string svg =
+      ChangePicture(&old_form, &new_form, ListChanges(old_form, new_form), code_page.get());
+  const std::size_t note = svg.find("Pexe[U+202E]txt");
+  ASSERT_NE(note, std::string::npos) << svg;
+  EXPECT_EQ(svg.find("\u202E", note), std::string::npos) << "no override after it";
+}
+
+TEST(FormPictureTest, TheFrameShowsTheBorderIconsAndTheMainMenu) {
+  const FormTree form = FormOfLines(
+      {"object F: TForm", "  BorderIcons = [biSystemMenu, biHelp]", "  BorderStyle = bsDialog",
+       "  Caption = 'About'", "  ClientWidth = 300", "  ClientHeight = 100",
+       "  Menu = Bar", "  object Bar: TMainMenu", "    object FileItem: TMenuItem",
+       "      Caption = '&File'", "    end", "    object Gone: TMenuItem",
+       "      Caption = 'Gone'", "      Visible = False", "    end", "  end", "end"});
+  const std::string svg = FormPicture(form, nullptr);
+  // The close box and the help box at the caption bar's right end, no minimize or maximize.
+  EXPECT_NE(svg.find("<line x1=\"292\" y1=\"15\" x2=\"300\" y2=\"23\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">?</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("width=\"8\" height=\"8\""), std::string::npos);
+  // The menu bar below the caption bar, the client area below it.
+  EXPECT_NE(svg.find("<text x=\"14\" y=\"44\" fill=\"#000000\"><tspan "
+                     "text-decoration=\"underline\">F</tspan>ile</text>"),
+            std::string::npos);
+  EXPECT_EQ(svg.find(">Gone<"), std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"8\" y=\"50\" width=\"300\" height=\"100\""), std::string::npos);
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ TEST(PictureTextTest, AcceleratorsAndShortening) {
   EXPECT_EQ(Shortened(U"abcdef", 6), U"abcdef");
   EXPECT_EQ(Shortened(U"abcdef", 4), U"abc\u2026");
   EXPECT_EQ(Shortened(U"abcdef", 0), U"");
+  // The accelerator's place in the caption shown: the first single "&" marks it.
+  const ShownCaption save = CaptionWithAccelerator(U"Save && &Exit &Now");
+  EXPECT_EQ(save.text, U"Save & Exit Now");
+  EXPECT_EQ(save.accelerator, 7u);
+  EXPECT_EQ(CaptionWithAccelerator(U"Plain").accelerator, std::nullopt);
+}
+
+TEST(PictureTextTest, BidirectionalControlsAreShownNotObeyed) {
+  EXPECT_EQ(WithBidiControlsShown(U"Save\u202Etxt.exe"), U"Save[U+202E]txt.exe");
+  EXPECT_EQ(WithBidiControlsShown(U"\u200E\u200F\u061C\u202A\u2066\u2069"),
+            U"[U+200E][U+200F][U+061C][U+202A][U+2066][U+2069]");
+  EXPECT_EQ(WithBidiControlsShown(U"\u05E9\u05DC\u05D5\u05DD \u2065"), U"\u05E9\u05DC\u05D5\u05DD \u2065")
+      << "right-to-left letters themselves stay";
 }
 
 }  // namespace

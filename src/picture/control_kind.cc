@@ -39,7 +39,9 @@ constexpr std::array kKinds = {
     KindWord{"TrackBar", ControlKind::kTrackBar, {150, 45}},
     KindWord{"PageControl", ControlKind::kPageControl, {289, 193}},
     KindWord{"TabControl", ControlKind::kPageControl, {289, 193}},
+    KindWord{"TabbedNotebook", ControlKind::kPageControl, {289, 193}},
     KindWord{"TabSheet", ControlKind::kTabSheet, {0, 0}},
+    KindWord{"Page", ControlKind::kTabSheet, {0, 0}},
     KindWord{"Image", ControlKind::kImage, {105, 105}},
     KindWord{"Grid", ControlKind::kGrid, {320, 120}},
 };

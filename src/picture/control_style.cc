@@ -113,10 +113,10 @@ int CharacterWidth(char32_t c) {
   if (std::u32string_view(U"il.,:;'|!`").find(c) != std::u32string_view::npos) return 260;
   if (std::u32string_view(U"fjtrI()[]-/\\\"").find(c) != std::u32string_view::npos) return 350;
   if (std::u32string_view(U"mwMW@").find(c) != std::u32string_view::npos) return 860;
-  if (c >= U'A' && c <= U'Z') return 680;
-  if (c >= U'0' && c <= U'9') return 560;
+  if (c >= U'A' && c <= U'Z') return 700;
+  if (c >= U'0' && c <= U'9') return 620;
   if (c >= 0x2E80) return 1000;  // the ideographs and their kin are square
-  return 540;
+  return 580;
 }
 
 }  // namespace
@@ -145,6 +145,23 @@ std::optional<std::string> ColourOf(std::string_view text) {
 
 ControlFont FontOf(const Object& object, const ControlFont& parent) {
   ControlFont font = WordProperty(object, "ParentFont") == "False" ? ControlFont{} : parent;
+  if (const Property* name = FindProperty(object, "Font.Name")) {
+    // The text of a string value, as 'Arial'; a name of other characters is left out.
+    const std::string_view text = name->value.text;
+    std::string shown;
+    if (text.size() > 2 && text.front() == '\'' && text.back() == '\'') {
+      for (char c : text.substr(1, text.size() - 2)) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == ' ' || c == '-';
+        if (!plain) {
+          shown.clear();
+          break;
+        }
+        shown.push_back(c);
+      }
+    }
+    if (!shown.empty() && shown.size() <= 64) font.name = shown;
+  }
   if (const auto colour = WordProperty(object, "Font.Color")) {
     if (auto hex = ColourOf(*colour)) font.colour = *hex;
   }
@@ -168,6 +185,9 @@ ControlFont FontOf(const Object& object, const ControlFont& parent) {
 std::string FontAttributes(const ControlFont& font) {
   std::string attributes = " font-size=\"" + std::to_string(font.height) + "\" fill=\"" +
                            font.colour + "\"";
+  if (!font.name.empty()) {
+    attributes.append(" font-family=\"'").append(font.name).append("', ").append(kPictureFontFamily).append("\"");
+  }
   if (font.bold) attributes.append(" font-weight=\"bold\"");
   if (font.italic) attributes.append(" font-style=\"italic\"");
   if (font.underline || font.strike_out) {

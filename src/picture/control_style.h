@@ -24,8 +24,15 @@ inline constexpr std::string_view kWindowColour = "#ffffff";
 /// colour.
 std::optional<std::string> ColourOf(std::string_view text);
 
+/// The fonts the picture's texts are drawn in where the form names none: the designer's, else
+/// a narrow sans-serif one of about their width.
+inline constexpr std::string_view kPictureFontFamily =
+    "Tahoma, 'Segoe UI', 'MS Sans Serif', Arial, 'DejaVu Sans Condensed', sans-serif";
+
 /// The font a component's texts are drawn in.
 struct ControlFont {
+  /// Font.Name, when the form names one, of letters, digits, spaces and hyphens alone.
+  std::string name;
   /// The height of its characters, in pixels.
   std::int64_t height = 11;
   std::string colour = "#000000";

@@ -85,16 +85,30 @@ bool HoldsVisualChild(const Object& object) {
   });
 }
 
-// The name of the page a page control shows: its ActivePage, else its first page.
-std::string_view ActivePageOf(const Object& control, const std::set<std::string_view>& pages) {
-  const std::optional<std::string_view> active = WordProperty(control, "ActivePage");
-  for (const Object& child : control.children) {
-    if (active && child.name == *active && pages.contains(child.class_name)) return child.name;
+// The index among its children of the page a page control or notebook shows: the one its
+// ActivePage names (a notebook names it by its caption), else the one at its PageIndex, else
+// its first page; nullopt without a page.
+std::optional<std::size_t> ActivePageOf(const Object& control,
+                                        const std::set<std::string_view>& pages) {
+  std::vector<std::size_t> indexes;
+  for (std::size_t i = 0; i < control.children.size(); ++i) {
+    if (pages.contains(control.children[i].class_name)) indexes.push_back(i);
   }
-  for (const Object& child : control.children) {
-    if (pages.contains(child.class_name)) return child.name;
+  if (indexes.empty()) return std::nullopt;
+  if (const Property* active = FindProperty(control, "ActivePage")) {
+    for (std::size_t i : indexes) {
+      const Object& page = control.children[i];
+      const Property* caption = FindProperty(page, "Caption");
+      if ((!page.name.empty() && active->value.text == page.name) ||
+          (caption != nullptr && caption->value.text == active->value.text)) {
+        return i;
+      }
+    }
   }
-  return {};
+  const std::int64_t index = IntegerProperty(control, "PageIndex").value_or(0);
+  return index >= 0 && static_cast<std::size_t>(index) < indexes.size()
+             ? indexes[static_cast<std::size_t>(index)]
+             : indexes.front();
 }
 
 // The space a parent's aligned children have not taken yet, in the parent's coordinates.
@@ -177,7 +191,10 @@ std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
                                               std::max<std::int64_t>(0, width - 2 * kPageBorder),
                                               std::max<std::int64_t>(0, height - page_top - kPageBorder)}
                                  : LayoutRect{0, 0, width, height};
-  const std::string_view active = ActivePageOf(parent, page_classes);
+  // A page control, or any parent of more than one page, shows one of them.
+  const std::optional<std::size_t> active = ActivePageOf(parent, page_classes);
+  const auto page_count = std::count_if(parent.children.begin(), parent.children.end(),
+                                        [&](const Object& child) { return page_classes.contains(child.class_name); });
   for (std::size_t i = 0; i < parent.children.size(); ++i) {
     const Object& child = parent.children[i];
     alignments[i] = AlignmentOf(child);
@@ -185,7 +202,7 @@ std::vector<ChildPlace> PlaceChildren(const Object& parent, std::int64_t width,
     if (page_classes.contains(child.class_name)) {
       places[i].rect = page;
       places[i].page = tabbed;
-      places[i].hidden_page = tabbed && child.name != active;
+      places[i].hidden_page = (tabbed || page_count > 1) && active != i;
     } else {
       places[i] = {{IntegerProperty(child, "Left").value_or(0),
                     IntegerProperty(child, "Top").value_or(0), 0, 0},

@@ -95,6 +95,7 @@ class PictureDrawer {
                 std::int64_t strip_height)
       : code_page_(code_page),
         menu_(MenuItems(root)),
+        canvas_(std::string(kPictureFontFamily)),
         client_top_(kPictureClientTop + (menu_.empty() ? 0 : kMenuBarHeight)),
         strip_top_(client_top_ + strip_height + kStripGap),
         icons_a_row_(std::max<std::int64_t>(6, client_width / kIconSpacing)) {}

@@ -121,7 +121,8 @@ void SvgCanvas::Image(std::int64_t left, std::int64_t top, std::int64_t width,
 
 void SvgCanvas::BeginClip(std::int64_t left, std::int64_t top, std::int64_t width,
                           std::int64_t height) {
-  const std::string id = "c" + std::to_string(++clips_made_);
+  std::string id(1, 'c');
+  id.append(std::to_string(++clips_made_));
   body_.append("<clipPath id=\"").append(id).append("\"><rect");
   AppendAttribute(body_, "x", left);
   AppendAttribute(body_, "y", top);
@@ -162,7 +163,7 @@ std::string SvgCanvas::Picture() const {
       .append(std::to_string(width_ + 8))
       .append(" ")
       .append(std::to_string(height_ + 8))
-      .append("\" font-family=\"sans-serif\" font-size=\"11\">\n");
+      .append("\" font-family=\"").append(font_family_).append("\" font-size=\"11\">\n");
   picture.append(body_).append("</svg>\n");
   return picture;
 }

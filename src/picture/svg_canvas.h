@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lintark {
@@ -20,6 +21,9 @@ inline constexpr std::int64_t kTextCharacterWidth = 7;
 
 class SvgCanvas {
  public:
+  /// A canvas whose texts are drawn in the font families `font_family` names, as CSS does.
+  explicit SvgCanvas(std::string font_family = "sans-serif") : font_family_(std::move(font_family)) {}
+
   /// Opens a group whose title is `title`; the elements up to EndGroup belong to it.
   void BeginGroup(std::u32string_view title);
   void EndGroup();
@@ -55,6 +59,7 @@ class SvgCanvas {
   struct Clip {
     std::int64_t right, bottom;
   };
+  std::string font_family_;
   std::string body_;
   std::vector<Clip> clips_;
   std::int64_t clips_made_ = 0;
