@@ -203,16 +203,41 @@ TEST(FormLayoutTest, AnInheritedComponentTakesItsSizeFromItsChildrenElseItsKind)
        "    Width = 400", "  end", "  inherited Pages: TPageControl",
        "    inherited Sheet: TTabSheet", "      inherited Edit: TEdit", "        Left = 8",
        "        Width = 100", "      end", "    end", "  end",
-       "  object Tools: TToolBar", "    Left = 0", "    Top = 400", "    Width = 200",
+       "  object Tools: TToolBar", "    Left = 0", "    Top = 0", "    Width = 200",
        "    Height = 29", "    object Cut: TToolButton", "      Left = 0", "    end", "  end",
-       "end"});
+       "  inherited Help: TButton", "    Left = 300", "    Top = 100", "  end",
+       "  inherited Source: TDataSource", "    Left = 200", "    Top = 8", "  end", "end"});
   const std::vector<PlacedComponent> layout = LayOutForm(form);
-  EXPECT_EQ(RectOf(layout, "F"), (LayoutRect{0, 0, 400, 429})) << "what its children reach";
+  EXPECT_EQ(RectOf(layout, "F"), (LayoutRect{0, 0, 400, 319})) << "what its children reach";
+  // The tool bar's and the status bar's classes align them to the top and the bottom.
+  EXPECT_EQ(RectOf(layout, "Tools"), (LayoutRect{0, 0, 400, 29}));
+  EXPECT_EQ(RectOf(layout, "Cut"), (LayoutRect{0, 0, 23, 22})) << "a tool button's size";
+  EXPECT_EQ(RectOf(layout, "Bar"), (LayoutRect{0, 300, 400, 19})) << "a status bar's height";
   EXPECT_EQ(RectOf(layout, "Top"), (LayoutRect{0, 0, 400, 75}));
   EXPECT_EQ(RectOf(layout, "Go"), (LayoutRect{10, 50, 75, 25}));
-  EXPECT_EQ(RectOf(layout, "Bar"), (LayoutRect{0, 300, 400, 19})) << "a status bar's height";
   EXPECT_EQ(RectOf(layout, "Edit"), (LayoutRect{12, 24, 100, 21})) << "an edit box's height";
-  EXPECT_EQ(RectOf(layout, "Cut"), (LayoutRect{0, 400, 23, 22})) << "a tool button's size";
+  EXPECT_EQ(RectOf(layout, "Help"), (LayoutRect{300, 100, 75, 25})) << "a button's size";
+  const auto source = std::find_if(layout.begin(), layout.end(), [](const PlacedComponent& c) {
+    return c.object->name == "Source";
+  });
+  ASSERT_NE(source, layout.end());
+  EXPECT_FALSE(source->visual) << "a component of no known kind stays an icon";
+}
+
+TEST(FormLayoutTest, ADeepChainOfInheritedComponentsLaysOutInTime) {
+  std::vector<std::string> lines = {"inherited F: TForm"};
+  constexpr int kDepth = 1000;
+  for (int i = 0; i < kDepth; ++i) {
+    lines.insert(lines.end(), {"inherited P" + std::to_string(i) + ": TThing", "  Left = 1"});
+  }
+  lines.insert(lines.end(), {"object B: TButton", "  Width = 75", "  Height = 25", "end"});
+  for (int i = 0; i < kDepth; ++i) lines.push_back("end");
+  lines.push_back("end");
+  const FormTree form = FormOfLines(lines);
+  const std::vector<PlacedComponent> layout = LayOutForm(form);
+  EXPECT_EQ(layout.size(), kDepth + 2u);
+  EXPECT_EQ(RectOf(layout, "P0"), (LayoutRect{1, 0, 75 + kDepth - 1, 25}));
+  EXPECT_EQ(RectOf(layout, "B"), (LayoutRect{kDepth, 0, 75, 25}));
 }
 
 TEST(FormLayoutTest, WhatLiesBelowAGridIsNotLaidOut) {

@@ -25,10 +25,13 @@ Value Binary(const std::string& data) {
 }
 
 std::string BitmapFile(std::int32_t width, std::int32_t height) {
-  std::string header = "BM" + Little32(70) + Little32(0) + Little32(54) + Little32(40) +
-                       Little32(static_cast<std::uint32_t>(width)) +
-                       Little32(static_cast<std::uint32_t>(height));
-  return header + std::string(70 - header.size(), '\0');
+  std::string file = "BM";
+  for (std::uint32_t field : {70u, 0u, 54u, 40u, static_cast<std::uint32_t>(width),
+                              static_cast<std::uint32_t>(height)}) {
+    file.append(Little32(field));
+  }
+  file.resize(70, '\0');
+  return file;
 }
 
 std::string PngFile(std::uint32_t width, std::uint32_t height) {

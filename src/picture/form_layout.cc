@@ -33,11 +33,21 @@ std::int64_t StoredSize(const Object& object, std::string_view name) {
 
 bool IsInheritedOrInline(const Object& object) { return object.heading != HeadingKind::kObject; }
 
-// How far the children reach that store their place and size along one axis.
+// An inherited or inline component that stores where it is, not its size.
+bool IsPlacedInherited(const Object& object) {
+  return IsInheritedOrInline(object) &&
+         (FindProperty(object, "Left") != nullptr || FindProperty(object, "Top") != nullptr);
+}
+
+std::int64_t Size(const Object& object, std::string_view name);
+
+// How far the children reach along one axis that store their size there, or whose ancestor
+// holds it.
 std::int64_t ChildrenExtent(const Object& object, std::string_view start, std::string_view size) {
   std::int64_t extent = 0;
   for (const Object& child : object.children) {
-    const auto length = IntegerProperty(child, size);
+    std::optional<std::int64_t> length = IntegerProperty(child, size);
+    if (!length && IsInheritedOrInline(child)) length = Size(child, size);
     if (!length) continue;
     extent = std::max(extent, Clamp(IntegerProperty(child, start).value_or(0) + *length));
   }
@@ -59,9 +69,18 @@ std::int64_t Size(const Object& object, std::string_view name) {
   return std::max(children, width ? kind.width : kind.height);
 }
 
+// A tool bar's class aligns it to the top and a status bar's to the bottom, so the form stores
+// their Align only where it is another.
 Alignment AlignmentOf(const Object& object) {
   const std::optional<std::string_view> word = WordProperty(object, "Align");
-  if (!word) return Alignment::kNone;
+  if (!word) {
+    // One that a cool bar or control bar holds as a band, away from the left edge, is not.
+    if (IntegerProperty(object, "Left").value_or(0) != 0) return Alignment::kNone;
+    const ControlKind kind = KindOfClass(object.class_name);
+    return kind == ControlKind::kToolBar     ? Alignment::kTop
+           : kind == ControlKind::kStatusBar ? Alignment::kBottom
+                                             : Alignment::kNone;
+  }
   if (*word == "alTop") return Alignment::kTop;
   if (*word == "alBottom") return Alignment::kBottom;
   if (*word == "alLeft") return Alignment::kLeft;
@@ -70,19 +89,31 @@ Alignment AlignmentOf(const Object& object) {
   return Alignment::kNone;
 }
 
-// A tool button takes its size from its tool bar where it stores none.
-bool HasSize(const Object& object) {
-  return FindProperty(object, "Width") != nullptr || FindProperty(object, "Height") != nullptr ||
-         AlignmentOf(object) != Alignment::kNone ||
-         KindOfClass(object.class_name) == ControlKind::kToolButton;
+// A size of its own: a stored Width, Height or Align; a tool button's, which its tool bar gives
+// it; an inherited or inline control's placed by its Left or Top, which its ancestor gives it
+// and Size makes up from its kind.
+bool HasOwnSize(const Object& object) {
+  if (FindProperty(object, "Width") != nullptr || FindProperty(object, "Height") != nullptr ||
+      AlignmentOf(object) != Alignment::kNone) {
+    return true;
+  }
+  const ControlKind kind = KindOfClass(object.class_name);
+  if (kind == ControlKind::kToolButton) return true;
+  const DefaultSize size = DefaultSizeOf(kind);
+  return IsPlacedInherited(object) && size.width > 0 && size.height > 0;
 }
 
 // An inherited or inline child without a size of its own is visual when it holds one that is:
-// its ancestor gives it the size.
+// its ancestor gives it the size. Each level is asked once, so a chain of them takes time that
+// grows with its length only.
 bool HoldsVisualChild(const Object& object) {
   return std::any_of(object.children.begin(), object.children.end(), [](const Object& child) {
-    return HasSize(child) || (IsInheritedOrInline(child) && HoldsVisualChild(child));
+    return HasOwnSize(child) || (IsInheritedOrInline(child) && HoldsVisualChild(child));
   });
+}
+
+bool HasSize(const Object& object) {
+  return HasOwnSize(object) || (IsPlacedInherited(object) && HoldsVisualChild(object));
 }
 
 // The index among its children of the page a page control or notebook shows: the one its

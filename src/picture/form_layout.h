@@ -1,17 +1,20 @@
 // The layout of a form as the designer shows it: each visual component's rectangle in the
 // coordinates of the root's client area, children offset by their parents, aligned
 // components placed by their parent's alignment (top and bottom first, then left and right,
-// then client, each in child order). A component without an Align that lies along a side of
-// what is left, its full width or height, counts as aligned there: a tool bar or a status
-// bar whose class aligns it, which the form then does not store. A component with a size (Width or Height, or an Align)
-// is visual; one without is non-visual, unless it holds visual children, as a page of a page
+// then client, each in child order). A tool bar's and a status bar's classes align them to
+// the top and the bottom (see picture/control_kind.h), which the form then does not store,
+// and any component without an Align that lies along a side of what is left, its full width or
+// height, counts as aligned there. A component with a size (Width or Height, or an Align) is
+// visual; one without is non-visual, unless it holds visual children, as a page of a page
 // control does, or is of the class of a sibling that does (an empty page): a page fills its
-// parent; a page control (see picture/control_kind.h) holds its pages below its tab strip and
-// shows its ActivePage (else its first page), the others hidden. An inherited or inline
-// component takes the size its ancestor does not let it store from what its children reach,
-// else from the size of its kind. What lies below a grid is its header, not laid out. The
-// layout needs no class library: every class is placed by these properties alone. Coordinates are clamped, so any form lays out in time
-// and space that grow with its size.
+// parent. A page control holds its pages below its tab strip and shows its ActivePage (else
+// the one at its PageIndex, else its first page), and so does any parent of several pages,
+// the others hidden. An inherited or inline component takes the size its ancestor does not
+// let it store from what its children reach, else from the size of its kind. What lies below
+// a grid is its header, not laid out. The layout needs no class library: every class is
+// placed by these properties and its kind alone. Coordinates are clamped, so any form lays
+// out in space that grows with its size, and in time that grows with its size and the depth
+// of its inherited components.
 #ifndef LINTARK_PICTURE_FORM_LAYOUT_H_
 #define LINTARK_PICTURE_FORM_LAYOUT_H_
 

@@ -360,8 +360,9 @@ class PictureDrawer {
     canvas_.Rectangle(left, top, kThumbnailSide, kThumbnailSide,
                       RectangleStyle("#ffffff", "#c0c0c0", image == std::nullopt));
     if (!image) return;
+    // A small image grows, up to four times, so that a glyph's change can be seen.
     const double scale = std::min(
-        1.0, static_cast<double>(kThumbnailSide) / static_cast<double>(std::max(image->width, image->height)));
+        4.0, static_cast<double>(kThumbnailSide) / static_cast<double>(std::max(image->width, image->height)));
     const auto width = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(image->width) * scale));
     const auto height = std::max<std::int64_t>(1, static_cast<std::int64_t>(static_cast<double>(image->height) * scale));
     canvas_.Image(left + (kThumbnailSide - width) / 2, top + (kThumbnailSide - height) / 2, width,
