@@ -20,7 +20,8 @@ std::string Little32(std::uint32_t value) {
 // A binary property's value of the data given.
 Value Binary(const std::string& data) {
   Value value;
-  value.binary = std::string(1, static_cast<char>(tagBinary)) + Little32(data.size()) + data;
+  value.binary.assign(1, static_cast<char>(tagBinary));
+  value.binary.append(Little32(static_cast<std::uint32_t>(data.size()))).append(data);
   return value;
 }
 
@@ -39,7 +40,8 @@ std::string PngFile(std::uint32_t width, std::uint32_t height) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
                        static_cast<char>(v >> 8), static_cast<char>(v)};
   };
-  return std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16) + big(width) + big(height) + "xxxx";
+  std::string file("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+  return file.append(big(width)).append(big(height)).append("xxxx");
 }
 
 std::string JpegFile() {
@@ -50,7 +52,8 @@ std::string JpegFile() {
 std::string IconFile() { return std::string("\0\0\1\0\1\0\x20\x10", 8) + std::string(14, '\0'); }
 
 std::string Prefixed(const std::string& class_name, const std::string& data) {
-  return static_cast<char>(class_name.size()) + class_name + data;
+  std::string prefixed(1, static_cast<char>(class_name.size()));
+  return prefixed.append(class_name).append(data);
 }
 
 TEST(StoredImageTest, EachStorageOfAFormsImagesIsFoundAndMeasured) {
