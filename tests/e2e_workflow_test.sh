@@ -39,11 +39,11 @@ recipe_line() {
   (cd "$REPO" && bash -euo pipefail -c "$line")
 }
 
-# The form, as text with CR LF line ends, with a sed script applied.
+# The form, as text with CR LF line ends, with a sed script applied (its bytes as they are).
 form() {
   printf '%s\r\n' "object Form1: TForm1" "  Left = 0" "  Top = 0" "  Caption = 'Orders'" \
     "  ClientHeight = 300" "  ClientWidth = 400" "  object OKBtn: TButton" "    Left = 8" \
-    "    Caption = 'OK'" "  end" "end" | sed "$1"
+    "    Caption = 'OK'" "  end" "end" | LC_ALL=C sed "$1"
 }
 
 # Writes the form with the sed script as Main.dfm, binary or text.
@@ -104,6 +104,28 @@ case_setup_git_twice() {
   grep -q "left as it is" "$WORK/fourth" || fail "an existing hook: $(cat "$WORK/fourth")"
   [ "$(cat "$REPO/.git/hooks/pre-commit")" = "$(printf '#!/bin/sh\nexit 0')" ] || fail "the hook was replaced"
   # A form with markers committed is stopped by the hook.
+}
+
+case_code_page_and_review_folder() {
+  recipe git-setup > /dev/null || fail "the set-up failed"
+  in_repo git config lintark.codepage 1251
+  put text ""
+  in_repo git add -A && in_repo git commit -qm base
+  # 'Вычисления' in code page 1251.
+  put text "s/'Orders'/'$(printf '\xc2\xfb\xf7\xe8\xf1\xeb\xe5\xed\xe8\xff')'/"
+  in_repo git commit -qam cyrillic
+  in_repo git changes HEAD~1 > "$WORK/changes" 2>&1 || fail "git changes failed: $(cat "$WORK/changes")"
+  grep -q "Caption changed 'Orders' -> 'Вычисления'" "$WORK/changes" || fail "git changes: $(cat "$WORK/changes")"
+  mkdir -p "$REPO/.git/lintark-review"
+  touch "$REPO/.git/lintark-review/007-Old.dfm.svg" "$REPO/.git/lintark-review/notes.txt"
+  in_repo git review > "$WORK/review" 2>&1 || fail "git review failed: $(cat "$WORK/review")"
+  local folder=$REPO/.git/lintark-review
+  grep -q "Вычисления" "$folder/index.html" || fail "the review page lacks the caption: $(grep -i caption "$folder/index.html")"
+  [ "$(cd "$folder" && ls | tr '\n' ' ')" = "001-Main.dfm.svg index.html notes.txt " ] ||
+    fail "the review folder holds: $(ls "$folder")"
+  [ -z "$(in_repo git status --porcelain --untracked-files=all)" ] || fail "git status: $(in_repo git status --porcelain)"
+  in_repo git review --utf8=1252 > /dev/null 2>&1 || fail "git review --utf8=1252 failed"
+  grep -q "Âû÷èñëåíèÿ" "$folder/index.html" || fail "--utf8=1252 was not taken: $(grep -i caption "$folder/index.html")"
 }
 
 case_merge_through_the_driver_after_setup() {
