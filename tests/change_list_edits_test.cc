@@ -68,10 +68,15 @@ void AddExpected(const Edit& edit, const FormTree& before, std::vector<std::stri
       break;
     }
     case EditKind::kComponentMoved:
+    case EditKind::kComponentReordered:
       keys.push_back(Key("component-moved", "in " + edit.target, ""));
       break;
     case EditKind::kComponentRenamed:
       keys.push_back(Key("component-renamed", Join(ParentOf(edit.path), edit.target), ""));
+      break;
+    case EditKind::kComponentRenamedAndEdited:
+      keys.push_back(Key("component-renamed", Join(ParentOf(edit.path), edit.target), ""));
+      keys.push_back(Key("property-changed", Join(ParentOf(edit.path), edit.target), edit.property));
       break;
     case EditKind::kListLinesInserted:
       for (std::size_t i = 0; i < edit.lines.size(); ++i) {
@@ -82,6 +87,7 @@ void AddExpected(const Edit& edit, const FormTree& before, std::vector<std::stri
       for (int i = 0; i < edit.count; ++i) keys.push_back(Key("line-deleted", edit.path, edit.property));
       break;
     case EditKind::kItemAdded:
+    case EditKind::kReferenceItemAdded:
       keys.push_back(Key("item-added", edit.path, edit.property));
       break;
     case EditKind::kItemDeleted:

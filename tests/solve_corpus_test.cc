@@ -51,6 +51,17 @@ std::optional<std::string> GitMergeFile(const std::filesystem::path& folder, con
   return text;
 }
 
+// The edits of the scripts here. A component reordered among its siblings is a block of
+// lines deleted and inserted elsewhere to git's line merge, which may merge it with the other
+// side's edits clean and wrong: the leftovers solved here are of the edits it can follow.
+std::vector<EditKind> LineMergeableKinds() {
+  std::vector<EditKind> kinds;
+  for (EditKind kind : kEveryEditKind) {
+    if (kind != EditKind::kComponentReordered) kinds.push_back(kind);
+  }
+  return kinds;
+}
+
 // A tree's text in the writer's notation, whatever lines its nodes came with.
 std::string Canonical(FormTree tree) {
   ForgetSources(tree.root);
@@ -69,7 +80,7 @@ TEST(SolveCorpusTest, GitsDiff3LeftoversSolveToTheKnownAnswer) {
     } catch (const Exception&) {
       continue;
     }
-    const ScriptPair scripts = DrawIndependentScripts(base, kScriptLength, 1);
+    const ScriptPair scripts = DrawIndependentScripts(base, kScriptLength, 1, LineMergeableKinds());
     const std::optional<std::string> marked =
         GitMergeFile(folder, Written(base, StorageKind::kText),
                      Written(scripts.ours, StorageKind::kText),

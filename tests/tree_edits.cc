@@ -62,7 +62,14 @@ std::vector<Place> PlacesOf(const Edit& edit) {
               {Place::kObject, edit.target, ""},
               {Place::kSubtree, Join(edit.target, name), ""}};
     }
+    case EditKind::kComponentReordered:
+      return {{Place::kSubtree, path, ""}, {Place::kChildren, ParentPath(path), ""}};
+    case EditKind::kReferenceItemAdded:
+      return {{Place::kObject, path, ""},
+              {Place::kProperty, path, edit.property},
+              {Place::kObject, edit.target, ""}};
     case EditKind::kComponentRenamed:
+    case EditKind::kComponentRenamedAndEdited:
       // A rename is told from a deletion and an addition by its place among its siblings, so
       // it does not go together with a reorder of them.
       return {{Place::kSubtree, path, ""},
@@ -140,6 +147,9 @@ const char* KindName(EditKind kind) {
     case EditKind::kComponentDeleted: return "component deleted";
     case EditKind::kComponentMoved: return "component moved";
     case EditKind::kComponentRenamed: return "component renamed";
+    case EditKind::kComponentReordered: return "component reordered";
+    case EditKind::kComponentRenamedAndEdited: return "component renamed and edited";
+    case EditKind::kReferenceItemAdded: return "item naming a component added";
     case EditKind::kListLinesInserted: return "list lines inserted";
     case EditKind::kListLinesDeleted: return "list lines deleted";
     case EditKind::kItemAdded: return "item added";
@@ -161,15 +171,19 @@ std::string Describe(const Edit& edit) {
     case EditKind::kComponentDeleted:
       return line + edit.path;
     case EditKind::kComponentMoved:
+    case EditKind::kComponentReordered:
       return line + edit.path + " to " + edit.target + " at " + std::to_string(edit.index);
     case EditKind::kComponentRenamed:
       return line + edit.path + " to " + edit.target;
+    case EditKind::kComponentRenamedAndEdited:
+      return line + edit.path + " to " + edit.target + ", " + edit.property + " changed";
     default:
       break;
   }
   line += edit.path + "." + edit.property;
   if (edit.kind == EditKind::kListLinesInserted || edit.kind == EditKind::kListLinesDeleted ||
       edit.kind == EditKind::kItemAdded || edit.kind == EditKind::kItemDeleted ||
+      edit.kind == EditKind::kReferenceItemAdded ||
       edit.kind == EditKind::kItemChanged) {
     line += " at " + std::to_string(edit.index);
   }
@@ -208,10 +222,12 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       return true;
     }
     case EditKind::kComponentDeleted:
-    case EditKind::kComponentMoved: {
+    case EditKind::kComponentMoved:
+    case EditKind::kComponentReordered: {
       Object* parent = FindObject(tree.root, ParentPath(edit.path));
       if (parent == nullptr || object == &tree.root) return false;
-      if (edit.kind == EditKind::kComponentMoved) {
+      const bool moving = edit.kind != EditKind::kComponentDeleted;
+      if (moving) {
         Object* target = FindObject(tree.root, edit.target);
         if (target == nullptr || Within(edit.target, edit.path)) return false;
         const int size = static_cast<int>(target->children.size()) - (target == parent ? 1 : 0);
@@ -219,7 +235,7 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       }
       Object moved = std::move(*object);
       parent->children.erase(parent->children.begin() + (object - parent->children.data()));
-      if (edit.kind == EditKind::kComponentMoved) {
+      if (moving) {
         ForgetSources(moved);
         Object* target = FindObject(tree.root, edit.target);
         target->children.insert(target->children.begin() + edit.index, std::move(moved));
@@ -231,6 +247,15 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       object->name = edit.target;
       object->source_heading.clear();
       return true;
+    case EditKind::kComponentRenamedAndEdited: {
+      Property* property = FindProperty(object->properties, edit.property);
+      if (object == &tree.root || property == nullptr) return false;
+      object->name = edit.target;
+      object->source_heading.clear();
+      property->value = edit.value;
+      property->source.clear();
+      return true;
+    }
     case EditKind::kPropertyAdded: {
       auto& properties = object->properties;
       if (FindProperty(properties, edit.property) != nullptr) return false;
@@ -275,11 +300,12 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       break;
     }
     case EditKind::kItemAdded:
+    case EditKind::kReferenceItemAdded:
     case EditKind::kItemDeleted:
     case EditKind::kItemChanged: {
       if (value.kind != Value::Kind::kCollection || index > value.items.size()) return false;
       std::vector<CollectionItem> items = std::move(value.items);
-      if (edit.kind == EditKind::kItemAdded) {
+      if (edit.kind == EditKind::kItemAdded || edit.kind == EditKind::kReferenceItemAdded) {
         items.insert(items.begin() + edit.index, edit.item);
       } else if (index == items.size()) {
         value.items = std::move(items);
@@ -389,7 +415,8 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
     return objects[1 + Pick(objects.size() - 1)];
   };
   std::set<std::string> texts;
-  if (kind == EditKind::kComponentDeleted || kind == EditKind::kComponentRenamed) {
+  if (kind == EditKind::kComponentDeleted || kind == EditKind::kComponentRenamed ||
+      kind == EditKind::kComponentRenamedAndEdited) {
     CollectAtomTexts(tree.root, texts);
   }
   switch (kind) {
@@ -444,6 +471,54 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       }
       edit.path = path;
       if (kind == EditKind::kComponentRenamed) edit.target = NewName();
+      break;
+    }
+    case EditKind::kComponentReordered: {
+      const auto [path, object] = non_root();
+      if (object == nullptr) return std::nullopt;
+      const Object* parent = FindObject(tree.root, ParentPath(path));
+      if (parent == nullptr || parent->children.size() < 2) return std::nullopt;
+      const auto at = static_cast<std::size_t>(object - parent->children.data());
+      edit.path = path;
+      edit.target = ParentPath(path);
+      edit.index = static_cast<int>(Pick(parent->children.size() - 1));
+      if (static_cast<std::size_t>(edit.index) >= at) ++edit.index;
+      break;
+    }
+    case EditKind::kComponentRenamedAndEdited: {
+      // Enough of it stays for the rename to be sure: all its children and all its
+      // properties but one, of three or more in all.
+      const auto [path, object] = non_root();
+      if (object == nullptr || texts.contains(object->name) ||
+          object->properties.size() + object->children.size() < 3) {
+        return std::nullopt;
+      }
+      std::vector<const Property*> atoms;
+      for (const Property& property : object->properties) {
+        if (IsPlainAtom(property.value)) atoms.push_back(&property);
+      }
+      if (atoms.empty()) return std::nullopt;
+      const Property& changed = *atoms[Pick(atoms.size())];
+      edit.path = path;
+      edit.target = NewName();
+      edit.property = changed.name;
+      edit.old_text = changed.value.text;
+      edit.value = NewValueLike(edit.old_text);
+      edit.new_text = edit.value.text;
+      break;
+    }
+    case EditKind::kReferenceItemAdded: {
+      const auto [named_path, named] = non_root();
+      if (named == nullptr || named->name.empty()) return std::nullopt;
+      Property* property = pick_property([](const Value& v) { return v.kind == Value::Kind::kCollection; });
+      if (property == nullptr) return std::nullopt;
+      auto& items = property->value.items;
+      edit.index = static_cast<int>(Pick(items.size() + 1));
+      edit.target = named_path;
+      Property reference;
+      reference.name = NewName();
+      reference.value = ReadValue(named->name);
+      edit.item.properties.push_back(std::move(reference));
       break;
     }
     case EditKind::kComponentMoved: {
@@ -539,11 +614,13 @@ std::optional<Edit> TreeEditor::Draw(FormTree& tree, EditKind kind, const std::v
   return std::nullopt;
 }
 
-std::vector<Edit> TreeEditor::DrawScript(FormTree& tree, int count, const std::vector<Edit>& avoid) {
+std::vector<Edit> TreeEditor::DrawScript(FormTree& tree, int count, const std::vector<Edit>& avoid,
+                                         const std::vector<EditKind>& kinds) {
   std::vector<Edit> taken = avoid;
   std::vector<Edit> script;
   for (int attempt = 0; attempt < 4 * count && static_cast<int>(script.size()) < count; ++attempt) {
-    const EditKind kind = kEveryEditKind[Pick(std::size(kEveryEditKind))];
+    const EditKind kind = kinds.empty() ? kEveryEditKind[Pick(std::size(kEveryEditKind))]
+                                        : kinds[Pick(kinds.size())];
     if (std::optional<Edit> edit = Draw(tree, kind, taken)) {
       taken.push_back(*edit);
       script.push_back(std::move(*edit));
@@ -561,43 +638,182 @@ bool Replay(FormTree& tree, const std::vector<Edit>& edits) {
 
 }  // namespace
 
-ScriptPair DrawIndependentScripts(const FormTree& base, int count, std::uint64_t seed) {
+ScriptPair DrawIndependentScripts(const FormTree& base, int count, std::uint64_t seed,
+                                  const std::vector<EditKind>& kinds) {
   ScriptPair pair{base, base, base, {}, {}, {}, {}};
   TreeEditor ours(seed, "Ours");
   TreeEditor theirs(seed * 0x9E3779B97F4A7C15u + 1, "Theirs");
-  pair.ours_edits = ours.DrawScript(pair.ours, count);
-  pair.theirs_edits = theirs.DrawScript(pair.theirs, count, pair.ours_edits);
+  pair.ours_edits = ours.DrawScript(pair.ours, count, {}, kinds);
+  pair.theirs_edits = theirs.DrawScript(pair.theirs, count, pair.ours_edits, kinds);
   const bool replayed = Replay(pair.both, pair.ours_edits) && Replay(pair.both, pair.theirs_edits);
   if (!replayed) pair.both = FormTree();
   return pair;
 }
 
+namespace {
+
+// The collisions DrawCollidingScripts draws, in turn.
+enum class Collision {
+  kChangedTwice,
+  kChangedAndDeleted,
+  kBinaryChangedTwice,
+  kDeletedAndChangedBelow,
+  kDeletedAndReordered,
+  kAddedTwiceUnlike,
+  kMovedIntoEachOther,
+  kDeletedAndNamedByAnItem,
+};
+constexpr int kCollisions = 8;
+
+// Two siblings, neither named in the other's children, each moved into the other on one side.
+std::optional<std::pair<Edit, Edit>> CrossedMoves(FormTree& ours, FormTree& theirs, std::mt19937_64& random) {
+  std::vector<std::pair<std::string, Object*>> objects;
+  AddressableObjects(ours.root, ours.root.name, objects);
+  if (objects.size() < 3) return std::nullopt;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const auto& [path, object] = objects[1 + random() % (objects.size() - 1)];
+    const Object* parent = FindObject(ours.root, ParentPath(path));
+    if (parent == nullptr || parent->children.size() < 2) continue;
+    const Object& other = parent->children[random() % parent->children.size()];
+    if (&other == object || other.name.empty()) continue;
+    const std::string other_path = Join(ParentPath(path), other.name);
+    if (FindObject(ours.root, other_path) != &other) continue;
+    auto holds = [](const Object& in, const std::string& name) {
+      return std::any_of(in.children.begin(), in.children.end(),
+                         [&](const Object& child) { return child.name == name; });
+    };
+    if (holds(other, object->name) || holds(*object, other.name)) continue;
+    Edit into_other;
+    into_other.kind = EditKind::kComponentMoved;
+    into_other.path = path;
+    into_other.target = other_path;
+    Edit into_object = into_other;
+    into_object.path = other_path;
+    into_object.target = path;
+    if (!ApplyEdit(ours, into_other)) continue;
+    if (!ApplyEdit(theirs, into_object)) return std::nullopt;
+    return std::pair{into_other, into_object};
+  }
+  return std::nullopt;
+}
+
+// An item, added to a collection outside the object at `path`, that names the object.
+std::optional<Edit> ItemNaming(FormTree& tree, const std::string& path, const std::string& tag) {
+  std::vector<std::pair<std::string, Object*>> objects;
+  AddressableObjects(tree.root, tree.root.name, objects);
+  const Object* named = FindObject(tree.root, path);
+  if (named == nullptr) return std::nullopt;
+  for (const auto& [object_path, object] : objects) {
+    if (Within(object_path, path)) continue;
+    for (const Property& property : object->properties) {
+      if (property.value.kind != Value::Kind::kCollection) continue;
+      Edit edit;
+      edit.kind = EditKind::kReferenceItemAdded;
+      edit.path = object_path;
+      edit.property = property.name;
+      edit.target = path;
+      edit.index = static_cast<int>(property.value.items.size());
+      Property reference;
+      reference.name = "Lintark" + tag + "Reference";
+      reference.value = ReadValue(named->name);
+      edit.item.properties.push_back(std::move(reference));
+      if (ApplyEdit(tree, edit)) return edit;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<ScriptPair> DrawCollidingScripts(const FormTree& base, int count, std::uint64_t seed) {
   ScriptPair pair{base, base, FormTree(), {}, {}, {}, {}};
   TreeEditor ours(seed, "Ours");
   TreeEditor theirs(seed * 0x9E3779B97F4A7C15u + 1, "Theirs");
-  const EditKind kinds[] = {EditKind::kPropertyChanged, EditKind::kPropertyDeleted,
-                            EditKind::kBinaryChanged, EditKind::kComponentDeleted};
+  std::mt19937_64 random(seed);
+  // The kind turns with the seed and the form, so that few seeds on many forms draw all.
+  const std::size_t first_kind = seed + std::hash<std::string>()(base.root.name);
   for (int attempt = 0; attempt < kAttempts && pair.theirs_edits.empty(); ++attempt) {
     pair.ours = base;
     pair.theirs = base;
-    std::optional<Edit> first = ours.Draw(pair.ours, kinds[attempt % std::size(kinds)]);
-    if (!first) continue;
-    std::optional<Edit> collision;
-    if (first->kind == EditKind::kComponentDeleted) {
-      Object* object = FindObject(pair.theirs.root, first->path);
-      for (const Property& property : object->properties) {
-        if (IsPlainAtom(property.value)) {
-          collision = theirs.Change(pair.theirs, first->path, property.name);
-          break;
-        }
+    const auto collision_kind = static_cast<Collision>((first_kind + static_cast<std::size_t>(attempt)) % kCollisions);
+    std::optional<Edit> first, collision;
+    switch (collision_kind) {
+      case Collision::kChangedTwice:
+      case Collision::kChangedAndDeleted:
+      case Collision::kBinaryChangedTwice: {
+        const EditKind kind = collision_kind == Collision::kChangedTwice       ? EditKind::kPropertyChanged
+                              : collision_kind == Collision::kChangedAndDeleted ? EditKind::kPropertyDeleted
+                                                                                : EditKind::kBinaryChanged;
+        first = ours.Draw(pair.ours, kind);
+        if (first) collision = theirs.Change(pair.theirs, first->path, first->property, first->new_text);
+        if (collision) pair.conflict_property = collision->property;
+        break;
       }
-    } else {
-      collision = theirs.Change(pair.theirs, first->path, first->property, first->new_text);
+      case Collision::kDeletedAndChangedBelow: {
+        first = ours.Draw(pair.ours, EditKind::kComponentDeleted);
+        if (!first) break;
+        Object* object = FindObject(pair.theirs.root, first->path);
+        for (const Property& property : object->properties) {
+          if (IsPlainAtom(property.value)) {
+            collision = theirs.Change(pair.theirs, first->path, property.name);
+            break;
+          }
+        }
+        if (collision) pair.conflict_property = collision->property;
+        break;
+      }
+      case Collision::kDeletedAndReordered: {
+        first = ours.Draw(pair.ours, EditKind::kComponentDeleted);
+        if (!first) break;
+        const Object* parent = FindObject(pair.theirs.root, ParentPath(first->path));
+        if (parent == nullptr || parent->children.size() < 2) break;
+        Edit reorder;
+        reorder.kind = EditKind::kComponentReordered;
+        reorder.path = first->path;
+        reorder.target = ParentPath(first->path);
+        const auto at = static_cast<int>(FindObject(pair.theirs.root, first->path) - parent->children.data());
+        reorder.index = at == 0 ? static_cast<int>(parent->children.size()) - 1 : 0;
+        if (ApplyEdit(pair.theirs, reorder)) collision = reorder;
+        break;
+      }
+      case Collision::kAddedTwiceUnlike: {
+        first = ours.Draw(pair.ours, EditKind::kComponentAdded);
+        if (!first) break;
+        Edit unlike = *first;
+        Property tag;
+        tag.name = "Tag";
+        tag.value = ReadValue("77");
+        unlike.component.properties.push_back(std::move(tag));
+        if (ApplyEdit(pair.theirs, unlike)) collision = unlike;
+        if (collision) pair.conflict_path = Join(first->path, first->component.name);
+        break;
+      }
+      case Collision::kMovedIntoEachOther:
+        if (auto moves = CrossedMoves(pair.ours, pair.theirs, random)) {
+          first = moves->first;
+          collision = moves->second;
+          // Ours' arrangement has the one ours moved the other into on top.
+          pair.conflict_path = first->target;
+        }
+        break;
+      case Collision::kDeletedAndNamedByAnItem:
+        first = ours.Draw(pair.ours, EditKind::kComponentDeleted);
+        if (first && !FindObject(pair.ours.root, first->path)) {
+          collision = ItemNaming(pair.theirs, first->path, "Theirs");
+        }
+        if (collision) {
+          pair.conflict_path = collision->path;
+          pair.conflict_property = collision->property;
+        }
+        break;
     }
-    if (!collision) continue;
-    pair.conflict_path = first->path;
-    pair.conflict_property = collision->property;
+    if (!first || !collision) {
+      pair.conflict_path.clear();
+      pair.conflict_property.clear();
+      continue;
+    }
+    if (pair.conflict_path.empty()) pair.conflict_path = first->path;
     pair.ours_edits = {*first};
     pair.theirs_edits = {*collision};
   }

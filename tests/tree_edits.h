@@ -29,6 +29,9 @@ enum class EditKind {
   kComponentDeleted,
   kComponentMoved,
   kComponentRenamed,
+  kComponentReordered,
+  kComponentRenamedAndEdited,
+  kReferenceItemAdded,
   kListLinesInserted,
   kListLinesDeleted,
   kItemAdded,
@@ -41,7 +44,9 @@ enum class EditKind {
 inline constexpr EditKind kEveryEditKind[] = {
     EditKind::kPropertyChanged,   EditKind::kPropertyAdded,     EditKind::kPropertyDeleted,
     EditKind::kComponentAdded,    EditKind::kComponentDeleted,  EditKind::kComponentMoved,
-    EditKind::kComponentRenamed,  EditKind::kListLinesInserted, EditKind::kListLinesDeleted,
+    EditKind::kComponentRenamed,  EditKind::kComponentReordered,
+    EditKind::kComponentRenamedAndEdited, EditKind::kReferenceItemAdded,
+    EditKind::kListLinesInserted, EditKind::kListLinesDeleted,
     EditKind::kItemAdded,         EditKind::kItemDeleted,       EditKind::kItemChanged,
     EditKind::kBinaryChanged,
 };
@@ -49,13 +54,17 @@ inline constexpr EditKind kEveryEditKind[] = {
 /// One edit, as drawn: enough to replay it and to say what changed.
 struct Edit {
   EditKind kind = EditKind::kPropertyChanged;
-  /// The object edited (for a component added: its parent; moved, renamed: its path before).
+  /// The object edited (for a component added: its parent; moved, reordered, renamed: its
+  /// path before).
   std::string path;
-  /// The property edited, for property, list, item and binary edits.
+  /// The property edited, for property, list, item and binary edits, and the one a rename
+  /// with an edit changes.
   std::string property;
   /// kPropertyAdded: the property the new one follows ("" for the first place).
   std::string after;
-  /// kComponentMoved: the new parent's path; kComponentRenamed: the new name.
+  /// kComponentMoved, kComponentReordered: the new parent's path (for a reorder, the parent
+  /// it has); kComponentRenamed, kComponentRenamedAndEdited: the new name;
+  /// kReferenceItemAdded: the path of the component the new item names.
   std::string target;
   /// kComponentAdded and kComponentMoved: the child's index in its (new) parent. List and item
   /// edits: the index of the first line or of the item.
@@ -99,9 +108,10 @@ class TreeEditor {
   /// Draws an edit of `kind` that collides with none of `avoid`, applies it to `tree` and
   /// returns it; nothing when the tree has no place for one.
   std::optional<Edit> Draw(FormTree& tree, EditKind kind, const std::vector<Edit>& avoid = {});
-  /// Draws and applies up to `count` edits of random kinds, none colliding with `avoid` or
-  /// needing a place an earlier one changed.
-  std::vector<Edit> DrawScript(FormTree& tree, int count, const std::vector<Edit>& avoid = {});
+  /// Draws and applies up to `count` edits of random kinds (of `kinds`, or of every kind),
+  /// none colliding with `avoid` or needing a place an earlier one changed.
+  std::vector<Edit> DrawScript(FormTree& tree, int count, const std::vector<Edit>& avoid = {},
+                               const std::vector<EditKind>& kinds = {});
   /// Changes the atom property `property` of the object at `path` to a value of this editor's
   /// own, whose text is not `unlike`, and returns the edit; nothing when there is no such
   /// property.
@@ -133,13 +143,17 @@ struct ScriptPair {
   std::string conflict_property;
 };
 
-/// Two scripts of up to `count` edits each that touch disjoint places of `base`.
-ScriptPair DrawIndependentScripts(const FormTree& base, int count, std::uint64_t seed);
+/// Two scripts of up to `count` edits each (of `kinds`, or of every kind) that touch disjoint
+/// places of `base`.
+ScriptPair DrawIndependentScripts(const FormTree& base, int count, std::uint64_t seed,
+                                  const std::vector<EditKind>& kinds = {});
 
 /// Two scripts whose first edits collide at one place of `base` (a property changed on both
-/// sides to different values, or changed against deleted, or a component deleted against a
-/// change of its property); the rest are independent. Nothing when `base` has no property to
-/// collide on.
+/// sides to different values, or changed against deleted, a component deleted against a
+/// change of its property or a reorder among its siblings, two unlike components added under
+/// one name, two components moved each into the other, or a component deleted against an
+/// item added that names it); the rest are independent. The kind of collision turns with
+/// `seed`. Nothing when `base` has no place to collide on.
 std::optional<ScriptPair> DrawCollidingScripts(const FormTree& base, int count, std::uint64_t seed);
 
 }  // namespace lintark

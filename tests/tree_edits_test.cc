@@ -66,6 +66,7 @@ TEST(TreeEditsTest, IndependentScriptsReplayAndWriteAlike) {
 
 TEST(TreeEditsTest, CollidingScriptsMeetAtOnePlace) {
   int drawn = 0;
+  std::set<std::string> kinds;
   std::uint64_t seed = 7;
   for (const FormTree& base : Trees()) {
     const std::optional<ScriptPair> pair = DrawCollidingScripts(base, 5, seed++);
@@ -76,12 +77,24 @@ TEST(TreeEditsTest, CollidingScriptsMeetAtOnePlace) {
     for (std::size_t i = 1; i < pair->theirs_edits.size(); ++i) {
       for (const Edit& a : pair->ours_edits) EXPECT_FALSE(EditsCollide(a, pair->theirs_edits[i]));
     }
+    // The place is an object of the base, or the one both sides added.
     FormTree copy = base;
-    ASSERT_NE(FindObject(copy.root, pair->conflict_path), nullptr);
-    EXPECT_FALSE(pair->conflict_property.empty());
-    EXPECT_NE(pair->ours_edits[0].new_text, pair->theirs_edits[0].new_text);
+    FormTree ours = pair->ours;
+    EXPECT_TRUE(FindObject(copy.root, pair->conflict_path) != nullptr ||
+                FindObject(ours.root, pair->conflict_path) != nullptr)
+        << pair->conflict_path;
+    const EditKind kind = pair->ours_edits[0].kind;
+    if (kind == EditKind::kPropertyChanged || kind == EditKind::kBinaryChanged) {
+      EXPECT_FALSE(pair->conflict_property.empty());
+      EXPECT_NE(pair->ours_edits[0].new_text, pair->theirs_edits[0].new_text);
+    }
+    kinds.insert(Describe(pair->ours_edits[0]).substr(0, 12) + "/" +
+                 Describe(pair->theirs_edits[0]).substr(0, 12));
   }
   EXPECT_GT(drawn, 300);
+  // Every kind of collision is drawn: changed, deleted or binary against changed, a deletion
+  // against a change below or a reorder or an item naming it, two adds, crossed moves.
+  EXPECT_GE(kinds.size(), 7u);
 }
 
 TEST(TreeEditsTest, EditsOfATextFormChangeOnlyTheirLines) {

@@ -16,8 +16,10 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "corpus_forms.h"
+#include "form_findings_text.h"
 #include "form_lines.h"
 #include "form_tree_matchers.h"
+#include "merge/conflict_sides.h"
 #include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
@@ -146,7 +148,10 @@ std::string Described(const std::vector<Edit>& edits) {
 
 bool Moves(const std::vector<Edit>& edits) {
   return std::any_of(edits.begin(), edits.end(),
-                     [](const Edit& edit) { return edit.kind == EditKind::kComponentMoved; });
+                     [](const Edit& edit) {
+                       return edit.kind == EditKind::kComponentMoved ||
+                              edit.kind == EditKind::kComponentReordered;
+                     });
 }
 
 constexpr int kScriptLength = 6;
@@ -199,6 +204,12 @@ TEST(TreeMergeCorpusTest, RandomCollidingScriptsConflictAtTheirPlace) {
                                      });
       EXPECT_TRUE(found) << place << " is not among the conflicts, the first is "
                          << merged.conflicts[0].place;
+      // Either side of every conflict kept gives a form the check finds sound.
+      for (const ConflictSide side : {ConflictSide::kOurs, ConflictSide::kTheirs}) {
+        EXPECT_EQ(FindingsText(Written(SettledFormTree(merged, side), StorageKind::kText)),
+                  std::vector<std::string>{})
+            << (side == ConflictSide::kOurs ? "ours" : "theirs");
+      }
       ++checked;
     }
   }

@@ -154,4 +154,45 @@ std::vector<std::size_t> LongestIncreasingSubsequence(const std::vector<std::siz
   return run;
 }
 
+namespace {
+
+// For each value, the length of the longest strictly increasing run that ends with it.
+std::vector<std::size_t> RunLengthsEndingAt(const std::vector<std::int64_t>& values) {
+  std::vector<std::int64_t> tails;  // tails[l]: the smallest value ending a run of length l + 1
+  std::vector<std::size_t> lengths(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto place = std::lower_bound(tails.begin(), tails.end(), values[i]);
+    lengths[i] = static_cast<std::size_t>(place - tails.begin()) + 1;
+    if (place == tails.end()) {
+      tails.push_back(values[i]);
+    } else {
+      *place = values[i];
+    }
+  }
+  return lengths;
+}
+
+}  // namespace
+
+std::vector<bool> InEveryLongestIncreasingSubsequence(const std::vector<std::size_t>& values) {
+  std::vector<std::int64_t> forward(values.begin(), values.end());
+  std::vector<std::int64_t> backward;
+  for (std::size_t i = values.size(); i-- > 0;) backward.push_back(-static_cast<std::int64_t>(values[i]));
+  const std::vector<std::size_t> ending = RunLengthsEndingAt(forward);
+  const std::vector<std::size_t> from_back = RunLengthsEndingAt(backward);
+  std::size_t longest = 0;
+  for (std::size_t length : ending) longest = std::max(longest, length);
+  // A value is in some longest run when the runs ending and starting with it make one; in
+  // every one when no other value in some longest run stands at its place in the run.
+  std::vector<bool> in_some(values.size());
+  std::vector<std::size_t> at_place(longest + 1, 0);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    in_some[i] = ending[i] + from_back[values.size() - 1 - i] - 1 == longest;
+    if (in_some[i]) ++at_place[ending[i]];
+  }
+  std::vector<bool> in_every(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) in_every[i] = in_some[i] && at_place[ending[i]] == 1;
+  return in_every;
+}
+
 }  // namespace lintark

@@ -24,6 +24,11 @@ std::vector<KeptPair> CommonSubsequence(const std::vector<std::string_view>& old
 /// The indexes into `values` of one longest strictly increasing subsequence, in order.
 std::vector<std::size_t> LongestIncreasingSubsequence(const std::vector<std::size_t>& values);
 
+/// For each of `values`, true when every longest strictly increasing subsequence holds it:
+/// of a sequence's elements, those that kept their order whichever of several equally long
+/// orders is taken (of two swapped, neither).
+std::vector<bool> InEveryLongestIncreasingSubsequence(const std::vector<std::size_t>& values);
+
 }  // namespace lintark
 
 #endif  // LINTARK_FORMTREE_SEQUENCE_DIFF_H_

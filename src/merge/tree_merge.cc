@@ -222,7 +222,7 @@ class TreeMerger {
   }
 
   // The children a side moved among their siblings: those of one parent in both versions
-  // outside a longest run that kept the base's order.
+  // outside some longest run that kept the base's order (of two swapped, both).
   void MarkReorders(std::size_t side) {
     for (const auto& [key, entry] : index_[side]) {
       const Entry* base = Find(kBase, key);
@@ -237,8 +237,7 @@ class TreeMerger {
         common.push_back(&child);
         positions.push_back(found->second);
       }
-      std::vector<bool> kept(common.size(), false);
-      for (std::size_t i : LongestIncreasingSubsequence(positions)) kept[i] = true;
+      const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
       for (std::size_t i = 0; i < common.size(); ++i) {
         if (!kept[i]) reordered_[side].insert(*common[i]);
       }
@@ -483,8 +482,7 @@ class TreeMerger {
         common.push_back(&child);
         positions.push_back(base_position.at(child));
       }
-      std::vector<bool> kept(common.size(), false);
-      for (std::size_t i : LongestIncreasingSubsequence(positions)) kept[i] = true;
+      const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
       for (std::size_t i = 0; i < common.size(); ++i) {
         if (!kept[i]) moved[side].insert(*common[i]);
       }
