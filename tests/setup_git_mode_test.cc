@@ -34,13 +34,16 @@ class GitPlatform : public FakePlatform {
     return CommandOutput{0, ""};
   }
   std::string FindProgram(const std::string& name) override {
-    return name == "git" ? "C:\\Git\\cmd\\git.exe" : name == "lintark" ? lintark_found : "";
+    if (name == "git") return "C:\\Git\\cmd\\git.exe";
+    if (name == "lintark") return lintark_found;
+    return scripts_in_path && name == "lintark-resolve" ? "C:\\Lintark\\lintark-resolve" : "";
   }
   std::string EnvironmentVariable(const std::string& name) override {
     return name == "USERPROFILE" ? "C:\\Users\\me" : "";
   }
 
   std::string lintark_found;
+  bool scripts_in_path = true;
   std::size_t output_before = 0;
   std::map<std::string, std::string> local, global;
 };
@@ -81,6 +84,23 @@ TEST(SetupGitModeTest, NamesTheWindowedProgramByNameWhenPathFindsIt) {
   platform.lintark_found = "C:\\Lintark\\LINTARK.EXE";
   ASSERT_EQ(SetUpGit(platform), 0);
   EXPECT_EQ(platform.local["diff.dfm.textconv"], "lintark.exe --textconv");
+}
+
+TEST(SetupGitModeTest, WithoutTheScriptsTheirRecipesAreLeftOutAndSaidSo) {
+  GitPlatform platform;
+  platform.scripts_in_path = false;
+  ASSERT_EQ(SetUpGit(platform), 0);
+  EXPECT_EQ(platform.local.count("alias.resolve"), 0u);
+  EXPECT_EQ(platform.local.count("mergetool.lintark.cmd"), 0u);
+  EXPECT_EQ(platform.local.count("merge.dfm.driver"), 1u);
+  EXPECT_NE(Output(platform).find("git resolve, git review and git form-mergetool are not set up"),
+            std::string::npos);
+  // Beside the program they are found by their full path.
+  platform.files["C:\\Programme\\Lintark\\lintark-resolve"] = "#!/bin/sh\n";
+  ASSERT_EQ(SetUpGit(platform), 0);
+  EXPECT_EQ(platform.local["alias.resolve"], "!'C:\\Programme\\Lintark\\lintark-resolve'");
+  ASSERT_EQ(SetUpGit(platform), 0);
+  EXPECT_EQ(Output(platform), "lintark: git is set up for forms already; nothing changed\n");
 }
 
 TEST(SetupGitModeTest, GlobalWritesTheUsersSettingsAndAttributesFile) {

@@ -85,12 +85,17 @@ class GitSetup {
       if (top->exit_status != 0) return Fail("not in a git repository (--global sets up all)");
       top_ = WithoutLastLineEnd(top->standard_output);
     }
-    for (const GitSetting& setting : GitRecipeSettings(ProgramWord(), ScriptsFolder())) {
+    const std::optional<std::string> scripts = ScriptsFolder();
+    for (const GitSetting& setting : GitRecipeSettings(ProgramWord(), scripts)) {
       if (!Set(setting)) return kFailureExitCode;
+    }
+    if (!scripts) {
+      Note("lintark-resolve, lintark-review and lintark-mergetool are neither in PATH nor beside "
+           "lintark; git resolve, git review and git form-mergetool are not set up");
     }
     if (!AddAttributes()) return kFailureExitCode;
     if (hook_ && !InstallHook()) return kFailureExitCode;
-    if (!changed_) Say("git is set up for forms already; nothing changed");
+    if (!changed_) Note("git is set up for forms already; nothing changed");
     return 0;
   }
 
@@ -134,14 +139,14 @@ class GitSetup {
     return ShellWord(recipe_program);
   }
 
-  // The installed scripts lie beside the program; empty when PATH finds them by name.
-  std::string ScriptsFolder() {
+  // Where the installed scripts are: "" when PATH finds them by name, else the program's own
+  // folder when they lie there; nullopt when they are in neither.
+  std::optional<std::string> ScriptsFolder() {
+    constexpr std::string_view kScript = "lintark-resolve";
+    if (!platform_.FindProgram(std::string(kScript)).empty()) return std::string();
     const std::string beside = FolderOf(platform_.ProgramFile(), platform_.PathDelimiters());
-    if (!platform_.FindProgram("lintark-review").empty() ||
-        !platform_.IsExistingFile(beside + "lintark-review")) {
-      return {};
-    }
-    return beside;
+    if (platform_.IsExistingFile(beside + std::string(kScript))) return beside;
+    return std::nullopt;
   }
 
   std::optional<std::string> AttributesFile() {
@@ -222,7 +227,7 @@ class GitSetup {
     }
     std::string path = WithoutLastLineEnd(hook->standard_output);
     if (platform_.IsExistingFile(path)) {
-      Say("the pre-commit hook " + path + " is there already; left as it is");
+      Note("the pre-commit hook " + path + " is there already; left as it is");
       return true;
     }
     const std::string program = ProgramWord();
@@ -243,9 +248,14 @@ class GitSetup {
     return true;
   }
 
+  // A line of what was changed.
   void Say(const std::string& line) {
-    changed_ = changed_ || (!line.starts_with("git is set up") &&
-                            !line.starts_with("the pre-commit hook"));
+    changed_ = true;
+    Note(line);
+  }
+
+  // A line on standard output that tells of no change.
+  void Note(const std::string& line) {
     const std::string text = "lintark: " + line + "\n";
     platform_.StandardOutput().Write(text.data(), static_cast<std::int32_t>(text.size()));
   }
@@ -265,19 +275,15 @@ class GitSetup {
 
 }  // namespace
 
-std::vector<GitSetting> GitRecipeSettings(const std::string& program, const std::string& scripts) {
-  const std::string review = ShellWord(scripts + "lintark-review");
-  const std::string resolve = ShellWord(scripts + "lintark-resolve");
-  const std::string mergetool = ShellWord(scripts + "lintark-mergetool");
-  return {
+std::vector<GitSetting> GitRecipeSettings(const std::string& program,
+                                          const std::optional<std::string>& scripts) {
+  std::vector<GitSetting> settings = {
       {"diff.dfm.textconv", program + " --textconv"},
       {"diff.dfm.cachetextconv", "true"},
       {"diff.dfm.xfuncname", "^ *((object|inherited|inline) .*)$"},
       {"difftool.lintark.cmd", program + " \"$LOCAL\" \"$REMOTE\""},
       {"merge.dfm.name", "form merge by lintark"},
       {"merge.dfm.driver", program + " --merge --marker-size %L --path %P %O %A %B"},
-      {"mergetool.lintark.cmd", mergetool + " \"$BASE\" \"$LOCAL\" \"$REMOTE\" \"$MERGED\""},
-      {"mergetool.lintark.trustExitCode", "true"},
       {"lintark.changes",
        "f() { [ $# -ge 7 ] || { printf \"%s: unmerged\\n\" \"$1\"; return 0; }; "
        "printf \"diff --changes a/%s b/%s\\n\" \"$1\" \"$1\"; "
@@ -289,12 +295,23 @@ std::vector<GitSetting> GitRecipeSettings(const std::string& program, const std:
       {"alias.log-changes",
        "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c diff.dfm.command=\"$(git config "
        "lintark.changes)\" log --ext-diff -p \"$@\"; }; f"},
-      {"alias.review", "!" + review},
-      {"alias.resolve", "!" + resolve},
-      {"alias.form-mergetool",
-       "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c mergetool.keepBackup=false -c mergetool.writeToTemp=true mergetool "
-       "--tool=lintark \"$@\"; }; f"},
   };
+  if (!scripts) return settings;
+  const std::string review = ShellWord(*scripts + "lintark-review");
+  const std::string resolve = ShellWord(*scripts + "lintark-resolve");
+  const std::string mergetool = ShellWord(*scripts + "lintark-mergetool");
+  settings.insert(
+      settings.end(),
+      {{"mergetool.lintark.cmd", mergetool + " \"$BASE\" \"$LOCAL\" \"$REMOTE\" \"$MERGED\""},
+       {"mergetool.lintark.trustExitCode", "true"},
+       {"alias.review", "!" + review},
+       {"alias.resolve", "!" + resolve},
+       // No backup and no copies of the three versions beside the form: the tool's files lie
+       // in the temporary folder, and git stages the form when the tool is done.
+       {"alias.form-mergetool",
+        "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c mergetool.keepBackup=false -c "
+        "mergetool.writeToTemp=true mergetool --tool=lintark \"$@\"; }; f"}});
+  return settings;
 }
 
 std::string WindowsCommandLine(const std::vector<std::string>& argv) {

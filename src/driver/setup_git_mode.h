@@ -6,6 +6,7 @@
 #ifndef LINTARK_DRIVER_SETUP_GIT_MODE_H_
 #define LINTARK_DRIVER_SETUP_GIT_MODE_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,11 @@ struct GitSetting {
 };
 
 /// The settings the set-up writes. `program` is how the recipes start Lintark ("lintark", or
-/// its full path quoted for the shell git runs them in); `scripts` the same for the folder of
-/// the installed scripts, empty when they are found by name.
-std::vector<GitSetting> GitRecipeSettings(const std::string& program, const std::string& scripts);
+/// its full path quoted for the shell git runs them in); `scripts` the folder of the installed
+/// scripts (lintark-resolve, lintark-review, lintark-mergetool), empty when PATH finds them by
+/// name; without it, the recipes that use them are left out.
+std::vector<GitSetting> GitRecipeSettings(const std::string& program,
+                                          const std::optional<std::string>& scripts);
 
 /// `argv` as one Windows command line that the C runtime splits into `argv` again.
 std::string WindowsCommandLine(const std::vector<std::string>& argv);
