@@ -2,9 +2,10 @@
 // by lines "####". Each may be a text form, a binary form file or anything else.
 //
 // Invariants: reading fails only with the converter's own failures; the merge of three forms
-// that read never fails; a clean result, written in its storage kind, reads as a form again,
-// and so does the marked text of a result with conflicts when ours is kept of each, and the
-// result with every conflict settled to ours, to theirs or to both. A binary
+// that read never fails, nor does the whole merge of any three files as version control calls
+// for it; a clean result, written in its storage kind, reads as a form again, and so does the
+// marked text of a result with conflicts when ours is kept of each, and the result with every
+// conflict settled to ours, to theirs or to both. A binary
 // form whose names the text form cannot hold (a NUL in a name, a class with a blank) need not
 // come back from a text, so the last two are checked only for forms whose text reads.
 #include <cstddef>
@@ -21,9 +22,10 @@
 #include "merge/conflict_sides.h"
 #include "merge/conflict_split.h"
 #include "merge/merge_text_writer.h"
-#include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
+#include "merge/form_file_merge.h"
+#include "merge/tree_merge.h"
 
 namespace lintark {
 namespace {
@@ -113,6 +115,16 @@ void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string
   }
 }
 
+void MergeFiles(std::string_view base, std::string_view ours, std::string_view theirs) {
+  try {
+    const FormFileMergeResult result =
+        MergeFormFiles({"base", base}, {"ours", ours}, {"theirs", theirs}, ConflictHandling{});
+    if (result.clean && !result.merged) Violated("a clean merge without a result", "");
+  } catch (const Exception& failure) {
+    Violated("the merge of three files failed", failure.Message());
+  }
+}
+
 }  // namespace
 }  // namespace lintark
 
@@ -123,7 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t second = input.find(lintark::kSeparator, first + lintark::kSeparator.size());
   if (second == std::string_view::npos) return 0;
   const std::size_t ours_start = first + lintark::kSeparator.size();
-  lintark::Merge(input.substr(0, first), input.substr(ours_start, second - ours_start),
-                 input.substr(second + lintark::kSeparator.size()));
+  const std::string_view base = input.substr(0, first);
+  const std::string_view ours = input.substr(ours_start, second - ours_start);
+  const std::string_view theirs = input.substr(second + lintark::kSeparator.size());
+  lintark::Merge(base, ours, theirs);
+  lintark::MergeFiles(base, ours, theirs);
   return 0;
 }

@@ -146,5 +146,86 @@ TEST(OptionsTest, AnOperandMayBeOptionalOrTheLastRepeated) {
   }
 }
 
+// Modifiers with a separate value, a second spelling, repeated, and one left out of the help,
+// as the merge has them.
+const std::vector<Option>& MergeTable() {
+  static const std::vector<Option> table = {
+      {"--merge",
+       "",
+       {Valued("--size", "N", "size"), Valued("--output", "FILE", "output", "-o"),
+        Valued("-L", "LABEL", "label", "--label", 2), Flag("--stdout", "", "-p")},
+       {"A", "B"},
+       "merge",
+       Nothing},
+      {"--text", "", {{"--utf8", "CODEPAGE", "utf8"}}, {"FILE"}, "text", Nothing},
+  };
+  return table;
+}
+
+struct ModifierCase {
+  std::vector<std::string> arguments;
+  std::string error;  // empty: the command is chosen
+  std::map<std::string, std::vector<std::string>, std::less<>> modifiers;
+  std::vector<std::string> operands;
+};
+
+TEST(OptionsTest, AModifierMayTakeASeparateValueAndRepeat) {
+  const ModifierCase cases[] = {
+      {{"--merge", "--size", "7", "a", "b"}, "", {{"--size", {"7"}}}, {"a", "b"}},
+      {{"--merge", "a", "--size=7", "b"}, "", {{"--size", {"7"}}}, {"a", "b"}},
+      {{"--merge", "--size", "--", "a", "b"}, "", {{"--size", {"--"}}}, {"a", "b"}},
+      {{"--merge", "-o", "out", "a", "b"}, "", {{"--output", {"out"}}}, {"a", "b"}},
+      {{"--merge", "--output", "-", "a", "b"}, "", {{"--output", {"-"}}}, {"a", "b"}},
+      {{"--merge", "-L", "x", "--label=y", "a", "b"}, "", {{"-L", {"x", "y"}}}, {"a", "b"}},
+      {{"--merge", "-p", "a", "b"}, "", {{"--stdout", {}}}, {"a", "b"}},
+      {{"--merge", "-", "--", "-L"}, "", {}, {"-", "-L"}},
+      {{"--merge", "a", "b", "--size"}, "--size needs a value", {}, {}},
+      {{"--merge", "--size", "1", "--size", "2", "a", "b"}, "--size given twice", {}, {}},
+      {{"--merge", "-L", "x", "-L", "y", "-L", "z", "a", "b"}, "-L given more than 2 times",
+       {}, {}},
+      {{"--merge", "-x", "a", "b"}, "unknown option -x", {}, {}},
+      {{"--merge", "--stdout=1", "a", "b"}, "--stdout takes no value", {}, {}},
+      {{"--merge", "a"}, "takes A B", {}, {}},
+      {{"--merge", "a", ""}, "a file name is empty", {}, {}},
+      // Without modifiers of one dash, a word of one dash is a file name, as it always was.
+      {{"--text", "-x.dfm"}, "", {}, {"-x.dfm"}},
+      {{"--text", "--utf8", "-x.dfm"}, "", {{"--utf8", {}}}, {"-x.dfm"}},
+  };
+  for (const ModifierCase& c : cases) {
+    std::string trace;
+    for (const std::string& argument : c.arguments) trace += "[" + argument + "]";
+    SCOPED_TRACE(trace);
+    const ChosenCommand command = ChooseCommand(MergeTable(), c.arguments);
+    EXPECT_EQ(command.error, c.error);
+    ASSERT_EQ(command.kind, c.error.empty() ? Kind::kOption : Kind::kUsageError);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(command.arguments.modifiers, c.modifiers);
+    EXPECT_EQ(command.arguments.operands, c.operands);
+  }
+}
+
+TEST(OptionsTest, ASeparateValueIsShownAfterASpaceAndASecondSpellingNotAtAll) {
+  EXPECT_EQ(UsageLine(MergeTable()),
+            "usage: lintark FORMFILE1 FORMFILE2 | --merge [--size N] [--output FILE] [-L LABEL] "
+            "A B | --text [--utf8[=CODEPAGE]] FILE\n");
+  const std::string help = HelpText(MergeTable());
+  EXPECT_NE(help.find("\n    --size N           size\n"
+                      "    --output FILE      output\n"
+                      "    -L LABEL           label\n"
+                      "  --text FILE"),
+            std::string::npos)
+      << help;
+  EXPECT_EQ(help.find("stdout"), std::string::npos);
+}
+
+TEST(OptionsTest, AUsageErrorSaysWhatIsWrongBeforeTheUsageLine) {
+  const Option& merge = MergeTable()[0];
+  EXPECT_EQ(UsageErrorText(MergeTable(), &merge, "takes A B"),
+            "lintark: --merge: takes A B\n" + UsageLine(MergeTable()));
+  EXPECT_EQ(UsageErrorText(MergeTable(), nullptr, "unknown option --x"),
+            "lintark: unknown option --x\n" + UsageLine(MergeTable()));
+  EXPECT_EQ(UsageErrorText(MergeTable(), nullptr, ""), UsageLine(MergeTable()));
+}
+
 }  // namespace
 }  // namespace lintark

@@ -206,7 +206,7 @@ TEST_F(ProgramTest, TextModeReadsFilesPipesAndStandardInputAndReportsFailuresInO
 struct OptionCase {
   std::vector<std::string> arguments;
   std::string standard_output;  // "HELP": the help text
-  std::string standard_error;   // "USAGE": the one-line usage
+  std::string standard_error;   // "USAGE: what": what is wrong, then the one-line usage
   int exit_code;
 };
 
@@ -218,14 +218,19 @@ TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
       {{"--version"}, version, "", 0},
       {{"-V"}, version, "", 0},
       {{"--text", "Main.dfm"}, kTinyFormText, "", 0},
-      {{"--help", "extra"}, "", "USAGE", 2},
-      {{"--version", "--text"}, "", "USAGE", 2},
-      {{"--frobnicate", "a.dfm", "b.dfm"}, "", "USAGE", 2},
-      {{"--text"}, "", "USAGE", 2},
-      {{"--text", "--stream"}, "", "USAGE", 2},
-      {{"--text", ""}, "", "USAGE", 2},
-      {{"--text", "Main.dfm", "Main.txt", "extra"}, "", "USAGE", 2},
-      {{"--text", "--strem", "Main.dfm"}, "", "USAGE", 2},
+      {{"--help", "extra"}, "", "USAGE: lintark: --help: takes no operands", 2},
+      {{"--version", "--text"}, "", "USAGE: lintark: --version: unknown option --text", 2},
+      {{"--frobnicate", "a.dfm", "b.dfm"}, "", "USAGE: lintark: unknown option --frobnicate", 2},
+      {{"--text"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]", 2},
+      {{"--text", "--stream"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]", 2},
+      {{"--text", ""}, "", "USAGE: lintark: --text: a file name is empty", 2},
+      {{"--text", "Main.dfm", "Main.txt", "extra"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]",
+       2},
+      {{"--text", "--strem", "Main.dfm"}, "", "USAGE: lintark: --text: unknown option --strem", 2},
+      {{"--text", "--stream=1", "Main.dfm"}, "", "USAGE: lintark: --text: --stream takes no value",
+       2},
+      {{"--text", "--stream", "--stream", "Main.dfm"}, "",
+       "USAGE: lintark: --text: --stream given twice", 2},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -237,8 +242,11 @@ TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
     EXPECT_EQ(RunProgram(platform), c.exit_code);
     EXPECT_EQ(platform.standard_output.Data(),
               c.standard_output == "HELP" ? HelpText(ProgramOptions()) : c.standard_output);
+    const std::string_view usage = "USAGE: ";
     EXPECT_EQ(platform.standard_error,
-              c.standard_error == "USAGE" ? UsageLine(ProgramOptions()) : c.standard_error);
+              c.standard_error.starts_with(usage)
+                  ? c.standard_error.substr(usage.size()) + "\n" + UsageLine(ProgramOptions())
+                  : c.standard_error);
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_TRUE(platform.CallsStartingWith("OpenKey").empty());
     EXPECT_TRUE(platform.CallsStartingWith("TemporaryFolder").empty());

@@ -52,26 +52,98 @@ bool IsOptionWord(std::string_view argument, std::span<const Option> table) {
 
 const Modifier* FindModifier(const Option& option, std::string_view name) {
   for (const Modifier& modifier : option.modifiers) {
-    if (modifier.name == name) return &modifier;
+    if (modifier.name == name || (!modifier.other_name.empty() && modifier.other_name == name)) {
+      return &modifier;
+    }
   }
   return nullptr;
 }
 
-// Takes one "--name" or "--name=VALUE" word; false when the option has no such modifier, the
-// modifier takes no value but got one, or it was given before.
-bool TakeModifier(const Option& option, std::string_view word, OptionArguments& arguments) {
-  const std::size_t equals = word.find('=');
-  const std::string_view name = word.substr(0, equals);
-  const Modifier* modifier = FindModifier(option, name);
-  if (modifier == nullptr || arguments.Has(name)) return false;
-  std::optional<std::string> value;
-  if (equals != std::string_view::npos) {
-    if (modifier->value_name.empty()) return false;
-    value = std::string(word.substr(equals + 1));
-  }
-  arguments.modifiers.emplace(std::string(name), std::move(value));
-  return true;
+bool HasShortModifiers(const Option& option) {
+  return std::any_of(option.modifiers.begin(), option.modifiers.end(), [](const Modifier& m) {
+    return !m.name.starts_with(kLongPrefix) ||
+           (!m.other_name.empty() && !m.other_name.starts_with(kLongPrefix));
+  });
 }
+
+// A word that names a modifier, known or not: one that begins with "--", and for an option
+// with modifiers of one dash ("-L"), one that begins with a dash, as GNU programs read them;
+// "-" alone is a file name (standard input or output), and so is "-x.dfm" for the others.
+bool IsModifierWord(const Option& option, std::string_view word) {
+  if (word.starts_with(kLongPrefix)) return true;
+  return word.size() > 1 && word.starts_with('-') && HasShortModifiers(option);
+}
+
+// How many times the modifier was given so far.
+std::size_t TimesGiven(const Modifier& modifier, const OptionArguments& arguments) {
+  const auto found = arguments.modifiers.find(modifier.name);
+  if (found == arguments.modifiers.end()) return 0;
+  return std::max<std::size_t>(found->second.size(), 1);
+}
+
+// Reads the words after an option's name into its modifiers and operands.
+class ArgumentReader {
+ public:
+  ArgumentReader(const Option& option, const std::vector<std::string>& words)
+      : option_(option), words_(words) {}
+
+  // False with `error` set when a word is wrong.
+  bool Read(OptionArguments& arguments, std::string& error) {
+    bool options_end = false;
+    for (next_ = 1; next_ < words_.size(); ++next_) {
+      const std::string& word = words_[next_];
+      if (!options_end && word == kLongPrefix) {
+        options_end = true;
+      } else if (!options_end && IsModifierWord(option_, word)) {
+        if (!TakeModifier(arguments, error)) return false;
+      } else {
+        arguments.operands.push_back(word);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // Takes the modifier that the current word names, with its value: after "=" in a word of
+  // two dashes, or for a separate value the next word, whatever it is.
+  bool TakeModifier(OptionArguments& arguments, std::string& error) {
+    const std::string_view word = words_[next_];
+    const std::size_t equals =
+        word.starts_with(kLongPrefix) ? word.find('=') : std::string_view::npos;
+    const std::string_view name = word.substr(0, equals);
+    const Modifier* modifier = FindModifier(option_, name);
+    if (modifier == nullptr) {
+      error = "unknown option " + std::string(word);
+      return false;
+    }
+    if (TimesGiven(*modifier, arguments) >= static_cast<std::size_t>(modifier->most)) {
+      error = std::string(name) + (modifier->most == 1 ? " given twice"
+                                                       : " given more than " +
+                                                             std::to_string(modifier->most) +
+                                                             " times");
+      return false;
+    }
+    std::vector<std::string>& values = arguments.modifiers[std::string(modifier->name)];
+    if (equals != std::string_view::npos) {
+      if (modifier->value_name.empty()) {
+        error = std::string(name) + " takes no value";
+        return false;
+      }
+      values.emplace_back(word.substr(equals + 1));
+    } else if (!modifier->value_name.empty() && modifier->value == ModifierValue::kSeparate) {
+      if (next_ + 1 == words_.size()) {
+        error = std::string(name) + " needs a value";
+        return false;
+      }
+      values.push_back(words_[++next_]);
+    }
+    return true;
+  }
+
+  const Option& option_;
+  const std::vector<std::string>& words_;
+  std::size_t next_ = 1;
+};
 
 constexpr std::string_view kRepeatedMark = "...";
 
@@ -88,9 +160,17 @@ bool OperandCountFits(const Option& option, std::size_t given) {
   return option.operands.back().ends_with(kRepeatedMark) && given > listed;
 }
 
-// "--utf8[=CODEPAGE]"; for an option that reads its own words, "--marker-size N".
-std::string ModifierUsage(const Option& option, const Modifier& modifier) {
-  if (option.reads_own_words && !modifier.value_name.empty()) {
+// "takes BASE OURS THEIRS", "takes no operands".
+std::string OperandsWanted(const Option& option) {
+  if (option.operands.empty()) return "takes no operands";
+  std::string text = "takes";
+  for (std::string_view operand : option.operands) text.append(" ").append(operand);
+  return text;
+}
+
+// "--utf8[=CODEPAGE]", "--marker-size N".
+std::string ModifierUsage(const Modifier& modifier) {
+  if (modifier.value == ModifierValue::kSeparate && !modifier.value_name.empty()) {
     return std::string(modifier.name).append(" ").append(modifier.value_name);
   }
   std::string text(modifier.name);
@@ -104,7 +184,8 @@ std::string ModifierUsage(const Option& option, const Modifier& modifier) {
 std::string OptionUsage(const Option& option) {
   std::string text(option.name);
   for (const Modifier& modifier : option.modifiers) {
-    text.append(" [").append(ModifierUsage(option, modifier)).append("]");
+    if (modifier.summary.empty()) continue;
+    text.append(" [").append(ModifierUsage(modifier)).append("]");
   }
   for (std::string_view operand : option.operands) text.append(" ").append(operand);
   return text;
@@ -144,7 +225,13 @@ class TwoColumns {
 
 std::optional<std::string> OptionArguments::Value(std::string_view modifier) const {
   const auto found = modifiers.find(modifier);
-  return found == modifiers.end() ? std::nullopt : found->second;
+  if (found == modifiers.end() || found->second.empty()) return std::nullopt;
+  return found->second.back();
+}
+
+std::vector<std::string> OptionArguments::Values(std::string_view modifier) const {
+  const auto found = modifiers.find(modifier);
+  return found == modifiers.end() ? std::vector<std::string>() : found->second;
 }
 
 ChosenCommand ChooseCommand(std::span<const Option> table,
@@ -152,35 +239,23 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
   ChosenCommand command;
   if (arguments.empty() || !IsOptionWord(arguments[0], table)) return command;
   command.kind = ChosenCommand::Kind::kUsageError;
-  const Option* option = FindOption(table, arguments[0]);
-  if (option == nullptr) return command;
-  if (option->reads_own_words) {
-    command.arguments.operands.assign(arguments.begin() + 1, arguments.end());
-    command.kind = ChosenCommand::Kind::kOption;
-    command.option = option;
+  command.option = FindOption(table, arguments[0]);
+  if (command.option == nullptr) {
+    command.error = "unknown option " + arguments[0];
     return command;
   }
-
-  // Modifiers may stand before or after the file names, as GNU programs take them; after "--"
-  // every word is a file name.
-  bool options_end = false;
-  for (std::size_t next = 1; next < arguments.size(); ++next) {
-    const std::string& word = arguments[next];
-    if (!options_end && word == kLongPrefix) {
-      options_end = true;
-    } else if (!options_end && word.starts_with(kLongPrefix)) {
-      if (!TakeModifier(*option, word, command.arguments)) return command;
-    } else {
-      command.arguments.operands.push_back(word);
-    }
-  }
+  const Option& option = *command.option;
+  if (!ArgumentReader(option, arguments).Read(command.arguments, command.error)) return command;
   const std::vector<std::string>& operands = command.arguments.operands;
-  if (!OperandCountFits(*option, operands.size())) return command;
+  if (!OperandCountFits(option, operands.size())) {
+    command.error = OperandsWanted(option);
+    return command;
+  }
   if (std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
+    command.error = "a file name is empty";
     return command;
   }
   command.kind = ChosenCommand::Kind::kOption;
-  command.option = option;
   return command;
 }
 
@@ -190,6 +265,17 @@ std::string UsageLine(std::span<const Option> table) {
   for (const Option& option : table) text.append(" | ").append(OptionUsage(option));
   text.append("\n");
   return text;
+}
+
+std::string UsageErrorText(std::span<const Option> table, const Option* option,
+                           std::string_view error) {
+  std::string text;
+  if (!error.empty()) {
+    text.append(kProgramName).append(": ");
+    if (option != nullptr) text.append(option->name).append(": ");
+    text.append(error).append("\n");
+  }
+  return text.append(UsageLine(table));
 }
 
 std::string HelpText(std::span<const Option> table) {
@@ -211,7 +297,8 @@ std::string HelpText(std::span<const Option> table) {
   for (const Option& option : table) {
     columns.Add("  " + OptionHeading(option), option.summary);
     for (const Modifier& modifier : option.modifiers) {
-      columns.Add("    " + ModifierUsage(option, modifier), modifier.summary);
+      if (modifier.summary.empty()) continue;
+      columns.Add("    " + ModifierUsage(modifier), modifier.summary);
     }
   }
   text.append(columns.Text());

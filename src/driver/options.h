@@ -1,9 +1,10 @@
 // The program's options, read from one table. Only the first argument can name an option: a
 // word that begins with "--", or one of the table's short names ("-h"). Any other first
 // argument, or none, is the comparison run, which takes its two plain arguments as it always
-// has. After the option name come its modifiers ("--stream", "--utf8=1252") in any order, each
-// at most once, and then exactly its operands; every other shape is a usage error, answered
-// with the one-line usage on standard error and exit code 2.
+// has. After the option name come its modifiers ("--stream", "--utf8=1252", "--marker-size 7",
+// "-L ours") and its operands in any order, GNU style ("--" ends the modifiers); every other
+// shape is a usage error, answered with what is wrong, the one-line usage on standard error
+// and exit code 2.
 #ifndef LINTARK_DRIVER_OPTIONS_H_
 #define LINTARK_DRIVER_OPTIONS_H_
 
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -21,22 +23,60 @@ namespace lintark {
 /// The exit code of a wrong use of the options.
 inline constexpr int kUsageExitCode = 2;
 
-/// A word that may follow an option's name: "--stream", or "--utf8" with an optional value.
-struct Modifier {
-  std::string_view name;
-  std::string_view value_name;  // empty: the modifier takes no "=VALUE"
-  std::string_view summary;
+/// How a modifier with a value takes it.
+enum class ModifierValue {
+  kAttached,  // "--utf8" or "--utf8=1252": the value may be left out
+  kSeparate,  // "--marker-size 7" or "--marker-size=7": the value must be given
 };
+
+/// A word that may follow an option's name.
+struct Modifier {
+  std::string_view name;        // "--stream"; a name of one dash and one letter ("-L") too
+  std::string_view value_name;  // "CODEPAGE"; empty: the modifier takes no value
+  std::string_view summary;     // empty: a second spelling of another, left out of the help
+  ModifierValue value = ModifierValue::kAttached;
+  std::string_view other_name = {};  // another spelling of the name: "-o" for "--output"
+  int most = 1;                      // how many times it may be given
+};
+
+/// A modifier without a value.
+constexpr Modifier Flag(std::string_view name, std::string_view summary,
+                        std::string_view other_name = {}) {
+  return {name, "", summary, ModifierValue::kAttached, other_name};
+}
+
+/// A modifier whose value follows as the next word ("--path NAME"), also given as "--path=NAME".
+constexpr Modifier Valued(std::string_view name, std::string_view value_name,
+                          std::string_view summary, std::string_view other_name = {},
+                          int most = 1) {
+  return {name, value_name, summary, ModifierValue::kSeparate, other_name, most};
+}
 
 /// What the command line gave an option: its modifiers and its operands.
 struct OptionArguments {
-  std::map<std::string, std::optional<std::string>, std::less<>> modifiers;
+  /// The values each modifier was given, under its name: none for "--stream" or a plain
+  /// "--utf8", one for "--utf8=1252", one a time for a modifier given more than once.
+  std::map<std::string, std::vector<std::string>, std::less<>> modifiers;
   std::vector<std::string> operands;
 
   /// True when the modifier was given, with or without a value.
   bool Has(std::string_view modifier) const { return modifiers.contains(modifier); }
-  /// The "=VALUE" of a modifier; nullopt when it was not given or given without a value.
+  /// The value of a modifier (the last one given); nullopt when it was not given or given
+  /// without a value.
   std::optional<std::string> Value(std::string_view modifier) const;
+  /// Every value of a modifier in the order given; empty when it was not given.
+  std::vector<std::string> Values(std::string_view modifier) const;
+};
+
+/// Raised by an option's function for a value that the table cannot judge ("--marker-size 0"):
+/// the program answers it as a usage error.
+class UsageError {
+ public:
+  explicit UsageError(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 /// One entry of the option table and the function that carries it out.
@@ -48,19 +88,18 @@ struct Option {
   // out, or "FILE...", which stands for one or more.
   std::vector<std::string_view> operands;
   std::string_view summary;
-  /// Carries the option out and returns the exit code.
+  /// Carries the option out and returns the exit code; raises UsageError for a value the
+  /// table cannot judge.
   int (*run)(Platform& platform, const OptionArguments& arguments);
-  /// True for an option that reads the words after its name itself, options with separate
-  /// values included ("--marker-size 7"): they all become its operands, unchecked.
-  bool reads_own_words = false;
 };
 
 /// What the first argument asks for.
 struct ChosenCommand {
   enum class Kind { kComparison, kOption, kUsageError };
   Kind kind = Kind::kComparison;
-  const Option* option = nullptr;  // for kOption
+  const Option* option = nullptr;  // for kOption, and for kUsageError once the option is known
   OptionArguments arguments;       // for kOption
+  std::string error;               // for kUsageError: what is wrong, empty when no option
 };
 
 /// Reads `arguments` (the program's arguments after its path) against the table.
@@ -69,6 +108,11 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
 
 /// "usage: lintark FORMFILE1 FORMFILE2 | --text [--stream] FILE | ... \n", one line.
 std::string UsageLine(std::span<const Option> table);
+
+/// What standard error says for a wrong use: "lintark: --merge: WHAT\n" when the option and
+/// what is wrong are known, then the usage line.
+std::string UsageErrorText(std::span<const Option> table, const Option* option,
+                           std::string_view error);
 
 /// The help text: the usage of every option, what it does, the exit codes.
 std::string HelpText(std::span<const Option> table);

@@ -78,34 +78,37 @@ const std::vector<Option>& OptionTable() {
        RunPictureMode},
       {kMergeOption,
        "",
-       {{"--ours", "", "each conflict settled to ours' side, exit code 0"},
-        {"--theirs", "", "each conflict settled to theirs' side, exit code 0"},
-        {"--union", "", "each conflict settled to both sides where both can stand (objects, "
-                        "string list lines, collection items; ours' value for a property of "
-                        "one value), exit code 0"},
-        {"--marker-size", "N", "conflict markers of N characters (7)"},
-        {"--path", "NAME", "the form's name in messages (by default OURS)"},
-        {"--output", "FILE", "the result goes to FILE (- for standard output), not over OURS; "
-                             "also -o FILE"},
-        {"-L", "LABEL", "up to three times: the labels of ours, base and theirs after the "
-                        "conflict markers"}},
+       {Flag(kOursModifier, "each conflict settled to ours' side, exit code 0"),
+        Flag(kTheirsModifier, "each conflict settled to theirs' side, exit code 0"),
+        Flag(kUnionModifier,
+             "each conflict settled to both sides where both can stand (objects, string list "
+             "lines, collection items; ours' value for a property of one value), exit code 0"),
+        Valued(kMarkerSizeModifier, "N", "conflict markers of N characters (7)"),
+        Valued(kPathModifier, "NAME", "the form's name in messages (by default OURS)"),
+        Valued(kOutputModifier, "FILE",
+               "the result goes to FILE (- for standard output), not over OURS; also -o FILE",
+               "-o"),
+        Valued(kLabelModifier, "LABEL",
+               "up to three times: the labels of ours, base and theirs after the conflict "
+               "markers",
+               "--label", 3),
+        Flag(kStdoutModifier, "", "-p")},
        {"BASE", "OURS", "THEIRS"},
        "merges the changes of OURS and THEIRS, binary or text forms, against BASE (empty or "
        "the null device when both added the form) and writes the result over OURS; exit code "
        "0 when clean, 1 with conflicts, which are marked in a text form",
-       RunMergeMode,
-       true},
+       RunMergeMode},
       {kResolveOption,
        "",
-       {{"--output", "FILE", "the form goes to FILE (- for standard output), not over "
-                             "RESOLVED; also -o FILE"}},
+       {Valued(kOutputModifier, "FILE",
+               "the form goes to FILE (- for standard output), not over RESOLVED; also -o FILE",
+               "-o")},
        {"BASE", "OURS", "THEIRS", "RESOLVED"},
        "writes RESOLVED, the merge's conflict text with the markers taken out, over itself as "
        "a form stored as the merge stores it; every value as one of the three versions has it "
        "there keeps that version's stored bytes; exit code 1 when RESOLVED still holds a "
        "conflict marker",
-       RunResolveMode,
-       true},
+       RunResolveMode},
       {kSolveOption,
        "",
        {},
@@ -178,6 +181,16 @@ void PrepareProcessSettings(Platform& platform, const ChosenCommand& command) {
   SetProcessLeadByteSet(platform.SystemLeadByteSet());
 }
 
+int RunOption(Platform& platform, const ChosenCommand& command) {
+  try {
+    return command.option->run(platform, command.arguments);
+  } catch (const UsageError& error) {
+    platform.WriteStandardError(
+        UsageErrorText(ProgramOptions(), command.option, error.Message()));
+    return kUsageExitCode;
+  }
+}
+
 int ReportToStandardError(const Exception& failure, Platform& platform) {
   platform.WriteStandardError(FailureLine(failure, platform, InputPlace{}));
   return 1;
@@ -211,11 +224,12 @@ int RunProgram(Platform& platform) {
           case ChosenCommand::Kind::kComparison:
             return RunComparison(platform, &progress);
           case ChosenCommand::Kind::kOption:
-            return command.option->run(platform, command.arguments);
+            return RunOption(platform, command);
           case ChosenCommand::Kind::kUsageError:
             break;
         }
-        platform.WriteStandardError(UsageLine(ProgramOptions()));
+        platform.WriteStandardError(
+            UsageErrorText(ProgramOptions(), command.option, command.error));
         return kUsageExitCode;
       },
       [&](const Exception& failure) {

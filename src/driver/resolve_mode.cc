@@ -3,13 +3,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/exceptions.h"
 #include "driver/files.h"
 #include "driver/merge_mode.h"
-#include "driver/program.h"
 #include "driver/replacement_file.h"
 #include "merge/conflict_split.h"
+#include "merge/form_file_merge.h"
 #include "merge/stored_values.h"
 #include "formtree/tree_reader.h"
 
@@ -23,19 +24,22 @@ class ResolveRun {
   ResolveRun(Platform& platform, std::string resolved_path)
       : platform_(platform), resolved_path_(std::move(resolved_path)) {}
 
-  int Run(const MergeRequest& request) {
+  int Run(const std::string& base_path, const std::string& ours_path,
+          const std::string& theirs_path, const std::string& output) {
     const std::string resolved_bytes = ReadInputOrRaise(platform_, resolved_path_);
     if (const std::int32_t line = FirstConflictMarkerLine(resolved_bytes); line != 0) {
       Tell(resolved_path_ + ":" + std::to_string(line) + ": still holds a conflict marker");
       return kNotResolvedExitCode;
     }
     std::string base_bytes;
-    if (!platform_.IsNullDevice(request.base)) base_bytes = ReadWholeFile(request.base);
-    base_bytes = BaseWithoutConflicts(platform_, request.path, std::move(base_bytes));
+    if (!platform_.IsNullDevice(base_path)) base_bytes = ReadWholeFile(base_path);
+    std::vector<std::string> messages;
+    base_bytes = MergeBaseOf(base_bytes, messages);
+    for (const std::string& message : messages) Tell(ours_path + ": " + message);
     std::optional<FormTree> base, ours, theirs;
-    if (!base_bytes.empty() && !Read(base_bytes, request.base, base)) return kNotResolvedExitCode;
-    if (!Read(ReadWholeFile(request.ours), request.ours, ours) ||
-        !Read(ReadWholeFile(request.theirs), request.theirs, theirs)) {
+    if (!base_bytes.empty() && !Read(base_bytes, base_path, base)) return kNotResolvedExitCode;
+    if (!Read(ReadWholeFile(ours_path), ours_path, ours) ||
+        !Read(ReadWholeFile(theirs_path), theirs_path, theirs)) {
       return kNotResolvedExitCode;
     }
     std::string form;
@@ -45,7 +49,7 @@ class ResolveRun {
       Tell(resolved_path_ + " does not read as a form: " + failure.Message());
       return kNotResolvedExitCode;
     }
-    WriteOutputFile(platform_, request.output, form);
+    WriteOutputFile(platform_, output, form);
     return 0;
   }
 
@@ -71,14 +75,9 @@ class ResolveRun {
 }  // namespace
 
 int RunResolveMode(Platform& platform, const OptionArguments& arguments) {
-  std::string error;
-  std::optional<MergeRequest> request = ReadMergeRequest(arguments.operands, error, 4);
-  if (!request) {
-    platform.WriteStandardError("lintark: " + std::string(kResolveOption) + ": " + error + "\n");
-    platform.WriteStandardError(UsageLine(ProgramOptions()));
-    return kUsageExitCode;
-  }
-  return ResolveRun(platform, request->resolved).Run(*request);
+  const std::vector<std::string>& operands = arguments.operands;
+  const std::string output = OutputOf(arguments, operands[3]);
+  return ResolveRun(platform, operands[3]).Run(operands[0], operands[1], operands[2], output);
 }
 
 }  // namespace lintark

@@ -31,19 +31,15 @@ int RunSolveMode(Platform& platform, const OptionArguments& arguments) {
         " no base section; the base holds none of their lines\n");
   }
   WriteOutputFile(platform, path + std::string(kOriginalSuffix), text);
-  MergeRequest request;
-  request.base = path + ":base";
-  request.ours = path + ":ours";
-  request.theirs = path + ":theirs";
-  request.output = path;
-  request.path = path;
   // The conflicts left are marked as the line merge marked them.
-  request.markers.ours = versions->ours_label;
-  request.markers.base = versions->base_label.empty() ? "base" : versions->base_label;
-  request.markers.theirs = versions->theirs_label;
-  return MergeVersions(platform, request,
-                       {std::move(versions->base), std::move(versions->ours),
-                        std::move(versions->theirs)});
+  ConflictHandling handling;
+  handling.markers.ours = versions->ours_label;
+  handling.markers.base = versions->base_label.empty() ? "base" : versions->base_label;
+  handling.markers.theirs = versions->theirs_label;
+  const std::string base = path + ":base", ours = path + ":ours", theirs = path + ":theirs";
+  const FormFileMergeResult result = MergeFormFiles(
+      {base, versions->base}, {ours, versions->ours}, {theirs, versions->theirs}, handling);
+  return FinishMerge(platform, result, path, path, std::nullopt);
 }
 
 }  // namespace lintark
