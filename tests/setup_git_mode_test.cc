@@ -50,7 +50,7 @@ class GitPlatform : public FakePlatform {
 
 int SetUpGit(GitPlatform& platform, std::vector<std::string> modifiers = {}) {
   OptionArguments arguments;
-  for (const std::string& modifier : modifiers) arguments.modifiers.emplace(modifier, std::nullopt);
+  for (const std::string& modifier : modifiers) arguments.modifiers[modifier];
   platform.output_before = platform.standard_output.Data().size();
   return RunSetupGitMode(platform, arguments);
 }
