@@ -637,7 +637,9 @@ RUN
     preload=(env LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_FLOCK_DELAY_US="$delay"
              ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0")
   fi
-  seq "$runs" | E2E_WORK="$WORK" E2E_FORMS="$FORMS" E2E_LINTARK="$LINTARK" \
+  local program=$LINTARK
+  [ "$delay" = 0 ] || program=${LINTARK_TEST_PRELOADABLE:-$LINTARK}
+  seq "$runs" | E2E_WORK="$WORK" E2E_FORMS="$FORMS" E2E_LINTARK="$program" \
     "${preload[@]}" xargs -P 16 -n 1 "$WORK/one run"
   [ ! -e "$RECORD/wrong" ] || fail "$(sort "$RECORD/wrong" | uniq -c | head -5)"
   local shown
@@ -656,7 +658,7 @@ case_text_files_without_links() {
   program_base_is "$BASE"
   LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_NO_LINKS=1 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-    run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
+    LINTARK=${LINTARK_TEST_PRELOADABLE:-$LINTARK} run_lintark "$FORMS/Order_old.dfm" "$FORMS/Order.dfm"
   expect_status 0
   text_of "$FORMS/Order_old.dfm" | cmp -s - "$RECORD/first.txt" || fail "first text"
   text_of "$FORMS/Order.dfm" | cmp -s - "$RECORD/second.txt" || fail "second text"
@@ -751,7 +753,7 @@ case_signal_during_binary_mode() {
     set -m
     LD_PRELOAD="$LINTARK_TEST_PRELOAD" LINTARK_TEST_WRITE_DELAY_US=3000000 \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" \
-      "$LINTARK" --binary "$WORK/Order.txt" "$WORK/Out.dfm" > "$WORK/stdout" 2> "$WORK/stderr" &
+      "${LINTARK_TEST_PRELOADABLE:-$LINTARK}" --binary "$WORK/Order.txt" "$WORK/Out.dfm" > "$WORK/stdout" 2> "$WORK/stderr" &
     run=$!
     set +m
     local i=0
