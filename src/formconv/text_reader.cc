@@ -255,11 +255,18 @@ void TextReader<Output>::ParseProperty() {
   BeginPiece(TextFormPiece::kProperty);
   // The name is handed over once its "=" has been read, so that a text written from the pieces
   // never shows a "=" the form lacks.
-  name_ = CheckedName();
-  scanner_.Next();
-  const std::int32_t line = scanner_.Line();
-  Expect('=', kExpectedEquals);
-  output_.PropertyStart(name_);
+  std::int32_t line = scanner_.Line();
+  if (scanner_.SkipEquals()) {
+    // The usual " = " and a value on the same line: the name is still the current token.
+    output_.PropertyStart(CheckedName());
+    scanner_.Next();
+  } else {
+    name_ = CheckedName();
+    scanner_.Next();
+    line = scanner_.Line();
+    Expect('=', kExpectedEquals);
+    output_.PropertyStart(name_);
+  }
   if (scanner_.Line() > line && AtEmptyIdentifier()) {
     output_.EmptyValue();
   } else {

@@ -212,6 +212,20 @@ void TextScanner::SkipSeparators() {
       current_line_ = line;
       return;
     }
+    // Then a line end and the next line's indentation.
+    if (end - pos > 2 + kBlankBlock && buffer[pos] == '\r' && buffer[pos + 1] == '\n') {
+      ++line;
+      pos += 2;
+      line_start_ = buffer_offset_ + pos;
+      pos += LeadingBlanks(buffer + pos);
+      after_cr = false;
+      if (buffer[pos] > ' ') {
+        buffer_pos_ = pos;
+        after_cr_ = false;
+        current_line_ = line;
+        return;
+      }
+    }
     for (; pos != end; ++pos) {
       const unsigned char c = buffer[pos];
       if (c == ' ') {
@@ -257,6 +271,16 @@ bool TextScanner::IsWord(std::string_view word) const {
   return kind_ == TokenKind::kIdentifier && EqualsIgnoringAsciiCase(Text(), word);
 }
 
+bool TextScanner::SkipEquals() {
+  const unsigned char* const p = buffer_.get() + buffer_pos_;
+  if (buffer_end_ - buffer_pos_ < 4 || p[0] != ' ' || p[1] != '=' || p[2] != ' ' || p[3] <= ' ') {
+    return false;
+  }
+  buffer_pos_ += 2;
+  token_end_ = Offset();
+  return true;
+}
+
 bool TextScanner::IsFollowedBy(char symbol) {
   SkipSeparators();
   return Peek() == static_cast<unsigned char>(symbol);
@@ -282,7 +306,7 @@ void TextScanner::Next() {
   line_ = current_line_;
   token_start_ = Offset();
   const int c = Peek();
-  if ((c == '<' || c == '|' || c == '=' || c == '>') && token_start_ == line_start_ &&
+  if (token_start_ == line_start_ && (c == '<' || c == '|' || c == '=' || c == '>') &&
       AtConflictMarker()) {
     Fail(kConflictMarker);
   }

@@ -93,6 +93,10 @@ class TextScanner {
   bool IsSymbol(char symbol) const { return kind_ == TokenKind::kSymbol && symbol_ == symbol; }
   /// True for an identifier equal to `word` (lower case) in any letter case.
   bool IsWord(std::string_view word) const;
+  /// With the current token followed by " = " and a byte that begins a token, on its line:
+  /// consumes the "=" as Next and Next would, so that the following Next scans the value, and
+  /// returns true. Otherwise consumes nothing and returns false.
+  bool SkipEquals();
   /// True when the first byte after the current token and its separators is `symbol`; only
   /// separators are consumed.
   bool IsFollowedBy(char symbol);

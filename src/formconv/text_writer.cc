@@ -16,6 +16,10 @@
 #include "number/extended_arithmetic.h"
 #include "number/number_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lintark {
 
 namespace {
@@ -825,8 +829,20 @@ void TextFormOutput::String(std::u16string_view units, bool wide, bool) {
     WriteStringUnits(units);
     return;
   }
+  // Every unit of a string that is not wide is below 256: narrowed sixteen at a time where the
+  // build has SSE2 (a byte a step was a sixth of a text-heavy form's instructions).
   bytes_.resize(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) bytes_[i] = static_cast<char>(units[i]);
+  char* const out = bytes_.data();
+  const char16_t* const in = units.data();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; units.size() - i >= 16; i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; i < units.size(); ++i) out[i] = static_cast<char>(in[i]);
   WriteStringUnits(std::string_view(bytes_));
 }
 
