@@ -28,7 +28,8 @@ class TReader : public TFiler {
  public:
   /// Reads from `stream` (not owned) in requests of `buffer_size` bytes.
   TReader(TStream& stream, std::int32_t buffer_size) : TFiler(stream, buffer_size, kBufferSlack) {
-    std::memset(buffer_.get(), 0, static_cast<std::size_t>(buffer_size + kBufferSlack));
+    // Only the slack is cleared: the buffer itself is filled before any of it is read.
+    std::memset(buffer_.get() + buffer_size, 0, static_cast<std::size_t>(kBufferSlack));
   }
   /// Moves the stream back over the buffered bytes that were not consumed.
   ~TReader() override;

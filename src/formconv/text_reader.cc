@@ -323,6 +323,14 @@ void TextReader<Output>::ParseValue(ValuePlace place) {
 
 template <class Output>
 void TextReader<Output>::ParseIdentifierValue(ValuePlace place) {
+  // Most identifiers begin with none of the letters of the words below.
+  const char first = AsciiLower(scanner_.Text().front());
+  if (first != 'e' && first != 'f' && first != 't' && first != 'n') {
+    if (scanner_.Text().size() > kLongestShortText) scanner_.Fail(kExpectedShortName);
+    output_.Ident(scanner_.Text());
+    scanner_.Next();
+    return;
+  }
   // The reserved word most likely met where a value is missing.
   if (scanner_.IsWord("end")) scanner_.Fail(kExpectedValue);
   if (scanner_.IsWord("false")) {
@@ -345,6 +353,13 @@ void TextReader<Output>::ParseIdentifierValue(ValuePlace place) {
 // currency (c) or a date (d).
 template <class Output>
 void TextReader<Output>::ParseNumber() {
+  if constexpr (Output::kTakesOwnNumberText) {
+    if (scanner_.IsPlainInteger() && Int64TextIsOwn(scanner_.Text())) {
+      output_.OwnNumberText(scanner_.Text());
+      scanner_.Next();
+      return;
+    }
+  }
   std::string_view text = scanner_.Text();
   const char kind = AsciiLower(text.back());
   // Plain loops: the set searches of std::string_view call memchr once a character.

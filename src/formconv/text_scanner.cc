@@ -344,6 +344,22 @@ void TextScanner::ScanNumber() {
   kind_ = TokenKind::kNumber;
   keep_ = true;
   token_begin_ = buffer_pos_;
+  plain_integer_ = false;
+  {
+    // The usual number: decimal digits after an optional '-', ended in the buffer by a byte
+    // that continues no number.
+    const unsigned char* const begin = buffer_.get() + buffer_pos_;
+    const unsigned char* const end = buffer_.get() + buffer_end_;
+    const unsigned char* const digits = begin + (*begin == '-' ? 1 : 0);
+    const unsigned char* p = digits;
+    while (p != end && IsAsciiDigit(*p)) ++p;
+    if (p != digits && p != end && !kIdentifierParts[*p]) {
+      plain_integer_ = true;
+      buffer_pos_ = static_cast<std::int32_t>(p - buffer_.get());
+      token_size_ = static_cast<std::int32_t>(p - begin);
+      return;
+    }
+  }
   if (Peek() == '-') Take();
   if (Peek() == '$') {
     Take();

@@ -114,6 +114,8 @@ class TextScanner {
     }
     return units_;
   }
+  /// True for a number token of decimal digits after an optional '-', nothing else.
+  bool IsPlainInteger() const { return kind_ == TokenKind::kNumber && plain_integer_; }
   /// True for a string token that is one quoted run without a doubled quote: its bytes are
   /// Text().
   bool IsPlainString() const { return kind_ == TokenKind::kString && plain_; }
@@ -196,6 +198,7 @@ class TextScanner {
   std::u16string units_;
   bool wide_ = false;
   bool plain_ = false;
+  bool plain_integer_ = false;
 };
 
 }  // namespace lintark
