@@ -3,34 +3,60 @@
 //
 // Invariants: reading fails only with the converter's own failures; the merge of three forms
 // that read never fails, nor does the whole merge of any three files as version control calls
-// for it; a clean result, written in its storage kind, reads as a form again, and so does the
-// marked text of a result with conflicts when ours is kept of each, and the result with every
-// conflict settled to ours, to theirs or to both. A binary
-// form whose names the text form cannot hold (a NUL in a name, a class with a blank) need not
-// come back from a text, so the last two are checked only for forms whose text reads.
+// for it; a clean result, written in its storage kind, reads as a form again.
+// Every side of a result with conflicts reads: the marked text with ours or theirs kept of
+// each, and the result settled to ours, to theirs and to both. When the three are sound as the
+// check finds them, so are a clean result and every side. A binary form whose names the text
+// form cannot hold (a NUL in a name, a class with a blank) need not come back from a text, so
+// the sides are checked only for forms whose text reads.
+//
+// Besides libFuzzer's byte mutations, inputs whose three versions read are mutated as a team
+// edits a form: a few random edits of the tree edits of the tests (properties, components,
+// lines and items added, deleted, moved, changed) on ours or theirs, so that the runs reach
+// the three-way cases a byte mutation hardly ever makes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
-#include "merge/conflict_sides.h"
-#include "merge/conflict_split.h"
+#include "conflict_sides_of.h"
+#include "form_findings_text.h"
+#include "form_lines.h"
 #include "merge/merge_text_writer.h"
+#include "merge/tree_merge.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
 #include "merge/form_file_merge.h"
-#include "merge/tree_merge.h"
+#include "tree_edits.h"
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t max_size);
 
 namespace lintark {
 namespace {
 
 constexpr std::string_view kSeparator = "\n####\n";
+
+struct ThreeVersions {
+  std::string_view base, ours, theirs;
+};
+
+std::optional<ThreeVersions> Split(std::string_view input) {
+  const std::size_t first = input.find(kSeparator);
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t second = input.find(kSeparator, first + kSeparator.size());
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::size_t ours_start = first + kSeparator.size();
+  return ThreeVersions{input.substr(0, first), input.substr(ours_start, second - ours_start),
+                       input.substr(second + kSeparator.size())};
+}
 
 [[noreturn]] void Violated(const char* invariant, const std::string& detail) {
   std::fprintf(stderr, "invariant violated: %s\n", invariant);
@@ -81,14 +107,33 @@ bool TextHolds(const FormTree& tree) {
   return NamesAreText(tree.root) && Read(ObjectText(tree.root, 0, tree.line_end)).has_value();
 }
 
-void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string_view theirs_bytes) {
+// The first finding of the check, or nothing for a sound form.
+std::optional<std::string> Unsound(std::string_view bytes) {
+  const std::vector<std::string> findings = FindingsText(std::string(bytes));
+  if (findings.empty()) return std::nullopt;
+  return findings.front();
+}
+
+// Every side of the conflicts reads; when the three versions were sound, each side is too.
+void CheckSides(const MergedForm& merged, bool inputs_sound) {
+  for (const ConflictSideText& side : ConflictSidesOf(merged)) {
+    const std::string detail = side.name + ":\n" + side.bytes;
+    if (!Read(side.bytes)) Violated("a side of the conflicts does not read", detail);
+    if (!inputs_sound) continue;
+    if (const std::optional<std::string> finding = Unsound(side.bytes)) {
+      Violated("a side of the conflicts is not sound", *finding + "\n" + detail);
+    }
+  }
+}
+
+void Merge(const ThreeVersions& versions) {
   std::optional<FormTree> base;
-  if (!base_bytes.empty()) {
-    base = Read(base_bytes);
+  if (!versions.base.empty()) {
+    base = Read(versions.base);
     if (!base) return;
   }
-  const std::optional<FormTree> ours = Read(ours_bytes);
-  const std::optional<FormTree> theirs = Read(theirs_bytes);
+  const std::optional<FormTree> ours = Read(versions.ours);
+  const std::optional<FormTree> theirs = Read(versions.theirs);
   if (!ours || !theirs) return;
   MergedForm merged;
   try {
@@ -96,33 +141,63 @@ void Merge(std::string_view base_bytes, std::string_view ours_bytes, std::string
   } catch (const Exception& failure) {
     Violated("the merge of three forms failed", failure.Message());
   }
-  if ((base && !TextHolds(*base)) || !TextHolds(*ours) || !TextHolds(*theirs)) return;
+  const bool inputs_sound = (!base || !Unsound(versions.base)) && !Unsound(versions.ours) &&
+                            !Unsound(versions.theirs);
   if (merged.conflicts.empty()) {
     TMemoryStream output;
     WriteFormTree(MergedFormTree(merged), merged.storage, output);
     if (!Read(output.Data())) Violated("a clean result does not read", output.Data());
+    if (const std::optional<std::string> finding = inputs_sound ? Unsound(output.Data()) : std::nullopt) {
+      Violated("a clean result of sound forms is not sound", *finding);
+    }
     return;
   }
-  std::string error;
-  const std::optional<ConflictVersions> sides =
-      SplitConflicts(MergedFormText(merged, ConflictMarkers{}), MissingBase::kOurs, error);
-  if (!sides) Violated("the marked text does not split into its sides", error);
-  if (!Read(sides->ours)) Violated("the result with ours kept does not read", sides->ours);
-  for (const ConflictSide side : {ConflictSide::kOurs, ConflictSide::kTheirs, ConflictSide::kUnion}) {
-    TMemoryStream output;
-    WriteFormTree(SettledFormTree(merged, side), merged.storage, output);
-    if (!Read(output.Data())) Violated("a result settled to a side does not read", output.Data());
-  }
+  if ((base && !TextHolds(*base)) || !TextHolds(*ours) || !TextHolds(*theirs)) return;
+  CheckSides(merged, inputs_sound);
 }
 
-void MergeFiles(std::string_view base, std::string_view ours, std::string_view theirs) {
+void MergeFiles(const ThreeVersions& versions) {
   try {
     const FormFileMergeResult result =
-        MergeFormFiles({"base", base}, {"ours", ours}, {"theirs", theirs}, ConflictHandling{});
+        MergeFormFiles({"base", versions.base}, {"ours", versions.ours},
+                       {"theirs", versions.theirs}, ConflictHandling{});
     if (result.clean && !result.merged) Violated("a clean merge without a result", "");
   } catch (const Exception& failure) {
     Violated("the merge of three files failed", failure.Message());
   }
+}
+
+// A few tree edits on ours or theirs (or both) of an input whose versions read; nothing when
+// they do not, or when the edited input would not fit.
+std::optional<std::string> EditedInput(std::string_view input, std::size_t max_size,
+                                       unsigned int seed) {
+  const std::optional<ThreeVersions> versions = Split(input);
+  if (!versions) return std::nullopt;
+  std::optional<FormTree> ours = Read(versions->ours);
+  std::optional<FormTree> theirs = Read(versions->theirs);
+  if (!ours || !theirs || (!versions->base.empty() && !Read(versions->base))) return std::nullopt;
+  std::mt19937 random(seed);
+  const unsigned int sides = 1 + random() % 3;  // 1 ours, 2 theirs, 3 both
+  const int count = 1 + static_cast<int>(random() % 3);
+  std::string edited_ours(versions->ours), edited_theirs(versions->theirs);
+  try {
+    if ((sides & 1) != 0) {
+      TreeEditor editor(seed, "O" + std::to_string(seed % 997));
+      if (editor.DrawScript(*ours, count).empty()) return std::nullopt;
+      edited_ours = Written(*ours, ours->storage);
+    }
+    if ((sides & 2) != 0) {
+      TreeEditor editor(seed ^ 0x5bd1e995u, "T" + std::to_string(seed % 991));
+      if (editor.DrawScript(*theirs, count).empty()) return std::nullopt;
+      edited_theirs = Written(*theirs, theirs->storage);
+    }
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  std::string result(versions->base);
+  result.append(kSeparator).append(edited_ours).append(kSeparator).append(edited_theirs);
+  if (result.size() > max_size) return std::nullopt;
+  return result;
 }
 
 }  // namespace
@@ -130,15 +205,21 @@ void MergeFiles(std::string_view base, std::string_view ours, std::string_view t
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::size_t first = input.find(lintark::kSeparator);
-  if (first == std::string_view::npos) return 0;
-  const std::size_t second = input.find(lintark::kSeparator, first + lintark::kSeparator.size());
-  if (second == std::string_view::npos) return 0;
-  const std::size_t ours_start = first + lintark::kSeparator.size();
-  const std::string_view base = input.substr(0, first);
-  const std::string_view ours = input.substr(ours_start, second - ours_start);
-  const std::string_view theirs = input.substr(second + lintark::kSeparator.size());
-  lintark::Merge(base, ours, theirs);
-  lintark::MergeFiles(base, ours, theirs);
+  if (const std::optional<lintark::ThreeVersions> versions = lintark::Split(input)) {
+    lintark::Merge(*versions);
+    lintark::MergeFiles(*versions);
+  }
   return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t max_size, unsigned int seed) {
+  if (seed % 4 != 0) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (const std::optional<std::string> edited = lintark::EditedInput(input, max_size, seed)) {
+      std::memcpy(data, edited->data(), edited->size());
+      return edited->size();
+    }
+  }
+  return LLVMFuzzerMutate(data, size, max_size);
 }

@@ -96,6 +96,9 @@ void AddExpected(const Edit& edit, const FormTree& before, std::vector<std::stri
     case EditKind::kItemChanged:
       keys.push_back(Key("property-changed", edit.path, edit.property + "." + edit.item_property));
       break;
+    case EditKind::kItemsSwapped:
+      ADD_FAILURE() << "a swap of items is told as the items' sequence shows it, not drawn here";
+      break;
   }
 }
 
@@ -142,6 +145,16 @@ void ExpectChangesOfEdits(const FormTree& form, Draw draw) {
   EXPECT_EQ(Listed(changes), expected) << Described(edits, changes);
 }
 
+// The kinds whose changes are known one by one: a swap of two items is told as the sequence of
+// the items shows it (an item deleted and one added, or both items changed).
+std::vector<EditKind> ListedKinds() {
+  std::vector<EditKind> kinds;
+  for (EditKind kind : kEveryEditKind) {
+    if (kind != EditKind::kItemsSwapped) kinds.push_back(kind);
+  }
+  return kinds;
+}
+
 class ChangeListEditsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -155,7 +168,7 @@ class ChangeListEditsTest : public ::testing::Test {
 TEST_F(ChangeListEditsTest, EachKindOfEditAloneOnEveryRealForm) {
   ASSERT_EQ(forms_->size(), 390u);
   for (std::size_t f = 0; f < forms_->size(); ++f) {
-    for (EditKind kind : kEveryEditKind) {
+    for (EditKind kind : ListedKinds()) {
       SCOPED_TRACE("form " + std::to_string(f) + ", kind " + std::to_string(static_cast<int>(kind)));
       TreeEditor editor(f * 31 + static_cast<std::uint64_t>(kind), "C");
       ExpectChangesOfEdits((*forms_)[f], [&](FormTree& tree) {
@@ -172,7 +185,8 @@ TEST_F(ChangeListEditsTest, ScriptsOfSeveralEditsOnEveryRealForm) {
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE("form " + std::to_string(f) + ", seed " + std::to_string(seed));
       TreeEditor editor(f * 1000 + seed, "S");
-      ExpectChangesOfEdits((*forms_)[f], [&](FormTree& tree) { return editor.DrawScript(tree, 8); });
+      ExpectChangesOfEdits((*forms_)[f],
+                           [&](FormTree& tree) { return editor.DrawScript(tree, 8, {}, ListedKinds()); });
     }
   }
 }

@@ -63,7 +63,8 @@ TEST(SequenceMergeTest, CombinesEditsThatShareNoElement) {
       {"deleted against changed", "abc", "ac", "aYc", "conflict"},
       {"overlapping changes", "abcd", "aXYd", "abZd", "conflict"},
       {"a move against an insertion between its old neighbours", "ab", "ba", "aXb", "conflict"},
-      {"a move against a change of its neighbour", "abc", "bac", "aYc", "conflict"},
+      {"a move against an insertion beside its old place", "abc", "acb", "aXbc", "conflict"},
+      {"a swap against the deletion of what stands between", "abcde", "ebcda", "abde", "ebda"},
       {"both moved one element to different places", "abcd", "bcad", "bacd", "conflict"},
       {"a move against the deletion of the element moved", "abc", "bca", "bc", "conflict"},
   };

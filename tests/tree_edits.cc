@@ -155,6 +155,7 @@ const char* KindName(EditKind kind) {
     case EditKind::kItemAdded: return "item added";
     case EditKind::kItemDeleted: return "item deleted";
     case EditKind::kItemChanged: return "item changed";
+    case EditKind::kItemsSwapped: return "items swapped";
     case EditKind::kBinaryChanged: return "binary data changed";
   }
   return "edit";
@@ -183,10 +184,11 @@ std::string Describe(const Edit& edit) {
   line += edit.path + "." + edit.property;
   if (edit.kind == EditKind::kListLinesInserted || edit.kind == EditKind::kListLinesDeleted ||
       edit.kind == EditKind::kItemAdded || edit.kind == EditKind::kItemDeleted ||
-      edit.kind == EditKind::kReferenceItemAdded ||
-      edit.kind == EditKind::kItemChanged) {
+      edit.kind == EditKind::kReferenceItemAdded || edit.kind == EditKind::kItemChanged ||
+      edit.kind == EditKind::kItemsSwapped) {
     line += " at " + std::to_string(edit.index);
   }
+  if (edit.kind == EditKind::kItemsSwapped) line += " and " + std::to_string(edit.index + edit.count);
   if (edit.kind == EditKind::kItemChanged) line += " " + edit.item_property;
   return line;
 }
@@ -302,14 +304,21 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
     case EditKind::kItemAdded:
     case EditKind::kReferenceItemAdded:
     case EditKind::kItemDeleted:
-    case EditKind::kItemChanged: {
+    case EditKind::kItemChanged:
+    case EditKind::kItemsSwapped: {
       if (value.kind != Value::Kind::kCollection || index > value.items.size()) return false;
+      const std::size_t second = index + static_cast<std::size_t>(edit.count);
+      if (edit.kind == EditKind::kItemsSwapped && (edit.count < 1 || second >= value.items.size())) {
+        return false;
+      }
       std::vector<CollectionItem> items = std::move(value.items);
       if (edit.kind == EditKind::kItemAdded || edit.kind == EditKind::kReferenceItemAdded) {
         items.insert(items.begin() + edit.index, edit.item);
       } else if (index == items.size()) {
         value.items = std::move(items);
         return false;
+      } else if (edit.kind == EditKind::kItemsSwapped) {
+        std::swap(items[index], items[second]);
       } else if (edit.kind == EditKind::kItemDeleted) {
         items.erase(items.begin() + edit.index);
       } else {
@@ -560,6 +569,26 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       } else {
         edit.index = static_cast<int>(Pick(size));
         edit.count = static_cast<int>(1 + Pick(std::min<std::size_t>(2, size - edit.index)));
+      }
+      break;
+    }
+    case EditKind::kItemsSwapped: {
+      // Two items of different content, so that the swap changes the collection.
+      Property* property = pick_property([&](const Value& v) {
+        return v.kind == Value::Kind::kCollection && v.items.size() >= 2;
+      });
+      if (property == nullptr) return std::nullopt;
+      const auto& items = property->value.items;
+      edit.index = static_cast<int>(Pick(items.size() - 1));
+      edit.count = static_cast<int>(1 + Pick(std::min<std::size_t>(3, items.size() - 1 - edit.index)));
+      const CollectionItem& first = items[static_cast<std::size_t>(edit.index)];
+      const CollectionItem& second = items[static_cast<std::size_t>(edit.index + edit.count)];
+      if (first.order == second.order && first.properties.size() == second.properties.size() &&
+          std::equal(first.properties.begin(), first.properties.end(), second.properties.begin(),
+                     [](const Property& a, const Property& b) {
+                       return a.name == b.name && a.value.text == b.value.text;
+                     })) {
+        return std::nullopt;
       }
       break;
     }

@@ -37,6 +37,7 @@ enum class EditKind {
   kItemAdded,
   kItemDeleted,
   kItemChanged,
+  kItemsSwapped,
   kBinaryChanged,
 };
 
@@ -48,7 +49,7 @@ inline constexpr EditKind kEveryEditKind[] = {
     EditKind::kComponentRenamedAndEdited, EditKind::kReferenceItemAdded,
     EditKind::kListLinesInserted, EditKind::kListLinesDeleted,
     EditKind::kItemAdded,         EditKind::kItemDeleted,       EditKind::kItemChanged,
-    EditKind::kBinaryChanged,
+    EditKind::kItemsSwapped,      EditKind::kBinaryChanged,
 };
 
 /// One edit, as drawn: enough to replay it and to say what changed.
@@ -69,7 +70,8 @@ struct Edit {
   /// kComponentAdded and kComponentMoved: the child's index in its (new) parent. List and item
   /// edits: the index of the first line or of the item.
   int index = 0;
-  /// kListLinesDeleted: how many lines.
+  /// kListLinesDeleted: how many lines; kItemsSwapped: how far behind the first item the
+  /// second stands.
   int count = 0;
   /// The value before and after, as texts (property, item and binary edits; "" where none).
   std::string old_text;

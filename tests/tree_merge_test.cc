@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/memory_stream.h"
+#include "conflict_sides_of.h"
 #include "form_findings_text.h"
 #include "form_lines.h"
 #include "merge/merge_text_writer.h"
@@ -372,23 +373,12 @@ FormTree Stored(const Object& root, StorageKind kind) {
   return ReadFormTree(Written(Form(root), kind));
 }
 
-// The text with each conflict resolved by keeping ours, theirs or both.
-std::string Resolved(const std::string& text, bool keep_ours, bool keep_theirs) {
-  std::string result;
-  enum { kOutside, kOurs, kBase, kTheirs } part = kOutside;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
-    const std::string line = text.substr(start, end - start);
-    start = end;
-    if (line.starts_with("<<<<<<<")) { part = kOurs; continue; }
-    if (line.starts_with("|||||||")) { part = kBase; continue; }
-    if (line.starts_with("=======")) { part = kTheirs; continue; }
-    if (line.starts_with(">>>>>>>")) { part = kOutside; continue; }
-    if (part == kOutside || (part == kOurs && keep_ours) || (part == kTheirs && keep_theirs)) {
-      result += line;
-    }
+// Every side of every conflict, kept by hand or settled, is a form the check finds sound.
+void ExpectEverySideIsAForm(const MergedForm& merged) {
+  for (const ConflictSideText& side : ConflictSidesOf(merged)) {
+    EXPECT_EQ(FindingsText(side.bytes), std::vector<std::string>{})
+        << side.name << "\n" << MergedFormText(merged, ConflictMarkers{});
   }
-  return result;
 }
 
 void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
@@ -406,14 +396,7 @@ void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
         EXPECT_EQ(Shape(result.root), c.expected);
         continue;
       }
-      // Keeping ours or theirs of every conflict leaves a sound form; keeping both, one that
-      // reads (both of two components added under one name hold the name twice).
-      const std::string text = MergedFormText(merged, ConflictMarkers{});
-      for (const auto& [keep_ours, keep_theirs] : {std::pair{true, false}, {false, true}}) {
-        const std::string kept = Resolved(text, keep_ours, keep_theirs);
-        EXPECT_EQ(FindingsText(kept), std::vector<std::string>{}) << (keep_ours ? "ours" : "theirs") << "\n" << text;
-      }
-      EXPECT_NO_THROW(ReadFormTree(Resolved(text, true, true))) << text;
+      ExpectEverySideIsAForm(merged);
     }
   }
 }
@@ -534,8 +517,8 @@ std::vector<MergeCase> ValueCases() {
       {"two lines inserted at one place", ViewForm(Abc()),
        ViewForm(Abc(), {"'a'", "'b'", "'c'", "'x'"}), ViewForm(Abc(), {"'a'", "'b'", "'c'", "'y'"}),
        "", {lines_conflict}},
-      {"a line moved against a change of its neighbour", ViewForm(Abc()),
-       ViewForm(Abc(), {"'b'", "'a'", "'c'"}), ViewForm(Abc(), {"'a'", "'B'", "'c'"}), "",
+      {"a line moved against an insertion beside its old place", ViewForm(Abc()),
+       ViewForm(Abc(), {"'a'", "'c'", "'b'"}), ViewForm(Abc(), {"'a'", "'x'", "'b'", "'c'"}), "",
        {lines_conflict}},
   };
 }

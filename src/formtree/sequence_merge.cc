@@ -91,16 +91,21 @@ bool MovesSettle(const std::unordered_set<std::string_view>& moved, const Sequen
   return true;
 }
 
+// True when the place of an insertion at `point` is not known beside `edit`: strictly inside
+// the stretch it replaces, or at either end of it when it moves an element away (the place
+// between the neighbours it had is gone).
+bool InsertionCollides(std::size_t point, const Edit& edit) {
+  if (edit.moves) return edit.base_begin <= point && point <= edit.base_end;
+  return edit.base_begin < point && point < edit.base_end;
+}
+
 bool Collide(const Edit& a, const Edit& b) {
   const bool a_inserts = a.base_begin == a.base_end;
   const bool b_inserts = b.base_begin == b.base_end;
   if (a_inserts && b_inserts) return a.base_begin == b.base_begin;
-  const std::size_t low = std::max(a.base_begin, b.base_begin);
-  const std::size_t high = std::min(a.base_end, b.base_end);
-  if (a.moves || b.moves) return low <= high;
-  if (a_inserts) return b.base_begin < a.base_begin && a.base_begin < b.base_end;
-  if (b_inserts) return a.base_begin < b.base_begin && b.base_begin < a.base_end;
-  return low < high;
+  if (a_inserts) return InsertionCollides(a.base_begin, b);
+  if (b_inserts) return InsertionCollides(b.base_begin, a);
+  return std::max(a.base_begin, b.base_begin) < std::min(a.base_end, b.base_end);
 }
 
 // The edits that collide with each other, transitively: each group is replaced as one.

@@ -50,8 +50,8 @@ struct TakenStretch {
 /// common subsequence. Edits of the two sides combine when they share no base element, even
 /// where they meet; edits that overlap, and two insertions at one place, are a conflict unless
 /// both sides made the same. An edit that moves an element (it leaves one place and appears at
-/// another) is a conflict with an edit of the other side that it meets as well, since the place
-/// between the neighbours it had is gone. The merged sequence as stretches of the three, or
+/// another) is a conflict with an insertion of the other side that it meets as well, since the
+/// place between the neighbours it had is gone. The merged sequence as stretches of the three, or
 /// nullopt for a conflict.
 std::optional<std::vector<TakenStretch>> CombineEdits(const SequenceKeys& base,
                                                       const SequenceKeys& ours,

@@ -188,6 +188,50 @@ class ItemPairer {
   Pairing pairing_;
 };
 
+// For each value of `values` (distinct numbers), the length of the longest increasing run that
+// ends with it.
+std::vector<std::size_t> RunsEndingAt(const std::vector<std::ptrdiff_t>& values) {
+  std::vector<std::ptrdiff_t> tails;  // tails[k]: the least last value of a run of length k + 1
+  std::vector<std::size_t> lengths;
+  for (std::ptrdiff_t value : values) {
+    const auto place = std::lower_bound(tails.begin(), tails.end(), value);
+    lengths.push_back(static_cast<std::size_t>(place - tails.begin()) + 1);
+    if (place == tails.end()) {
+      tails.push_back(value);
+    } else {
+      *place = value;
+    }
+  }
+  return lengths;
+}
+
+// The base items that `side` may have moved: those its order of the base's items does not keep
+// in place in every longest run of them in the base's order. Of two neighbours swapped, both
+// may have moved; of one item taken across many, that item alone.
+std::vector<bool> MayHaveMoved(const Pairing& pairing, std::size_t base_size) {
+  std::vector<std::ptrdiff_t> order;  // the base places, in the side's order
+  for (std::ptrdiff_t b : pairing.base_of_side) {
+    if (b != kNone) order.push_back(b);
+  }
+  const std::vector<std::size_t> ending = RunsEndingAt(order);
+  std::vector<std::ptrdiff_t> reversed;
+  for (auto b = order.rbegin(); b != order.rend(); ++b) reversed.push_back(-*b);
+  std::vector<std::size_t> starting = RunsEndingAt(reversed);
+  std::reverse(starting.begin(), starting.end());
+  const std::size_t longest = ending.empty() ? 0 : *std::max_element(ending.begin(), ending.end());
+  // An item is in every longest run when it is in one and no other in one stands at its step.
+  std::vector<std::size_t> at_step(longest + 1, 0);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (ending[i] + starting[i] - 1 == longest) ++at_step[ending[i]];
+  }
+  std::vector<bool> moved(base_size, false);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const bool in_every = ending[i] + starting[i] - 1 == longest && at_step[ending[i]] == 1;
+    moved[static_cast<std::size_t>(order[i])] = !in_every;
+  }
+  return moved;
+}
+
 // True when every item has an order value and the values count its place from 0.
 bool NumberedByPlace(const Items& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -214,8 +258,10 @@ class CollectionMerger {
         for (CollectionItem& item : items) item.order.reset();
       }
     }
-    pairings_[1] = ItemPairer(items_[0], items_[1]).Pair();
-    pairings_[2] = ItemPairer(items_[0], items_[2]).Pair();
+    for (int side = 1; side <= 2; ++side) {
+      pairings_[side] = ItemPairer(items_[0], items_[side]).Pair();
+      may_have_moved_[side] = MayHaveMoved(pairings_[side], items_[0].size());
+    }
   }
 
   std::optional<Value> Merge() {
@@ -272,8 +318,9 @@ class CollectionMerger {
     return held == nullptr || !SameItem(*held, items_[0][b]);
   }
 
-  // A base item the merge leaves out is deleted: a conflict when the other side changed it,
-  // or when a side's deletion may have been an edit and the other side touched it.
+  // A base item the merge leaves out is deleted: a conflict when the other side changed it or
+  // may have moved it, or when a side's deletion may have been an edit and the other side
+  // touched it.
   bool DeletionsSettle(const std::vector<TakenStretch>& order) const {
     std::vector<bool> kept(items_[0].size(), false);
     for (const TakenStretch& stretch : order) {
@@ -286,7 +333,10 @@ class CollectionMerger {
       for (int side = 1; side <= 2; ++side) {
         const int other = 3 - side;
         if (pairings_[side].uncertain[b] && Touched(other, b)) return false;
-        if (!kept[b] && Held(side, b) != nullptr && Touched(side, b)) return false;
+        if (!kept[b] && Held(side, b) != nullptr &&
+            (Touched(side, b) || may_have_moved_[side][b])) {
+          return false;
+        }
       }
     }
     return true;
@@ -327,6 +377,7 @@ class CollectionMerger {
   std::array<Items, 3> items_;
   bool numbered_ = false;
   std::array<Pairing, 3> pairings_;
+  std::array<std::vector<bool>, 3> may_have_moved_;
   std::array<std::vector<std::string>, 3> ids_;
 };
 
