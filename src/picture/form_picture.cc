@@ -519,6 +519,265 @@ std::vector<PageTab> ShownTabs(const std::vector<PlacedComponent>& layout, std::
   return TabsOf(layout, index, layout.size(), code_page);
 }
 
+// What a change list marks in the picture, by the objects of the two trees.
+struct ChangeMarks {
+  std::set<const Object*> added;
+  std::set<const Object*> deleted;
+  std::set<const Object*> reshaped;  // new objects whose place or size may have changed
+  std::map<const Object*, const Object*> old_of_new;
+  std::map<const Object*, const Object*> new_of_old;
+  std::map<const Object*, NoteContent> notes;  // by the object shown
+  std::vector<const Object*> noted;            // the objects of `notes` in the changes' order
+};
+
+ChangeMarks MarksOf(const std::vector<Change>& changes, const CodePageTable* code_page) {
+  ChangeMarks marks;
+  for (const Change& change : changes) {
+    if (change.kind == ChangeKind::kComponentAdded) {
+      marks.added.insert(change.new_object);
+      continue;
+    }
+    if (change.kind == ChangeKind::kComponentDeleted) {
+      marks.deleted.insert(change.old_object);
+      continue;
+    }
+    if (change.old_object != nullptr && change.new_object != nullptr) {
+      marks.old_of_new[change.new_object] = change.old_object;
+      marks.new_of_old[change.old_object] = change.new_object;
+      if (ChangesGeometry(change)) marks.reshaped.insert(change.new_object);
+    }
+    const Object* shown = change.new_object != nullptr ? change.new_object : change.old_object;
+    const auto [note, first] = marks.notes.try_emplace(shown);
+    if (first) marks.noted.push_back(shown);
+    note->second.lines.push_back(
+        WithBidiControlsShown(ByteCharacters(ChangeWords(change), code_page)));
+    if (auto images = ImagesOf(change)) note->second.images.push_back(*images);
+  }
+  return marks;
+}
+
+// Draws the change over the new form (or the one form there is): the form, the hidden pages
+// that hold a change in views of their own, what was deleted, the old outlines, the notes.
+class ChangeDrawing {
+  // How far a hidden page's view is moved from the page's place in the form.
+  using Move = std::pair<std::int64_t, std::int64_t>;
+
+ public:
+  ChangeDrawing(const FormTree* old_form, const FormTree* new_form,
+                const std::vector<Change>& changes, const CodePageTable* code_page)
+      : old_form_(old_form),
+        new_form_(new_form),
+        both_(old_form != nullptr && new_form != nullptr),
+        code_page_(code_page),
+        old_layout_(old_form != nullptr ? LayOutForm(*old_form) : std::vector<PlacedComponent>{}),
+        new_layout_(new_form != nullptr ? LayOutForm(*new_form) : std::vector<PlacedComponent>{}),
+        base_(new_form != nullptr ? new_layout_ : old_layout_),
+        marks_(MarksOf(changes, code_page)),
+        drawer_(code_page, *base_.front().object, base_.front().rect.width, StripHeight()) {
+    if (new_form == nullptr) {
+      for (const PlacedComponent& component : old_layout_) marks_.deleted.insert(component.object);
+    }
+    if (old_form == nullptr) {
+      for (const PlacedComponent& component : new_layout_) marks_.added.insert(component.object);
+    }
+    base_marks_ = MarkedWithChildren(base_, new_form != nullptr ? marks_.added : marks_.deleted);
+    if (both_) old_marks_ = MarkedWithChildren(old_layout_, marks_.deleted);
+    base_index_ = IndexOf(base_);
+  }
+  ChangeDrawing(const ChangeDrawing&) = delete;
+  ChangeDrawing& operator=(const ChangeDrawing&) = delete;
+
+  std::string Picture() {
+    drawer_.Style(base_);
+    DrawForm();
+    const std::int64_t views_right = DrawHiddenPageViews();
+    if (both_) {
+      DrawDeleted();
+      DrawOldOutlines();
+    }
+    AddNotes();
+    drawer_.DrawNotes(std::min(std::max(kPictureClientLeft + Widest(), views_right) + kNoteColumnGap,
+                               kLargestSvgSide - kWidestNote));
+    return drawer_.Picture();
+  }
+
+ private:
+  std::int64_t StripHeight() const {
+    const std::int64_t height = base_.front().rect.height;
+    return old_layout_.empty() ? height : std::max(height, old_layout_.front().rect.height);
+  }
+
+  std::int64_t Widest() const {
+    const std::int64_t width = base_.front().rect.width;
+    return old_layout_.empty() ? width : std::max(width, old_layout_.front().rect.width);
+  }
+
+  Mark MarkOf(std::size_t i) const {
+    return !base_marks_[i] ? Mark::kNone : new_form_ != nullptr ? Mark::kAdded : Mark::kDeleted;
+  }
+
+  // The form with the pages it shows. A form that no longer exists is drawn as it was, marked
+  // deleted all over; the marks of what a change added go over all that is drawn after it, so
+  // that a later sibling covering their place does not hide them.
+  void DrawForm() {
+    drawer_.DrawRoot(base_.front(), MarkOf(0));
+    anchors_[base_.front().object] = {kPictureClientLeft + base_.front().rect.width + 4,
+                                      drawer_.ClientTop()};
+    for (std::size_t i = 1; i < base_.size(); ++i) {
+      if (base_[i].hidden_page >= 0) continue;
+      const bool over_look = MarkOf(i) == Mark::kDeleted && base_[i].visual;
+      const bool marked_later = both_ && base_[i].visual;
+      anchors_[base_[i].object] = drawer_.Draw(i, over_look || marked_later ? Mark::kNone : MarkOf(i),
+                                               ShownTabs(base_, i, code_page_));
+      if (over_look) drawer_.DrawMarkAgain(i, Mark::kDeleted);
+    }
+    if (!both_) return;
+    for (std::size_t i = 1; i < base_.size(); ++i) {
+      if (base_marks_[i] && base_[i].visual && base_[i].hidden_page < 0) drawer_.DrawMarkAgain(i);
+    }
+  }
+
+  // The page of the new form that a deleted component of the old form was on, or nullopt.
+  std::optional<std::size_t> NewPageOf(const PlacedComponent& was) const {
+    if (was.hidden_page < 0) return std::nullopt;
+    const auto page =
+        marks_.new_of_old.find(old_layout_[static_cast<std::size_t>(was.hidden_page)].object);
+    if (page == marks_.new_of_old.end()) return std::nullopt;
+    const auto at = base_index_.find(page->second);
+    if (at == base_index_.end()) return std::nullopt;
+    return at->second;
+  }
+
+  // The hidden pages of the new form that hold a change.
+  std::set<std::size_t> ChangedPages() const {
+    std::set<std::size_t> pages;
+    for (std::size_t i = 1; i < base_.size(); ++i) {
+      if (base_[i].hidden_page < 0) continue;
+      const Object* object = base_[i].object;
+      if ((both_ && base_marks_[i]) || marks_.notes.contains(object) ||
+          marks_.reshaped.contains(object)) {
+        pages.insert(static_cast<std::size_t>(base_[i].hidden_page));
+      }
+    }
+    for (std::size_t i = 1; both_ && i < old_layout_.size(); ++i) {
+      if (!old_marks_[i]) continue;
+      const std::optional<std::size_t> page = NewPageOf(old_layout_[i]);
+      if (page && base_[*page].hidden_page >= 0) {
+        pages.insert(static_cast<std::size_t>(base_[*page].hidden_page));
+      }
+    }
+    return pages;
+  }
+
+  // Each hidden page that holds a change, in a column right of the form: its page control
+  // with that page shown, below a line naming them. Returns how far right the views reach.
+  std::int64_t DrawHiddenPageViews() {
+    const std::int64_t view_left = kPictureClientLeft + Widest() + kViewGap;
+    std::int64_t view_top = drawer_.ClientTop() + kViewLabelHeight;
+    std::int64_t views_right = kPictureClientLeft + Widest();
+    for (std::size_t page : ChangedPages()) {
+      const auto control = static_cast<std::size_t>(base_[page].parent);
+      const LayoutRect& rect = base_[control].rect;
+      const Move move{view_left - kPictureClientLeft - rect.left,
+                      view_top - drawer_.ClientTop() - rect.top};
+      view_moves_[page] = move;
+      drawer_.Label(view_left, view_top - 4,
+                    drawer_.Characters(base_[control].object->name + ": " + base_[page].object->name));
+      drawer_.MoveBy(move.first, move.second);
+      drawer_.Draw(control, Mark::kNone, TabsOf(base_, control, page, code_page_));
+      for (std::size_t i = page; i < base_.size(); ++i) {
+        if (base_[i].hidden_page != static_cast<std::int32_t>(page)) continue;
+        anchors_[base_[i].object] = drawer_.Draw(i, base_marks_[i] && both_ ? Mark::kAdded : Mark::kNone,
+                                                 ShownTabs(base_, i, code_page_));
+      }
+      drawer_.MoveBy(0, 0);
+      views_right = std::max(views_right, view_left + rect.width);
+      view_top += rect.height + kViewGap + kViewLabelHeight;
+    }
+    return views_right;
+  }
+
+  // Where a component on the hidden page `page` of the new form is drawn moved to; nullopt
+  // where that page has no view.
+  std::optional<Move> ViewMove(std::int32_t page) const {
+    if (page < 0) return Move{0, 0};
+    const auto view = view_moves_.find(static_cast<std::size_t>(page));
+    if (view == view_moves_.end()) return std::nullopt;
+    return view->second;
+  }
+
+  // The deleted components over the new form, at their old places (on a hidden page, in its
+  // view).
+  void DrawDeleted() {
+    drawer_.Style(old_layout_);
+    for (std::size_t i = 1; i < old_layout_.size(); ++i) {
+      if (!old_marks_[i]) continue;
+      std::optional<Move> move = Move{0, 0};
+      if (old_layout_[i].hidden_page >= 0) {
+        const std::optional<std::size_t> page = NewPageOf(old_layout_[i]);
+        move = page ? ViewMove(base_[*page].hidden_page) : std::nullopt;
+      }
+      if (!move) continue;
+      drawer_.MoveBy(move->first, move->second);
+      anchors_.emplace(old_layout_[i].object, drawer_.Draw(i, Mark::kDeleted));
+    }
+    drawer_.MoveBy(0, 0);
+  }
+
+  // The old outline of each component the change moved or resized.
+  void DrawOldOutlines() {
+    const std::map<const Object*, std::size_t> old_index = IndexOf(old_layout_);
+    for (const PlacedComponent& now : new_layout_) {
+      const auto pair = marks_.old_of_new.find(now.object);
+      if (!marks_.reshaped.contains(now.object) || pair == marks_.old_of_new.end()) continue;
+      const auto old = old_index.find(pair->second);
+      if (old == old_index.end() || !now.visual) continue;
+      const PlacedComponent& was = old_layout_[old->second];
+      if (!was.visual || was.rect == now.rect) continue;
+      const auto move = ViewMove(now.hidden_page);
+      if (!move) continue;
+      drawer_.MoveBy(move->first, move->second);
+      drawer_.DrawOldOutline(was.shown);
+      drawer_.MoveBy(0, 0);
+    }
+  }
+
+  // Each note at its component's place, else at the nearest one drawn above it.
+  void AddNotes() {
+    std::map<const Object*, const Object*> parents;
+    if (new_form_ != nullptr) AddParents(new_form_->root, parents);
+    if (old_form_ != nullptr) AddParents(old_form_->root, parents);
+    for (const Object* object : marks_.noted) {
+      const Object* at = object;
+      while (at != nullptr && !anchors_.contains(at)) {
+        const auto now = marks_.new_of_old.find(at);
+        if (now != marks_.new_of_old.end() && anchors_.contains(now->second)) {
+          at = now->second;
+          break;
+        }
+        const auto parent = parents.find(at);
+        at = parent == parents.end() ? nullptr : parent->second;
+      }
+      drawer_.AddNote(anchors_[at != nullptr ? at : base_.front().object], marks_.notes.at(object));
+    }
+  }
+
+  const FormTree* old_form_;
+  const FormTree* new_form_;
+  const bool both_;
+  const CodePageTable* code_page_;
+  const std::vector<PlacedComponent> old_layout_;
+  const std::vector<PlacedComponent> new_layout_;
+  const std::vector<PlacedComponent>& base_;
+  ChangeMarks marks_;
+  PictureDrawer drawer_;
+  std::vector<bool> base_marks_;
+  std::vector<bool> old_marks_;
+  std::map<const Object*, std::size_t> base_index_;
+  std::map<const Object*, Anchor> anchors_;
+  std::map<std::size_t, Move> view_moves_;  // by page
+};
+
 }  // namespace
 
 std::string FormPicture(const FormTree& form, const CodePageTable* code_page) {
@@ -528,189 +787,7 @@ std::string FormPicture(const FormTree& form, const CodePageTable* code_page) {
 std::string ChangePicture(const FormTree* old_form, const FormTree* new_form,
                           const std::vector<Change>& changes, const CodePageTable* code_page) {
   if (new_form == nullptr && old_form == nullptr) return FormPicture(FormTree{}, code_page);
-  const bool both = new_form != nullptr && old_form != nullptr;
-  const std::vector<PlacedComponent> old_layout =
-      old_form != nullptr ? LayOutForm(*old_form) : std::vector<PlacedComponent>{};
-  const std::vector<PlacedComponent> new_layout =
-      new_form != nullptr ? LayOutForm(*new_form) : std::vector<PlacedComponent>{};
-
-  std::set<const Object*> added;
-  std::set<const Object*> deleted;
-  std::set<const Object*> reshaped;  // new objects whose place or size may have changed
-  std::map<const Object*, const Object*> old_of_new;
-  std::map<const Object*, const Object*> new_of_old;
-  std::map<const Object*, NoteContent> notes;  // by the object shown
-  for (const Change& change : changes) {
-    if (change.kind == ChangeKind::kComponentAdded) {
-      added.insert(change.new_object);
-      continue;
-    }
-    if (change.kind == ChangeKind::kComponentDeleted) {
-      deleted.insert(change.old_object);
-      continue;
-    }
-    if (change.old_object != nullptr && change.new_object != nullptr) {
-      old_of_new[change.new_object] = change.old_object;
-      new_of_old[change.old_object] = change.new_object;
-      if (ChangesGeometry(change)) reshaped.insert(change.new_object);
-    }
-    const Object* shown = change.new_object != nullptr ? change.new_object : change.old_object;
-    NoteContent& note = notes[shown];
-    note.lines.push_back(WithBidiControlsShown(ByteCharacters(ChangeWords(change), code_page)));
-    if (auto images = ImagesOf(change)) note.images.push_back(*images);
-  }
-  if (new_form == nullptr) {
-    for (const PlacedComponent& component : old_layout) deleted.insert(component.object);
-  }
-  if (old_form == nullptr) {
-    for (const PlacedComponent& component : new_layout) added.insert(component.object);
-  }
-
-  const std::vector<PlacedComponent>& base = new_form != nullptr ? new_layout : old_layout;
-  const LayoutRect& client = base.front().rect;
-  const std::int64_t strip_height =
-      old_layout.empty() ? client.height
-                         : std::max(client.height, old_layout.front().rect.height);
-  PictureDrawer drawer(code_page, *base.front().object, client.width, strip_height);
-  drawer.Style(base);
-  std::map<const Object*, Anchor> anchors;
-  const std::vector<bool> base_marks =
-      MarkedWithChildren(base, new_form != nullptr ? added : deleted);
-  const Mark base_mark = new_form != nullptr ? Mark::kAdded : Mark::kDeleted;
-  auto mark_of = [&](std::size_t i) { return base_marks[i] ? base_mark : Mark::kNone; };
-  drawer.DrawRoot(base.front(), mark_of(0));
-  anchors[base.front().object] = {kPictureClientLeft + client.width + 4, drawer.ClientTop()};
-  for (std::size_t i = 1; i < base.size(); ++i) {
-    if (base[i].hidden_page >= 0) continue;
-    // A form that no longer exists is drawn as it was, marked deleted all over.
-    // The marks of what a change added go over all that is drawn after it, below.
-    const bool over_look = mark_of(i) == Mark::kDeleted && base[i].visual;
-    const bool marked_later = both && base[i].visual;
-    anchors[base[i].object] = drawer.Draw(i, over_look || marked_later ? Mark::kNone : mark_of(i),
-                                          ShownTabs(base, i, code_page));
-    if (over_look) drawer.DrawMarkAgain(i, Mark::kDeleted);
-  }
-  // The added components' marks over everything drawn after them: a later sibling that covers
-  // their place must not hide what the change added.
-  if (both) {
-    for (std::size_t i = 1; i < base.size(); ++i) {
-      if (base_marks[i] && base[i].visual && base[i].hidden_page < 0) drawer.DrawMarkAgain(i);
-    }
-  }
-
-  // The pages hidden in the new form that hold a change get a view of their own.
-  const std::map<const Object*, std::size_t> base_index = IndexOf(base);
-  const std::map<const Object*, std::size_t> old_index = IndexOf(old_layout);
-  std::set<std::size_t> changed_pages;
-  for (std::size_t i = 1; i < base.size(); ++i) {
-    if (base[i].hidden_page < 0) continue;
-    if ((both && base_marks[i]) || notes.contains(base[i].object) || reshaped.contains(base[i].object)) {
-      changed_pages.insert(static_cast<std::size_t>(base[i].hidden_page));
-    }
-  }
-  // The new page on which a deleted component was, or nullopt; `shown` when it is shown.
-  auto new_page_of_deleted = [&](const PlacedComponent& was) -> std::optional<std::size_t> {
-    if (was.hidden_page < 0) return std::nullopt;
-    const auto page = new_of_old.find(old_layout[static_cast<std::size_t>(was.hidden_page)].object);
-    if (page == new_of_old.end()) return std::nullopt;
-    const auto at = base_index.find(page->second);
-    if (at == base_index.end()) return std::nullopt;
-    return at->second;
-  };
-  std::vector<bool> old_marks;
-  if (both) {
-    old_marks = MarkedWithChildren(old_layout, deleted);
-    for (std::size_t i = 1; i < old_layout.size(); ++i) {
-      if (!old_marks[i]) continue;
-      const std::optional<std::size_t> page = new_page_of_deleted(old_layout[i]);
-      if (page && base[*page].hidden_page >= 0) {
-        changed_pages.insert(static_cast<std::size_t>(base[*page].hidden_page));
-      }
-    }
-  }
-  std::int64_t widest = old_layout.empty() ? client.width : std::max(client.width, old_layout.front().rect.width);
-  std::map<std::size_t, std::pair<std::int64_t, std::int64_t>> view_moves;  // by page
-  std::int64_t view_top = drawer.ClientTop() + kViewLabelHeight;
-  const std::int64_t view_left = kPictureClientLeft + widest + kViewGap;
-  std::int64_t views_right = kPictureClientLeft + widest;
-  for (std::size_t page : changed_pages) {
-    const auto control = static_cast<std::size_t>(base[page].parent);
-    const LayoutRect& rect = base[control].rect;
-    const std::int64_t dx = view_left - kPictureClientLeft - rect.left;
-    const std::int64_t dy = view_top - drawer.ClientTop() - rect.top;
-    view_moves[page] = {dx, dy};
-    drawer.MoveBy(0, 0);
-    drawer.Label(view_left, view_top - 4,
-                 drawer.Characters(base[control].object->name + ": " + base[page].object->name));
-    drawer.MoveBy(dx, dy);
-    drawer.Draw(control, Mark::kNone, TabsOf(base, control, page, code_page));
-    for (std::size_t i = page; i < base.size(); ++i) {
-      if (base[i].hidden_page != static_cast<std::int32_t>(page)) continue;
-      anchors[base[i].object] = drawer.Draw(i, base_marks[i] && both ? Mark::kAdded : Mark::kNone,
-                                            ShownTabs(base, i, code_page));
-    }
-    views_right = std::max(views_right, view_left + rect.width);
-    view_top += rect.height + kViewGap + kViewLabelHeight;
-    drawer.MoveBy(0, 0);
-  }
-
-  // The deleted components over the new form, at their old places.
-  std::vector<std::pair<const Object*, Anchor>> deleted_places;
-  if (both) {
-    PictureDrawer& old_drawer = drawer;
-    old_drawer.Style(old_layout);
-    for (std::size_t i = 1; i < old_layout.size(); ++i) {
-      if (!old_marks[i]) continue;
-      const std::optional<std::size_t> page = new_page_of_deleted(old_layout[i]);
-      std::pair<std::int64_t, std::int64_t> move{0, 0};
-      if (old_layout[i].hidden_page >= 0) {
-        if (!page) continue;
-        const auto view = view_moves.find(static_cast<std::size_t>(base[*page].hidden_page));
-        if (base[*page].hidden_page >= 0 && view == view_moves.end()) continue;
-        if (view != view_moves.end()) move = view->second;
-      }
-      old_drawer.MoveBy(move.first, move.second);
-      deleted_places.emplace_back(old_layout[i].object, old_drawer.Draw(i, Mark::kDeleted));
-    }
-    old_drawer.MoveBy(0, 0);
-    for (std::size_t i = 0; i < new_layout.size(); ++i) {
-      const auto pair = old_of_new.find(new_layout[i].object);
-      if (!reshaped.contains(new_layout[i].object) || pair == old_of_new.end()) continue;
-      const auto old = old_index.find(pair->second);
-      if (old == old_index.end() || !new_layout[i].visual) continue;
-      const PlacedComponent& was = old_layout[old->second];
-      if (!was.visual || was.rect == new_layout[i].rect) continue;
-      if (new_layout[i].hidden_page >= 0) {
-        const auto view = view_moves.find(static_cast<std::size_t>(new_layout[i].hidden_page));
-        if (view == view_moves.end()) continue;
-        drawer.MoveBy(view->second.first, view->second.second);
-      }
-      drawer.DrawOldOutline(was.shown);
-      drawer.MoveBy(0, 0);
-    }
-  }
-  for (const auto& [object, place] : deleted_places) anchors.emplace(object, place);
-
-  // Each note at its component's place, else at the nearest one drawn above it.
-  std::map<const Object*, const Object*> parents;
-  if (new_form != nullptr) AddParents(new_form->root, parents);
-  if (old_form != nullptr) AddParents(old_form->root, parents);
-  for (const auto& [object, content] : notes) {
-    const Object* at = object;
-    while (at != nullptr && !anchors.contains(at)) {
-      const auto now = new_of_old.find(at);
-      if (now != new_of_old.end() && anchors.contains(now->second)) {
-        at = now->second;
-        break;
-      }
-      const auto parent = parents.find(at);
-      at = parent == parents.end() ? nullptr : parent->second;
-    }
-    drawer.AddNote(anchors[at != nullptr ? at : base.front().object], content);
-  }
-  drawer.DrawNotes(std::min(std::max(kPictureClientLeft + widest, views_right) + kNoteColumnGap,
-                            kLargestSvgSide - kWidestNote));
-  return drawer.Picture();
+  return ChangeDrawing(old_form, new_form, changes, code_page).Picture();
 }
 
 }  // namespace lintark

@@ -11,6 +11,15 @@ void AppendAttribute(std::string& out, std::string_view name, std::int64_t value
   out.append(" ").append(name).append("=\"").append(std::to_string(value)).append("\"");
 }
 
+// The x, y, width and height of a rectangle or an image; a negative size is none.
+void AppendBox(std::string& out, std::int64_t left, std::int64_t top, std::int64_t width,
+               std::int64_t height) {
+  AppendAttribute(out, "x", left);
+  AppendAttribute(out, "y", top);
+  AppendAttribute(out, "width", std::max<std::int64_t>(0, width));
+  AppendAttribute(out, "height", std::max<std::int64_t>(0, height));
+}
+
 constexpr std::string_view kBase64Digits =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -43,10 +52,7 @@ void SvgCanvas::EndGroup() { body_.append("</g>\n"); }
 void SvgCanvas::Rectangle(std::int64_t left, std::int64_t top, std::int64_t width,
                           std::int64_t height, std::string_view style) {
   body_.append("<rect");
-  AppendAttribute(body_, "x", left);
-  AppendAttribute(body_, "y", top);
-  AppendAttribute(body_, "width", std::max<std::int64_t>(0, width));
-  AppendAttribute(body_, "height", std::max<std::int64_t>(0, height));
+  AppendBox(body_, left, top, width, height);
   body_.append(" ").append(style).append("/>\n");
   Extend(left + width, top + height);
 }
@@ -109,10 +115,7 @@ void SvgCanvas::Text(std::int64_t left, std::int64_t baseline, std::u32string_vi
 void SvgCanvas::Image(std::int64_t left, std::int64_t top, std::int64_t width,
                       std::int64_t height, std::string_view media_type, std::string_view bytes) {
   body_.append("<image");
-  AppendAttribute(body_, "x", left);
-  AppendAttribute(body_, "y", top);
-  AppendAttribute(body_, "width", std::max<std::int64_t>(0, width));
-  AppendAttribute(body_, "height", std::max<std::int64_t>(0, height));
+  AppendBox(body_, left, top, width, height);
   body_.append(" preserveAspectRatio=\"none\" xlink:href=\"data:").append(media_type).append(";base64,");
   AppendBase64(body_, bytes);
   body_.append("\"/>\n");
@@ -124,10 +127,7 @@ void SvgCanvas::BeginClip(std::int64_t left, std::int64_t top, std::int64_t widt
   std::string id(1, 'c');
   id.append(std::to_string(++clips_made_));
   body_.append("<clipPath id=\"").append(id).append("\"><rect");
-  AppendAttribute(body_, "x", left);
-  AppendAttribute(body_, "y", top);
-  AppendAttribute(body_, "width", std::max<std::int64_t>(0, width));
-  AppendAttribute(body_, "height", std::max<std::int64_t>(0, height));
+  AppendBox(body_, left, top, width, height);
   body_.append("/></clipPath>\n<g clip-path=\"url(#").append(id).append(")\">\n");
   Clip clip{left + width, top + height};
   if (!clips_.empty()) {
