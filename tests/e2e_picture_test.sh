@@ -149,6 +149,9 @@ case_every_real_form_is_well_formed_svg() {
       { fail "no picture of $form: $(cat "$WORK/stderr")"; continue; }
     xmllint --noout "$WORK/picture.svg" 2> "$WORK/xmllint" ||
       fail "$form: the picture is not well-formed: $(head -3 "$WORK/xmllint")"
+    # No larger than twice the form (whose images it embeds) and a little more.
+    [ "$(stat -c %s "$WORK/picture.svg")" -le $((2 * $(stat -c %s "$form") + 262144)) ] ||
+      fail "$form: a picture of $(stat -c %s "$WORK/picture.svg") bytes"
     count=$((count + 1))
   done
   [ "$count" -gt 300 ] || fail "only $count real forms"
