@@ -155,6 +155,42 @@ case_git_button1_added_under_two_parents() {
   done
 }
 
+# Ours puts Panel2 into Panel1, theirs Panel1 into Panel2: one conflict, both panels kept in
+# either side's arrangement, and keeping either side gives a sound form.
+case_git_panels_moved_into_each_other() {
+  local ok=("    object OKBtn: TButton" "      Left = 8" "      Top = 8" "      Caption = 'OK'" "    end")
+  local head=("object Form1: TForm1" "  Left = 0" "  Top = 0" "  Caption = 'Orders'" "  ClientHeight = 300" "  ClientWidth = 400")
+  for kind in text binary; do
+    rm -rf "$REPO"
+    git_repository
+    base_form | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git add MAIN.DFM && git commit -qm base && git checkout -qb topic)
+    printf '%s\r\n' "${head[@]}" "  object Panel2: TPanel" "    Left = 0" "    Top = 41" \
+      "    object Panel1: TPanel" "      Left = 0" "      Top = 0" "      Width = 400" "      Height = 41" \
+      "${ok[@]/#/  }" "    end" "  end" "end" | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git commit -qam theirs && git checkout -q main)
+    printf '%s\r\n' "${head[@]}" "  object Panel1: TPanel" "    Left = 0" "    Top = 0" "    Width = 400" \
+      "    Height = 41" "${ok[@]}" "    object Panel2: TPanel" "      Left = 0" "      Top = 41" "    end" "  end" \
+      "end" | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git commit -qam ours)
+    git_merge
+    [ "$status" = 1 ] || fail "$kind: git merge gave $status: $OUTPUT"
+    grep -q "lintark: MAIN.DFM: Form1.Panel1 moved into one another on both sides" <<< "$OUTPUT" ||
+      fail "$kind: no message naming the place: $OUTPUT"
+    [ "$(cd "$REPO" && git status --porcelain)" = "UU MAIN.DFM" ] || fail "$kind: git status: $(cd "$REPO" && git status --porcelain)"
+    sed '/^<<<<<<< /,/^=======/d; /^>>>>>>> /d' "$REPO/MAIN.DFM" > "$WORK/theirs-kept.dfm"
+    sed '/^<<<<<<< /d; /^||||||| /,/^>>>>>>> /d' "$REPO/MAIN.DFM" > "$WORK/ours-kept.dfm"
+    for side in ours theirs; do
+      "$LINTARK" --check "$WORK/$side-kept.dfm" || fail "$kind: keeping $side leaves a form with faults"
+      [ "$(grep -c -E "object (Panel1|Panel2|OKBtn):" "$WORK/$side-kept.dfm")" = 3 ] ||
+        fail "$kind: keeping $side does not hold both panels and the button once: $(cat "$WORK/$side-kept.dfm")"
+    done
+    grep -q "^    object Panel2: TPanel" "$WORK/ours-kept.dfm" || fail "$kind: ours' arrangement is not kept"
+    grep -q "^    object Panel1: TPanel" "$WORK/theirs-kept.dfm" || fail "$kind: theirs' arrangement is not kept"
+    (cd "$REPO" && git merge --abort)
+  done
+}
+
 case_git_caption_changed_on_both_sides() {
   git_branches binary "s/'OK'/'Yes'/" "s/'OK'/'Go'/"
   git_merge
