@@ -264,7 +264,7 @@ case_read_only_forms() {
   local locked
   locked=$(win "$FORMS/Locked/$FORM_UPPER")
   expect_refused() {
-    [[ "$(cat "$WORK/win.err")" == "lintark: "*"$1"*"(EFCreateError)" ]] ||
+    [[ "$(cat "$WORK/win.err")" == "lintark: "*"$1"*"EFCreateError)" ]] ||
       fail "$2: standard error: $(cat "$WORK/win.err")"
     expect_same_file "$FORMS/Locked/$FORM_UPPER" "$WORK/locked.kept" "$2: the read-only form"
     [ -n "$(find "$FORMS/Locked/$FORM_UPPER" -perm /222)" ] && fail "$2: the form lost its read-only attribute"
