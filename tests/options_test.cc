@@ -185,7 +185,13 @@ TEST(OptionsTest, AModifierMayTakeASeparateValueAndRepeat) {
        {}, {}},
       {{"--merge", "-x", "a", "b"}, "unknown option -x", {}, {}},
       {{"--merge", "--stdout=1", "a", "b"}, "--stdout takes no value", {}, {}},
-      {{"--merge", "a"}, "takes A B", {}, {}},
+      {{"--merge", "a"}, "missing operand B", {}, {}},
+      {{"--merge"}, "missing operands A B", {}, {}},
+      {{"--merge", "a", "b", "c"}, "extra operand c", {}, {}},
+      {{"--merge", "--utf8", "a", "b"}, "--utf8 is an option of --text, not of --merge", {}, {}},
+      {{"--merge", "-", "-"}, "- (standard input) given for more than one operand", {}, {}},
+      {{"--mrege", "a", "b"}, "unknown option --mrege (did you mean --merge?)", {}, {}},
+      {{"--frobnicate", "a", "b"}, "unknown option --frobnicate", {}, {}},
       {{"--merge", "a", ""}, "a file name is empty", {}, {}},
       // Without modifiers of one dash, a word of one dash is a file name, as it always was.
       {{"--text", "-x.dfm"}, "", {}, {"-x.dfm"}},
@@ -218,12 +224,15 @@ TEST(OptionsTest, ASeparateValueIsShownAfterASpaceAndASecondSpellingNotAtAll) {
   EXPECT_EQ(help.find("stdout"), std::string::npos);
 }
 
-TEST(OptionsTest, AUsageErrorSaysWhatIsWrongBeforeTheUsageLine) {
+TEST(OptionsTest, AUsageErrorSaysWhatIsWrongAndThenTheUsageOfThatOptionAlone) {
   const Option& merge = MergeTable()[0];
-  EXPECT_EQ(UsageErrorText(MergeTable(), &merge, "takes A B"),
-            "lintark: --merge: takes A B\n" + UsageLine(MergeTable()));
+  EXPECT_EQ(UsageErrorText(MergeTable(), &merge, "missing operand B"),
+            "lintark: --merge: missing operand B\n"
+            "usage: lintark --merge [--size N] [--output FILE] [-L LABEL] A B\n");
   EXPECT_EQ(UsageErrorText(MergeTable(), nullptr, "unknown option --x"),
-            "lintark: unknown option --x\n" + UsageLine(MergeTable()));
+            "lintark: unknown option --x\n"
+            "usage: lintark FORMFILE1 FORMFILE2, or lintark OPTION ... (lintark --help lists the "
+            "options)\n");
   EXPECT_EQ(UsageErrorText(MergeTable(), nullptr, ""), UsageLine(MergeTable()));
 }
 

@@ -79,7 +79,7 @@ TEST_F(PictureModeTest, AFormThatDoesNotReadIsNamedWithExitCodeTwo) {
       {{"--picture", "/dev/null", "Out.svg"}, "lintark: /dev/null: "},
       {{"--picture", "Box1.dfm", "Broken.dfm", "Out.svg"}, "lintark: Broken.dfm: "},
       {{"--picture", "--utf8=99999", "Box1.dfm", "Out.svg"}, "lintark: code page 99999"},
-      {{"--picture", "Box1.dfm"}, "lintark: --picture: takes [OLD] FORMFILE OUTFILE\nusage: "},
+      {{"--picture", "Box1.dfm"}, "lintark: --picture: missing operand OUTFILE\nusage: "},
   };
   for (const Case& c : cases) {
     platform_.standard_error.clear();

@@ -206,31 +206,58 @@ TEST_F(ProgramTest, TextModeReadsFilesPipesAndStandardInputAndReportsFailuresInO
 struct OptionCase {
   std::vector<std::string> arguments;
   std::string standard_output;  // "HELP": the help text
-  std::string standard_error;   // "USAGE: what": what is wrong, then the one-line usage
+  std::string standard_error;   // a usage error: what is wrong, then the option's usage
   int exit_code;
 };
 
 TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
   const std::string version = "lintark " + std::string(kProgramVersion) + "\n";
+  const std::string text_usage = "usage: lintark --text [--stream] [--utf8[=CODEPAGE]] FILE [OUTFILE]\n";
+  const std::string changes_usage = "usage: lintark --changes [--json] [--utf8[=CODEPAGE]] OLD NEW\n";
+  const std::string short_usage =
+      "usage: lintark FORMFILE1 FORMFILE2, or lintark OPTION ... (lintark --help lists the "
+      "options)\n";
   const OptionCase cases[] = {
       {{"--help"}, "HELP", "", 0},
       {{"-h"}, "HELP", "", 0},
       {{"--version"}, version, "", 0},
       {{"-V"}, version, "", 0},
       {{"--text", "Main.dfm"}, kTinyFormText, "", 0},
-      {{"--help", "extra"}, "", "USAGE: lintark: --help: takes no operands", 2},
-      {{"--version", "--text"}, "", "USAGE: lintark: --version: unknown option --text", 2},
-      {{"--frobnicate", "a.dfm", "b.dfm"}, "", "USAGE: lintark: unknown option --frobnicate", 2},
-      {{"--text"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]", 2},
-      {{"--text", "--stream"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]", 2},
-      {{"--text", ""}, "", "USAGE: lintark: --text: a file name is empty", 2},
-      {{"--text", "Main.dfm", "Main.txt", "extra"}, "", "USAGE: lintark: --text: takes FILE [OUTFILE]",
+      {{"--help", "extra"}, "", "lintark: --help: extra operand extra\nusage: lintark --help\n", 2},
+      {{"--version", "--text"}, "",
+       "lintark: --version: --text is an option of its own; one option a run\n"
+       "usage: lintark --version\n",
        2},
-      {{"--text", "--strem", "Main.dfm"}, "", "USAGE: lintark: --text: unknown option --strem", 2},
-      {{"--text", "--stream=1", "Main.dfm"}, "", "USAGE: lintark: --text: --stream takes no value",
+      {{"--frobnicate", "a.dfm", "b.dfm"}, "", "lintark: unknown option --frobnicate\n" + short_usage,
        2},
+      {{"--txt", "Main.dfm"}, "", "lintark: unknown option --txt (did you mean --text?)\n" + short_usage,
+       2},
+      {{"--text"}, "", "lintark: --text: missing operand FILE\n" + text_usage, 2},
+      {{"--text", "--stream"}, "", "lintark: --text: missing operand FILE\n" + text_usage, 2},
+      {{"--text", ""}, "", "lintark: --text: a file name is empty\n" + text_usage, 2},
+      {{"--text", "Main.dfm", "Main.txt", "extra"}, "",
+       "lintark: --text: extra operand extra\n" + text_usage, 2},
+      {{"--text", "--strem", "Main.dfm"}, "", "lintark: --text: unknown option --strem\n" + text_usage,
+       2},
+      {{"--text", "--stream=1", "Main.dfm"}, "",
+       "lintark: --text: --stream takes no value\n" + text_usage, 2},
       {{"--text", "--stream", "--stream", "Main.dfm"}, "",
-       "USAGE: lintark: --text: --stream given twice", 2},
+       "lintark: --text: --stream given twice\n" + text_usage, 2},
+      {{"--changes", "--jsn", "Main.dfm", "Main.dfm"}, "",
+       "lintark: --changes: unknown option --jsn\n" + changes_usage, 2},
+      {{"--changes", "Main.dfm"}, "", "lintark: --changes: missing operand NEW\n" + changes_usage, 2},
+      {{"--changes", "--stream", "Main.dfm", "Main.dfm"}, "",
+       "lintark: --changes: --stream is an option of --text, not of --changes\n" + changes_usage, 2},
+      {{"--changes", "-", "-"}, "",
+       "lintark: --changes: - (standard input) given for more than one operand\n" + changes_usage,
+       2},
+      {{"--merge", "-", "-", "-"}, "",
+       "lintark: --merge: - (standard input) given for more than one operand\n"
+       "usage: lintark --merge [--ours] [--theirs] [--union] [--marker-size N] [--path NAME] "
+       "[--output FILE] [-L LABEL] BASE OURS THEIRS\n",
+       2},
+      {{"--check"}, "", "lintark: --check: missing operand FILE\nusage: lintark --check FILE...\n",
+       2},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
@@ -242,11 +269,7 @@ TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
     EXPECT_EQ(RunProgram(platform), c.exit_code);
     EXPECT_EQ(platform.standard_output.Data(),
               c.standard_output == "HELP" ? HelpText(ProgramOptions()) : c.standard_output);
-    const std::string_view usage = "USAGE: ";
-    EXPECT_EQ(platform.standard_error,
-              c.standard_error.starts_with(usage)
-                  ? c.standard_error.substr(usage.size()) + "\n" + UsageLine(ProgramOptions())
-                  : c.standard_error);
+    EXPECT_EQ(platform.standard_error, c.standard_error);
     EXPECT_TRUE(platform.boxes.empty());
     EXPECT_TRUE(platform.CallsStartingWith("OpenKey").empty());
     EXPECT_TRUE(platform.CallsStartingWith("TemporaryFolder").empty());

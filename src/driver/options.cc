@@ -11,6 +11,11 @@ constexpr std::string_view kProgramName = "lintark";
 constexpr std::string_view kComparisonOperands = "FORMFILE1 FORMFILE2";
 constexpr std::string_view kLongPrefix = "--";
 constexpr std::size_t kHelpWidth = 80;
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kShortUsage =
+    "FORMFILE1 FORMFILE2, or lintark OPTION ... (lintark --help lists the options)";
+// How many letters an unknown option may be off from a known one to be offered in its place.
+constexpr std::size_t kNearLetters = 2;
 
 // Appends `words` from column `column` on and ends the line; a word that would pass
 // kHelpWidth starts a new line at the same column.
@@ -35,6 +40,39 @@ void AppendWrapped(std::string& text, std::string_view words, std::size_t column
     first = false;
   }
   text.push_back('\n');
+}
+
+// The letters to insert, delete or replace to make `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "unknown option --txt (did you mean --text?)": the option of the nearest name, when one is
+// near enough.
+std::string UnknownOption(std::span<const Option> table, std::string_view word) {
+  std::string text = "unknown option " + std::string(word);
+  const Option* nearest = nullptr;
+  std::size_t nearest_distance = kNearLetters + 1;
+  for (const Option& option : table) {
+    const std::size_t distance = EditDistance(word, option.name);
+    if (distance < nearest_distance) {
+      nearest = &option;
+      nearest_distance = distance;
+    }
+  }
+  if (nearest != nullptr) text.append(" (did you mean ").append(nearest->name).append("?)");
+  return text;
 }
 
 const Option* FindOption(std::span<const Option> table, std::string_view word) {
@@ -84,8 +122,9 @@ std::size_t TimesGiven(const Modifier& modifier, const OptionArguments& argument
 // Reads the words after an option's name into its modifiers and operands.
 class ArgumentReader {
  public:
-  ArgumentReader(const Option& option, const std::vector<std::string>& words)
-      : option_(option), words_(words) {}
+  ArgumentReader(std::span<const Option> table, const Option& option,
+                 const std::vector<std::string>& words)
+      : table_(table), option_(option), words_(words) {}
 
   // False with `error` set when a word is wrong.
   bool Read(OptionArguments& arguments, std::string& error) {
@@ -113,7 +152,7 @@ class ArgumentReader {
     const std::string_view name = word.substr(0, equals);
     const Modifier* modifier = FindModifier(option_, name);
     if (modifier == nullptr) {
-      error = "unknown option " + std::string(word);
+      error = UnknownModifier(word, name);
       return false;
     }
     if (TimesGiven(*modifier, arguments) >= static_cast<std::size_t>(modifier->most)) {
@@ -140,6 +179,23 @@ class ArgumentReader {
     return true;
   }
 
+  // "unknown option --jsn", for a modifier of other options "--stream is an option of --text,
+  // not of --changes", for an option "--text is an option of its own; one option a run".
+  std::string UnknownModifier(std::string_view word, std::string_view name) const {
+    if (FindOption(table_, name) != nullptr) {
+      return std::string(name) + " is an option of its own; one option a run";
+    }
+    std::string owners;
+    for (const Option& other : table_) {
+      if (&other == &option_ || FindModifier(other, name) == nullptr) continue;
+      owners.append(owners.empty() ? "" : ", ").append(other.name);
+    }
+    if (owners.empty()) return "unknown option " + std::string(word);
+    return std::string(name) + " is an option of " + owners + ", not of " +
+           std::string(option_.name);
+  }
+
+  std::span<const Option> table_;
   const Option& option_;
   const std::vector<std::string>& words_;
   std::size_t next_ = 1;
@@ -160,12 +216,31 @@ bool OperandCountFits(const Option& option, std::size_t given) {
   return option.operands.back().ends_with(kRepeatedMark) && given > listed;
 }
 
-// "takes BASE OURS THEIRS", "takes no operands".
-std::string OperandsWanted(const Option& option) {
-  if (option.operands.empty()) return "takes no operands";
-  std::string text = "takes";
-  for (std::string_view operand : option.operands) text.append(" ").append(operand);
-  return text;
+// "missing operand NEW" (each one missing named), "extra operand C" (the first one too many).
+std::string OperandCountError(const Option& option, const std::vector<std::string>& given) {
+  std::vector<std::string_view> required;
+  for (std::string_view operand : option.operands) {
+    if (operand.starts_with('[')) continue;
+    if (operand.ends_with(kRepeatedMark)) operand.remove_suffix(kRepeatedMark.size());
+    required.push_back(operand);
+  }
+  if (given.size() < required.size()) {
+    std::string text = required.size() - given.size() == 1 ? "missing operand" : "missing operands";
+    for (std::size_t i = given.size(); i < required.size(); ++i) text.append(" ").append(required[i]);
+    return text;
+  }
+  return "extra operand " + given[option.operands.size()];
+}
+
+// True when "-" stands for standard input in more than one operand: every operand but an
+// OUTFILE, which "-" makes standard output, is read.
+bool StandardInputTwice(const Option& option, const std::vector<std::string>& given) {
+  std::size_t inputs = std::count(given.begin(), given.end(), std::string(kStandardStream));
+  if (!given.empty() && given.back() == kStandardStream && !option.operands.empty() &&
+      option.operands.back().find("OUTFILE") != std::string_view::npos) {
+    --inputs;
+  }
+  return inputs > 1;
 }
 
 // "--utf8[=CODEPAGE]", "--marker-size N".
@@ -241,18 +316,24 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
   command.kind = ChosenCommand::Kind::kUsageError;
   command.option = FindOption(table, arguments[0]);
   if (command.option == nullptr) {
-    command.error = "unknown option " + arguments[0];
+    command.error = UnknownOption(table, arguments[0]);
     return command;
   }
   const Option& option = *command.option;
-  if (!ArgumentReader(option, arguments).Read(command.arguments, command.error)) return command;
+  if (!ArgumentReader(table, option, arguments).Read(command.arguments, command.error)) {
+    return command;
+  }
   const std::vector<std::string>& operands = command.arguments.operands;
   if (!OperandCountFits(option, operands.size())) {
-    command.error = OperandsWanted(option);
+    command.error = OperandCountError(option, operands);
     return command;
   }
   if (std::any_of(operands.begin(), operands.end(), [](const auto& o) { return o.empty(); })) {
     command.error = "a file name is empty";
+    return command;
+  }
+  if (StandardInputTwice(option, operands)) {
+    command.error = "- (standard input) given for more than one operand";
     return command;
   }
   command.kind = ChosenCommand::Kind::kOption;
@@ -275,7 +356,10 @@ std::string UsageErrorText(std::span<const Option> table, const Option* option,
     if (option != nullptr) text.append(option->name).append(": ");
     text.append(error).append("\n");
   }
-  return text.append(UsageLine(table));
+  if (option == nullptr && error.empty()) return text.append(UsageLine(table));
+  text.append(kUsagePrefix).append(kProgramName).append(" ");
+  if (option == nullptr) return text.append(kShortUsage).append("\n");
+  return text.append(OptionUsage(*option)).append("\n");
 }
 
 std::string HelpText(std::span<const Option> table) {

@@ -3,7 +3,7 @@
 // argument, or none, is the comparison run, which takes its two plain arguments as it always
 // has. After the option name come its modifiers ("--stream", "--utf8=1252", "--marker-size 7",
 // "-L ours") and its operands in any order, GNU style ("--" ends the modifiers); every other
-// shape is a usage error, answered with what is wrong, the one-line usage on standard error
+// shape is a usage error, answered with what is wrong and the option's usage on standard error
 // and exit code 2.
 #ifndef LINTARK_DRIVER_OPTIONS_H_
 #define LINTARK_DRIVER_OPTIONS_H_
@@ -109,8 +109,10 @@ ChosenCommand ChooseCommand(std::span<const Option> table,
 /// "usage: lintark FORMFILE1 FORMFILE2 | --text [--stream] FILE | ... \n", one line.
 std::string UsageLine(std::span<const Option> table);
 
-/// What standard error says for a wrong use: "lintark: --merge: WHAT\n" when the option and
-/// what is wrong are known, then the usage line.
+/// What standard error says for a wrong use: "lintark: --changes: missing operand NEW\n",
+/// naming the word that is wrong, then the usage of that option alone; for a first word that
+/// names no option, "lintark: unknown option --txt (did you mean --text?)\n" and a short usage
+/// that points to --help. Without an option or an error, the whole usage line.
 std::string UsageErrorText(std::span<const Option> table, const Option* option,
                            std::string_view error);
 
