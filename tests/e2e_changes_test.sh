@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end tests of the change list: the program's exit codes and its JSON as a real parser
-# reads it, every real form against itself, and the README's git recipes for it, taken from
-# the README as written and run in a real git repository in a temporary folder.
+# reads it, every real form against itself, and the manual's git recipes for it, taken from
+# the manual as written and run in a real git repository in a temporary folder.
 #   e2e_changes_test.sh LINTARK SOURCE_DIR CORPUS_DIR CASE
 #   e2e_changes_test.sh --list
 set -uo pipefail
@@ -53,12 +53,6 @@ expect_output() {
     fail "standard output: '$(cat "$WORK/stdout")', expected '$expected'"
 }
 
-run_recipe() {
-  local lines
-  lines=$(readme_recipe "$SOURCE/README.md" "$1")
-  [ -n "$lines" ] || { fail "the README has no recipe '$1'"; return 1; }
-  (cd "$REPO" && bash -euo pipefail -c "$lines") || fail "the recipe '$1' failed"
-}
 
 # ---- Cases ---------------------------------------------------------------------------------
 
@@ -115,10 +109,10 @@ PY
 
 case_readme_example() {
   local example command expected
-  example=$(readme_recipe "$SOURCE/README.md" changes-example)
+  example=$(doc_recipe changes-example)
   command=$(head -n 1 <<< "$example")
   expected=$(tail -n +2 <<< "$example")
-  [ "${command#\$ lintark }" != "$command" ] || { fail "the README's example is no run: $command"; return; }
+  [ "${command#\$ lintark }" != "$command" ] || { fail "the manual's example is no run: $command"; return; }
   read -r -a words <<< "${command#\$ lintark }"
   (cd "$SOURCE" && "$LINTARK" "${words[@]}") > "$WORK/stdout"
   status=$?

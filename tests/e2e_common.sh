@@ -93,12 +93,21 @@ isolate_version_control() {
   export GIT_COMMITTER_NAME=Tester GIT_COMMITTER_EMAIL=tester@example.org
 }
 
-# The lines of the fenced block after the line "<!-- recipe: NAME -->" of a README.
-readme_recipe() {
-  awk -v marker="<!-- recipe: $2 -->" '
+# The lines of the fenced block after the line "<!-- recipe: NAME -->" of the manual
+# (SOURCE/doc/*.md), where every recipe is kept; the README's copies are checked against it.
+doc_recipe() {
+  awk -v marker="<!-- recipe: $1 -->" '
     $0 == marker { found = 1; next }
     found && /^```/ { if (open) exit; open = 1; next }
-    open { print }' "$1"
+    open { print }' "$SOURCE"/doc/*.md
+}
+
+# Runs the recipe NAME as written, in the repository REPO.
+run_recipe() {
+  local lines
+  lines=$(doc_recipe "$1")
+  [ -n "$lines" ] || { fail "the manual has no recipe '$1'"; return 1; }
+  (cd "$REPO" && bash -euo pipefail -c "$lines") || { fail "the recipe '$1' failed"; return 1; }
 }
 
 e2e_cases() { declare -F | sed -n 's/^declare -f case_//p'; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end tests of the README's merge recipes, taken from the README as written and run in
+# End-to-end tests of the manual's merge recipes, taken from the manual as written and run in
 # real git, Mercurial and Subversion working copies in a temporary folder: two branches change
 # one form, binary or text, and the merge, rebase or cherry-pick goes through lintark --merge.
 #   e2e_merge_test.sh LINTARK SOURCE_DIR CORPUS_DIR CASE
@@ -19,12 +19,6 @@ prepare_case() {
   mkdir -p "$REPO"
 }
 
-run_recipe() {
-  local lines
-  lines=$(readme_recipe "$SOURCE/README.md" "$1")
-  [ -n "$lines" ] || { fail "the README has no recipe '$1'"; return 1; }
-  (cd "$REPO" && bash -euo pipefail -c "$lines") || fail "the recipe '$1' failed"
-}
 
 # The form of most cases, as text with CR LF line ends: a caption, a panel with an OK button.
 base_form() {
@@ -266,8 +260,8 @@ case_corpus_forms_merge_in_git() {
 
 case_hg_merge() {
   command -v hg > /dev/null || { echo "SKIP: Mercurial is not installed"; return; }
-  readme_recipe "$SOURCE/README.md" hg-merge > "$HGRCPATH"
-  [ -s "$HGRCPATH" ] || { fail "the README has no recipe 'hg-merge'"; return; }
+  doc_recipe hg-merge > "$HGRCPATH"
+  [ -s "$HGRCPATH" ] || { fail "the manual has no recipe 'hg-merge'"; return; }
   printf '[ui]\nusername = Tester <tester@example.org>\n' >> "$HGRCPATH"
   hg init "$REPO"
   base_form | put_form binary MAIN.DFM

@@ -485,7 +485,7 @@ make_review_repository() {
 case_review_script() {
   need git && need xmllint || return
   make_review_repository
-  (cd "$REPO" && eval "$(readme_recipe "$SOURCE/README.md" git-review)") || fail "the README's recipe"
+  (cd "$REPO" && eval "$(doc_recipe git-review)") || fail "the manual's recipe"
   (cd "$REPO" && git review -o review main...feature > "$WORK/stdout" 2> "$WORK/stderr")
   status=$?
   expect_status 0

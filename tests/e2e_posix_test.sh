@@ -144,7 +144,7 @@ case_complete_run() {
   expect_text_files ""
 }
 
-# The README's symbolic link to a comparison program installed elsewhere as the tool.
+# The manual's symbolic link to a comparison program installed elsewhere as the tool.
 case_tool_as_a_symbolic_link() {
   install_recording_tool "$WORK/installed/compare"
   mkdir -p "$BASE/System"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End-to-end tests of the README's version-control recipes, each taken from the README as
+# End-to-end tests of the manual's version-control recipes, each taken from the manual as
 # written and run in a real git, Mercurial or Subversion working copy in a temporary folder,
 # with several commits of forms made here (text forms turned binary by the program itself),
 # in both letter cases of the extension.
@@ -14,7 +14,7 @@ SOURCE=${2:-}
 prepare_case() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/lintark vcs XXXXXX")
   trap 'rm -rf "$WORK"' EXIT
-  # The programs as the README has them: lintark and the Subversion wrapper on PATH.
+  # The programs as the manual has them: lintark and the Subversion wrapper on PATH.
   isolate_version_control
   mkdir -p "$WORK/temp" "$WORK/record" "$WORK/revision/System"
   ln -s "$SOURCE/packaging/lintark-svn-diff" "$WORK/bin/lintark-svn-diff"
@@ -39,12 +39,6 @@ finish_case() {
   [ -z "$(ls -A "$WORK/temp")" ] || fail "left in the temporary folder: $(ls -A "$WORK/temp")"
 }
 
-run_recipe() {
-  local lines
-  lines=$(readme_recipe "$SOURCE/README.md" "$1")
-  [ -n "$lines" ] || { fail "the README has no recipe '$1'"; return 1; }
-  (cd "$REPO" && bash -euo pipefail -c "$lines") || fail "the recipe '$1' failed"
-}
 
 # A form in its text form, written binary by the program: a form with a caption (in code page
 # 1252 bytes), a button with a caption and a list box of a height.
@@ -110,6 +104,21 @@ make_git_repository() {
 }
 
 # ---- Cases ---------------------------------------------------------------------------------
+
+# The README's first recipes are copies of the manual's, line for line, each naming its recipe.
+case_readme_recipes_are_the_manuals() {
+  local names name copy
+  names=$(sed -n 's/^<!-- copy of recipe: \(.*\) -->$/\1/p' "$SOURCE/README.md")
+  [ -n "$names" ] || { fail "the README copies no recipe"; return; }
+  for name in $names; do
+    copy=$(awk -v marker="<!-- copy of recipe: $name -->" '
+      $0 == marker { found = 1; next }
+      found && /^```/ { if (open) exit; open = 1; next }
+      open { print }' "$SOURCE/README.md")
+    [ -n "$(doc_recipe "$name")" ] || fail "the README copies '$name', which the manual does not hold"
+    [ "$copy" = "$(doc_recipe "$name")" ] || fail "the README's copy of '$name' is not the manual's"
+  done
+}
 
 case_git_diff_log_show_blame() {
   command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
@@ -217,7 +226,7 @@ case_git_forms_that_do_not_read() {
   (cd "$REPO" && git diff --color=never HEAD > /dev/null) || fail "git diff HEAD during the conflict failed"
 }
 
-# The README's pre-commit hook and CI step refuse the forms --check finds damaged.
+# The manual's pre-commit hook and CI step refuse the forms --check finds damaged.
 case_git_check_hook_and_ci() {
   command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
   make_git_repository
@@ -242,7 +251,7 @@ case_git_check_hook_and_ci() {
     fail "the hook did not say why the staged form fails: $out"
   (cd "$REPO" && git reset -q -- "Text Form.dfm")
   cp "$WORK/damaged.dfm" "$REPO/Text Form.dfm"
-  out=$(cd "$REPO" && bash -euo pipefail -c "$(readme_recipe "$SOURCE/README.md" ci-check)" 2>&1) &&
+  out=$(cd "$REPO" && bash -euo pipefail -c "$(doc_recipe ci-check)" 2>&1) &&
     fail "the CI step let Left twice pass"
   grep -q "^Text Form.dfm:3: " <<< "$out" || fail "the CI step did not say why: $out"
   # A binary form with a name twice, committed past the hook; the CI step still finds it.
@@ -251,7 +260,7 @@ case_git_check_hook_and_ci() {
   "$LINTARK" --binary "$WORK/twice.txt" "$REPO/TWICE.DFM" || fail "no binary form TWICE.DFM"
   git -C "$REPO" checkout -q -- "Text Form.dfm"
   (cd "$REPO" && git add -A && git commit -q --no-verify -m "a name twice")
-  out=$(cd "$REPO" && bash -euo pipefail -c "$(readme_recipe "$SOURCE/README.md" ci-check)" 2>&1) &&
+  out=$(cd "$REPO" && bash -euo pipefail -c "$(doc_recipe ci-check)" 2>&1) &&
     fail "the CI step let a name twice pass"
   grep -qx "TWICE.DFM:F.P.Button2: component name Button2 used twice (first at F.Button2)" <<< "$out" ||
     fail "the CI step did not name the object: $out"
@@ -259,8 +268,8 @@ case_git_check_hook_and_ci() {
 
 case_hg_extdiff() {
   command -v hg > /dev/null || { fail "Mercurial is not installed (scripts/install-deps native)"; return; }
-  readme_recipe "$SOURCE/README.md" hg > "$HGRCPATH"
-  [ -s "$HGRCPATH" ] || { fail "the README has no recipe 'hg'"; return; }
+  doc_recipe hg > "$HGRCPATH"
+  [ -s "$HGRCPATH" ] || { fail "the manual has no recipe 'hg'"; return; }
   hg init "$REPO"
   write_form "$REPO/Main.dfm" 'Main' 120
   (cd "$REPO" && hg add -q && hg commit -q -u Tester -m "a form")

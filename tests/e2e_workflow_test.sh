@@ -26,16 +26,16 @@ prepare_case() {
 
 recipe() {
   local lines
-  lines=$(readme_recipe "$SOURCE/README.md" "$1")
-  [ -n "$lines" ] || { fail "the README has no recipe '$1'"; return 1; }
+  lines=$(doc_recipe "$1")
+  [ -n "$lines" ] || { fail "the manual has no recipe '$1'"; return 1; }
   (cd "$REPO" && bash -euo pipefail -c "$lines")
 }
 
 # Runs line N of the recipe NAME as written.
 recipe_line() {
   local line
-  line=$(readme_recipe "$SOURCE/README.md" "$1" | sed -n "$2p")
-  [ -n "$line" ] || { fail "the README's recipe '$1' has no line $2"; return 1; }
+  line=$(doc_recipe "$1" | sed -n "$2p")
+  [ -n "$line" ] || { fail "the manual's recipe '$1' has no line $2"; return 1; }
   (cd "$REPO" && bash -euo pipefail -c "$line")
 }
 
@@ -145,7 +145,7 @@ case_conflict_resolved_with_the_git_command() {
   local kind side line caption
   for kind in binary text; do
     for line in 1 2 3; do
-      side=$(readme_recipe "$SOURCE/README.md" git-resolve | sed -n "${line}p" | awk '{print $3}')
+      side=$(doc_recipe git-resolve | sed -n "${line}p" | awk '{print $3}')
       side=${side#--}
       rm -rf "$REPO" && git init -q -b main "$REPO" && recipe git-setup > /dev/null
       conflicting_branches "$kind"
