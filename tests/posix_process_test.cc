@@ -31,6 +31,18 @@ TEST(PosixProcessTest, StartPassesEachArgumentWholeAndWaitGivesTheExitStatus) {
   EXPECT_EQ(ReadFile(record), "/tmp/a b.~fm|$(touch x) 'q'|");
 }
 
+TEST(PosixProcessTest, RunCapturingGivesTheStandardOutputAndTheExitStatus) {
+  TestFolder folder;
+  const std::string tool =
+      Script(folder, "git", "printf '%s|' \"$@\"\nhead -c 100000 /dev/zero\nexit 4\n");
+  const std::optional<CommandOutput> output =
+      PosixProcess::RunCapturing(LaunchOf(tool, "a b", "$(touch x)"));
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->exit_status, 4u);
+  EXPECT_EQ(output->standard_output, "a b|$(touch x)|" + std::string(100000, '\0'));
+  EXPECT_FALSE(PosixProcess::RunCapturing(LaunchOf(folder / "missing", "a", "b")));
+}
+
 TEST(PosixProcessTest, StartIsNullForWhatIsNoProgram) {
   TestFolder folder;
   const std::string not_executable = folder.Write("plain", "#!/bin/sh\nexit 0\n");

@@ -27,6 +27,18 @@ TEST(Win32ProcessTest, AStartedProcessIsAwaitedWithItsExitStatus) {
   }
 }
 
+TEST(Win32ProcessTest, RunCapturingGivesTheStandardOutputAndTheExitStatus) {
+  ToolLaunch launch;
+  launch.application = SystemProgram("cmd.exe");
+  launch.command_line = "\"" + launch.application + "\" /c echo one two& exit 5";
+  const std::optional<CommandOutput> output = Win32Process::RunCapturing(launch);
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->exit_status, 5u);
+  EXPECT_EQ(output->standard_output, "one two\r\n");
+  launch.application = "\\System\\Murrelix.EXE";
+  EXPECT_FALSE(Win32Process::RunCapturing(launch));
+}
+
 TEST(Win32ProcessTest, AProgramThatIsNotThereDoesNotStart) {
   Win32TestFolder folder;
   ToolLaunch launch;

@@ -27,18 +27,23 @@ bool IsExecutableFile(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-}  // namespace
-
-std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
-  if (!IsExecutableFile(launch.application)) return nullptr;
+// Starts `launch.application` with the arguments `launch.argv`, no shell between; the error
+// number of posix_spawn.
+int Spawn(const ToolLaunch& launch, const posix_spawn_file_actions_t* actions, pid_t& pid) {
   std::vector<char*> argv;
   for (const std::string& argument : launch.argv) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  return ::posix_spawn(&pid, launch.application.c_str(), actions, nullptr, argv.data(), environ);
+}
+
+}  // namespace
+
+std::unique_ptr<PosixProcess> PosixProcess::Start(const ToolLaunch& launch) {
+  if (!IsExecutableFile(launch.application)) return nullptr;
   pid_t pid = 0;
-  const int error =
-      ::posix_spawn(&pid, launch.application.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int error = Spawn(launch, nullptr, pid);
   if (error != 0) {
     errno = error;
     return nullptr;
@@ -55,14 +60,8 @@ std::optional<CommandOutput> PosixProcess::RunCapturing(const ToolLaunch& launch
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-  std::vector<char*> argv;
-  for (const std::string& argument : launch.argv) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int error =
-      ::posix_spawn(&pid, launch.application.c_str(), &actions, nullptr, argv.data(), environ);
+  const int error = Spawn(launch, &actions, pid);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_ends[1]);
   if (error != 0) {
