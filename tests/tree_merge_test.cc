@@ -95,6 +95,9 @@ struct MergeCase {
   Object base, ours, theirs;
   std::string expected;                 // the merged shape, when clean
   std::vector<std::string> conflicts;  // else the conflicts' places and descriptions
+  // With conflicts, where given: the shape of the form with ours, or theirs, of each kept.
+  std::string ours_kept = {};
+  std::string theirs_kept = {};
 };
 
 std::vector<MergeCase> Cases() {
@@ -312,7 +315,9 @@ std::vector<MergeCase> IdentityAndShapeCases() {
        Obj("F", "TF", {}, {panel("P1", {Button("B1")}), panel("P2", {Button("B2")})}),
        Obj("F", "TF", {}, {panel("P1", {Button("B1"), panel("P2", {Button("B2")})})}),
        Obj("F", "TF", {}, {panel("P2", {Button("B2"), panel("P1", {Button("B1")})})}), "",
-       {"F.P1 moved into one another on both sides"}},
+       {"F.P1 moved into one another on both sides"},
+       "F:TF{}[P1:TPanel{}[B1:TButton{} P2:TPanel{}[B2:TButton{}]]]",
+       "F:TF{}[P2:TPanel{}[B2:TButton{} P1:TPanel{}[B1:TButton{}]]]"},
       {"deleted against moved within its parent",
        Obj("F", "TF", {}, {Button("A"), Button("B"), Button("C")}),
        Obj("F", "TF", {}, {Button("A"), Button("C")}),
@@ -337,11 +342,27 @@ std::vector<MergeCase> IdentityAndShapeCases() {
        Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))}, {Prop("Caption", "'a'")})}),
        Obj("F", "TF", {}, {edit("Edit1", at(1, 1))}),
        Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))}, {Prop("Caption", "'b'")})}), "",
-       {"F.Panel1 deleted in ours and changed in theirs"}},
+       {"F.Panel1 deleted in ours and changed in theirs"},
+       "F:TF{}[Edit1:TEdit{Left=1;Top=1;Width=80;}]",
+       "F:TF{}[Edit1:TEdit{Left=1;Top=1;Width=80;} Panel1:TPanel{Caption='b';}]"},
       {"moved out of a panel that the other side deletes: the panel goes, the move stays",
        Obj("F", "TF", {}, {panel("Panel1", {edit("Edit1", at(1, 1))})}),
        Obj("F", "TF", {}, {panel("Panel1"), edit("Edit1", at(1, 1))}), Obj("F", "TF"), "",
        {"F.Edit1 changed in ours and deleted in theirs"}},
+      {"moved into a panel that the other side deletes: each side keeps it where it has it",
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), panel("Panel2")}),
+       Obj("F", "TF", {}, {panel("Panel2", {edit("Edit1", at(1, 1))})}),
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1))}), "",
+       {"F.Edit1 is where theirs has it", "F.Panel2 changed in ours and deleted in theirs"},
+       "F:TF{}[Panel2:TPanel{}[Edit1:TEdit{Left=1;Top=1;Width=80;}]]",
+       "F:TF{}[Edit1:TEdit{Left=1;Top=1;Width=80;}]"},
+      {"deleted on one side, moved into a panel on the other that the first deletes",
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), panel("Panel2"), Button("B")}),
+       Obj("F", "TF", {}, {edit("Edit1", at(1, 1)), Button("B")}),
+       Obj("F", "TF", {}, {panel("Panel2", {edit("Edit1", at(1, 1))}), Button("B")}), "",
+       {"F.Edit1 is where ours has it", "F.Panel2 deleted in ours and changed in theirs"},
+       "F:TF{}[Edit1:TEdit{Left=1;Top=1;Width=80;} B:TButton{}]",
+       "F:TF{}[Panel2:TPanel{}[Edit1:TEdit{Left=1;Top=1;Width=80;}] B:TButton{}]"},
       // References.
       {"an item names a component the other side renamed",
        Obj("F", "TF", {}, {grid({item({Prop("Column", "0"), Prop("Control", "GpButton2")})},
@@ -397,6 +418,12 @@ void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
         continue;
       }
       ExpectEverySideIsAForm(merged);
+      for (const ConflictSideText& side : ConflictSidesOf(merged)) {
+        const std::string& shape = side.name == "ours kept"     ? c.ours_kept
+                                   : side.name == "theirs kept" ? c.theirs_kept
+                                                                : std::string();
+        if (!shape.empty()) EXPECT_EQ(Shape(ReadFormTree(side.bytes).root), shape) << side.name;
+      }
     }
   }
 }

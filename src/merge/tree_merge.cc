@@ -215,8 +215,7 @@ class TreeMerger {
     IndexVersion(flat_[kBase], nullptr, {}, base_keys, index_[kBase]);
     for (std::size_t side : {kOurs, kTheirs}) {
       const ObjectPairs pairs = MatchObjects(flat_[kBase], flat_[side]);
-      std::vector<std::string> keys;
-      IndexVersion(flat_[side], &pairs.old_of_new, base_keys, keys, index_[side]);
+      IndexVersion(flat_[side], &pairs.old_of_new, base_keys, keys_[side], index_[side]);
       MarkReorders(side);
     }
   }
@@ -346,7 +345,9 @@ class TreeMerger {
     // Settling a ring or a deleted parent can leave another; each round settles one at least.
     for (std::size_t round = 0; round <= placements_.size() && SettleCycles(); ++round) {
     }
+    present_.insert(kRootKey);
     OrderChildren(kRootKey);
+    KeepEverySidesObjects();
   }
 
   // Moves on the two sides can put objects inside one another, so that they would hang from
@@ -444,11 +445,82 @@ class TreeMerger {
         OrderChildren(slot.key);
         continue;
       }
-      const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
-      if (!region.ours.empty()) shown_[kOurs].emplace(region.ours, &region);
-      if (!region.theirs.empty()) shown_[kTheirs].emplace(region.theirs, &region);
+      NoteShown(slot);
     }
     orders_[key] = std::move(slots);
+  }
+
+  void NoteShown(const Slot& slot) {
+    const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
+    if (!region.ours.empty()) shown_[kOurs].emplace(region.ours, slot);
+    if (!region.theirs.empty()) shown_[kTheirs].emplace(region.theirs, slot);
+  }
+
+  // The keys a side's alternatives of the conflicts hold, below `key` in that side.
+  void CollectShown(std::size_t side, const std::string& key, const Slot& region, Keys& shown) const {
+    shown.insert(key);
+    for (const std::string& child : Find(side, key)->children) {
+      if (Holds(side, child, region)) CollectShown(side, child, region, shown);
+    }
+  }
+
+  // A conflict hides the objects the merge placed inside it: what a side has of them
+  // elsewhere would be lost with that side of the conflict kept. Each such object is a
+  // conflict of its own where that side has it, holding it as that side has it.
+  void KeepEverySidesObjects() {
+    for (std::size_t side : {kOurs, kTheirs}) {
+      Keys shown;
+      for (const auto& [parent, slots] : orders_) {
+        for (const Slot& slot : slots) {
+          if (slot.region < 0) continue;
+          const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
+          const std::string& key = side == kOurs ? region.ours : region.theirs;
+          if (!key.empty()) CollectShown(side, key, slot, shown);
+        }
+      }
+      for (const std::string& key : keys_[side]) {
+        if (key == kRootKey || present_.contains(key) || shown.contains(key)) continue;
+        const Placement& placement = placements_.at(key);
+        if (placement.kind == Placement::Kind::kAbsent) continue;
+        const std::string& parent = Find(side, key)->parent;
+        if (!present_.contains(parent)) continue;
+        Placement& kept = placements_[key];
+        if (kept.kind != Placement::Kind::kConflict) kept = Conflict({});
+        kept.regions.push_back({parent, side == kOurs ? key : "", "", side == kTheirs ? key : "",
+                                side == kOurs ? "is where ours has it" : "is where theirs has it"});
+        const Slot slot{key, static_cast<int>(kept.regions.size()) - 1};
+        InsertSlot(side, parent, slot);
+        NoteShown(slot);
+        CollectShown(side, key, slot, shown);
+      }
+    }
+  }
+
+  // Puts a slot among the children of `parent` after the nearest sibling before it in the side.
+  void InsertSlot(std::size_t side, const std::string& parent, const Slot& slot) {
+    std::vector<Slot>& slots = orders_.at(parent);
+    const std::vector<std::string>& order = Find(side, parent)->children;
+    auto at = std::find(order.begin(), order.end(), slot.key);
+    while (at != order.begin()) {
+      --at;
+      const auto found = std::find_if(slots.begin(), slots.end(),
+                                      [&](const Slot& other) { return other.key == *at; });
+      if (found != slots.end()) {
+        slots.insert(found + 1, slot);
+        return;
+      }
+    }
+    slots.insert(slots.begin(), slot);
+  }
+
+  // True when a side's alternative in the conflict `region` holds `child` of that side:
+  // neither the merged form outside conflicts nor another conflict holds it as that side has it.
+  bool Holds(std::size_t side, const std::string& child, const Slot& region) const {
+    if (present_.contains(child)) return false;
+    if (side == kBase) return true;
+    const auto shown = shown_[side].find(child);
+    return shown == shown_[side].end() ||
+           (shown->second.key == region.key && shown->second.region == region.region);
   }
 
   // True when the key's object or one of its conflict regions stands in `parent`.
@@ -578,36 +650,31 @@ class TreeMerger {
   // A side's object in the conflict `region`, with the children left out that the merged
   // form holds outside conflicts or that another conflict holds as that side has them, so
   // that keeping that side of every conflict holds each component once.
-  Object Kept(std::size_t side, const std::string& key, const Region& region) const {
+  Object Kept(std::size_t side, const std::string& key, const Slot& region) const {
     const Entry& entry = *Find(side, key);
     Object object = HeadingOf(*entry.object);
     object.binary_heading = entry.object->binary_heading;
     object.properties = entry.object->properties;
     for (const std::string& child : entry.children) {
-      if (present_.contains(child)) continue;
-      if (side != kBase) {
-        const auto shown = shown_[side].find(child);
-        if (shown != shown_[side].end() && shown->second != &region) continue;
-      }
-      object.children.push_back(Kept(side, child, region));
+      if (Holds(side, child, region)) object.children.push_back(Kept(side, child, region));
     }
     return object;
   }
 
-  std::vector<Object> Alternative(std::size_t side, const std::string& key,
-                                  const Region& region) const {
+  std::vector<Object> Alternative(std::size_t side, const std::string& key, const Slot& region) const {
     if (Find(side, key) == nullptr) return {};
     return {Kept(side, key, region)};
   }
 
-  MergedChild RegionChild(const Region& region, const std::string& parent_place) const {
+  MergedChild RegionChild(const Slot& slot, const std::string& parent_place) const {
+    const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
     const std::string& any = !region.ours.empty() ? region.ours : region.theirs;
     const std::size_t side = !region.ours.empty() ? kOurs : kTheirs;
     MergedChild child;
     child.conflict = Alternatives<Object>{{ChildPath(parent_place, *ObjectOf(side, any)), region.description},
-                                          Alternative(kOurs, region.ours, region),
-                                          Alternative(kBase, region.base, region),
-                                          Alternative(kTheirs, region.theirs, region)};
+                                          Alternative(kOurs, region.ours, slot),
+                                          Alternative(kBase, region.base, slot),
+                                          Alternative(kTheirs, region.theirs, slot)};
     return child;
   }
 
@@ -653,8 +720,7 @@ class TreeMerger {
       if (slot.region < 0) {
         child.object.children.push_back(BuildChild(slot.key, place, depth + 1));
       } else {
-        const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
-        child.object.children.push_back(RegionChild(region, place));
+        child.object.children.push_back(RegionChild(slot, place));
       }
     }
     return child;
@@ -776,7 +842,8 @@ class TreeMerger {
   std::unordered_map<std::string, std::vector<Slot>> orders_;
   Keys present_;  // what the merged tree holds outside conflicts
   // For ours and theirs: the conflict that holds a key's object as that side has it.
-  std::array<std::unordered_map<std::string, const Region*>, 3> shown_;
+  std::array<std::unordered_map<std::string, Slot>, 3> shown_;
+  std::array<std::vector<std::string>, 3> keys_;  // each version's keys in form order
 };
 
 }  // namespace
