@@ -5,6 +5,7 @@
 
 #include "picture/control_kind.h"
 #include "picture/stored_image.h"
+#include "picture/transparent_bitmap.h"
 
 namespace lintark {
 namespace {
@@ -163,11 +164,24 @@ void Field(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
                    FillAndStroke(FaceColour(object, setting, kWindowColour, false), kFieldBorder));
 }
 
+// Draws an image; a bitmap, where `transparent`, with its lower-left pixel's colour
+// transparent, as a glyph or a transparent image is drawn.
+void DrawImage(SvgCanvas& canvas, const StoredImage& image, const LayoutRect& place,
+               bool transparent) {
+  if (transparent && image.media_type == "image/bmp") {
+    if (const std::optional<std::string> png = TransparentPng(image.bytes)) {
+      canvas.Image(place.left, place.top, place.width, place.height, "image/png", *png);
+      return;
+    }
+  }
+  canvas.Image(place.left, place.top, place.width, place.height, image.media_type, image.bytes);
+}
+
 void DrawGlyph(SvgCanvas& canvas, const StoredImage& image, std::int64_t left, std::int64_t top,
                std::int64_t glyphs) {
   const std::int64_t width = image.width / std::max<std::int64_t>(1, glyphs);
   canvas.BeginClip(left, top, width, image.height);
-  canvas.Image(left, top, image.width, image.height, image.media_type, image.bytes);
+  DrawImage(canvas, image, {left, top, image.width, image.height}, true);
   canvas.EndClip();
 }
 
@@ -550,7 +564,7 @@ void Picture(SvgCanvas& canvas, const Object& object, const LayoutRect& r) {
   const std::int64_t left = centre ? r.left + (r.width - width) / 2 : r.left;
   const std::int64_t top = centre ? r.top + (r.height - height) / 2 : r.top;
   canvas.BeginClip(r.left, r.top, r.width, r.height);
-  canvas.Image(left, top, width, height, image->media_type, image->bytes);
+  DrawImage(canvas, *image, {left, top, width, height}, IsTrue(object, "Transparent", false));
   canvas.EndClip();
 }
 
