@@ -870,7 +870,7 @@ case_write_failures_say_why() {
   rows=(
     "--text F OUT|--text $big OUT|lintark: OUT: Stream-Write-Fehler: No space left on device (EWriteError)"
     "--binary F OUT|--binary $text_form OUT|lintark: OUT: Stream-Write-Fehler: No space left on device (EWriteError)"
-    "--merge|--merge $big $big $text_form -o OUT|lintark: Datei OUT kann nicht erstellt werden: No space left on device (EFCreateError)"
+    "--merge|--merge $big $big $text_form -o OUT|lintark: OUT: cannot be written: No space left on device (Datei OUT kann nicht erstellt werden, EFCreateError)"
   )
   for row in "${rows[@]}"; do
     IFS='|' read -r what command message <<< "$row"

@@ -55,15 +55,18 @@ TEST(FormFileMergeTest, EachKindOfVersionsGoesItsWay) {
        "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n>>>>>>> theirs\n"
        "  Top = 2\n  Width = 3\nend\n",
        false,
-       {"ours (ours.dfm) does not read as a form: Konfliktmarke in Zeile 2",
-        "merged line by line, but the result does not read as a form: Konfliktmarke in Zeile 2"}},
+       {"ours (ours.dfm) does not read as a form: conflict marker in line 2 "
+       "(Konfliktmarke in Zeile 2, EParserError)",
+        "merged line by line, but the result does not read as a form: conflict marker in line 2 "
+       "(Konfliktmarke in Zeile 2, EParserError)"}},
       {"a conflict settled to theirs", kBase, kOurs, kTheirsLeft, kTheirsLeft, true,
        {"F.Left changed on both sides; theirs taken"}, {{}, ConflictSide::kTheirs}},
       {"a base with markers: its base sections", kMarkedBase, kOurs, kTheirs, kBoth, true,
        {"the base holds conflict markers (git's merge of two merge bases); each conflict is "
         "taken as its base section"}},
       {"a binary that does not read: nothing", kBase, kOurs, broken, std::nullopt, false,
-       {"theirs (theirs.dfm) does not read as a form: Stream-Read-Fehler",
+       {"theirs (theirs.dfm) does not read as a form: the form breaks off (Stream-Read-Fehler, "
+        "EReadError)",
         "not merged; ours is left as it was"}},
   };
   for (const FileMergeCase& c : cases) {

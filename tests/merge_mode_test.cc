@@ -116,7 +116,8 @@ TEST_F(MergeModeTest, TextThatDoesNotReadMergesLineByLine) {
       {"ours' old markers kept by a clean line merge", kBase, marked, theirs_width, 1,
        "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n>>>>>>> theirs\n"
        "  Top = 2\n  Width = 3\nend\n",
-       "merged line by line, but the result does not read as a form: Konfliktmarke in Zeile 2\n"},
+       "merged line by line, but the result does not read as a form: conflict marker in line 2 "
+       "(Konfliktmarke in Zeile 2, EParserError)\n"},
       {"a broken last line taken from theirs", kBase, kOurs, broken_end, 1,
        "object F: TF\n  Left = 5\n  Top = 2\nen",
        "merged line by line, but the result does not read as a form: "},
@@ -149,7 +150,8 @@ TEST_F(MergeModeTest, ABinaryVersionThatDoesNotReadLeavesOursUntouched) {
   EXPECT_EQ(platform_.files["ours.dfm"], kOurs);
   EXPECT_TRUE(platform_.CallsStartingWith("CreateFileBeside").empty());
   EXPECT_EQ(platform_.standard_error,
-            "lintark: ours.dfm: theirs (theirs.dfm) does not read as a form: Stream-Read-Fehler\n"
+            "lintark: ours.dfm: theirs (theirs.dfm) does not read as a form: the form breaks "
+            "off (Stream-Read-Fehler, EReadError)\n"
             "lintark: ours.dfm: not merged; ours is left as it was\n");
 }
 

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <vector>
 
+#include "base/exceptions.h"
+#include "driver/failure.h"
 #include "driver/files.h"
 #include "driver/replacement_file.h"
 
@@ -78,14 +80,22 @@ int RunMergeMode(Platform& platform, const OptionArguments& arguments) {
   const std::string output = OutputOf(arguments, ours);
   const std::string path = arguments.Value(kPathModifier).value_or(ours);
 
-  const std::string base_bytes =
-      platform.IsNullDevice(base) ? std::string() : ReadInputOrRaise(platform, base);
-  const std::string ours_bytes = ReadInputOrRaise(platform, ours);
-  const std::string theirs_bytes = ReadInputOrRaise(platform, theirs);
-  const FormFileMergeResult result =
-      MergeFormFiles({base, base_bytes}, {ours, ours_bytes}, {theirs, theirs_bytes}, handling);
-  return FinishMerge(platform, result, path, output,
-                     output == ours ? std::optional<std::string_view>(ours_bytes) : std::nullopt);
+  return RunReportingFailures(
+      [&] {
+        const std::string base_bytes =
+            platform.IsNullDevice(base) ? std::string() : ReadInputOrRaise(platform, base);
+        const std::string ours_bytes = ReadInputOrRaise(platform, ours);
+        const std::string theirs_bytes = ReadInputOrRaise(platform, theirs);
+        const FormFileMergeResult result = MergeFormFiles(
+            {base, base_bytes}, {ours, ours_bytes}, {theirs, theirs_bytes}, handling);
+        return FinishMerge(
+            platform, result, path, output,
+            output == ours ? std::optional<std::string_view>(ours_bytes) : std::nullopt);
+      },
+      [&](const Exception& failure) {
+        platform.WriteStandardError(ModeFailureLine(failure, platform, InputPlace{}));
+        return 1;
+      });
 }
 
 }  // namespace lintark

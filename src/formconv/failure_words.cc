@@ -52,4 +52,16 @@ std::string_view FailureWords(std::string_view format) {
   return {};
 }
 
+std::string DescribedFailure(const Exception& failure, LineNamed line,
+                             std::string_view detail) {
+  const std::string_view words = FailureWords(failure.Format());
+  const std::string classed = failure.ClassName() + std::string(detail);
+  if (words.empty()) return failure.Message() + " (" + classed + ")";
+  std::string text(words);
+  if (line == LineNamed::kInWords && dynamic_cast<const EParserError*>(&failure) != nullptr) {
+    text.append(" in line ").append(failure.Argument());
+  }
+  return text + " (" + failure.Message() + ", " + classed + ")";
+}
+
 }  // namespace lintark

@@ -4,7 +4,10 @@
 #ifndef LINTARK_FORMCONV_FAILURE_WORDS_H_
 #define LINTARK_FORMCONV_FAILURE_WORDS_H_
 
+#include <string>
 #include <string_view>
+
+#include "base/exceptions.h"
 
 namespace lintark {
 
@@ -13,6 +16,16 @@ namespace lintark {
 /// line, which a text form's failure names, left out), "the form breaks off" for
 /// "Stream-Read-Fehler". Empty for any other text, such as the program's own English ones.
 std::string_view FailureWords(std::string_view format);
+
+/// Whether the line of a text form's failure stands beside its description or is to be said in it.
+enum class LineNamed { kBeside, kInWords };
+
+/// "hex digit expected in line 68 (Hexadezimalziffer erwartet in Zeile 68, EParserError)":
+/// the English words, the line of a text form's failure unless the place is given beside it,
+/// then the fixed message and the class, and `detail` after the class (" at byte 29"). A
+/// failure without English words is its message, then the class and `detail` in parentheses.
+std::string DescribedFailure(const Exception& failure, LineNamed line,
+                             std::string_view detail = {});
 
 }  // namespace lintark
 

@@ -207,20 +207,11 @@ std::string OpenObjectPath(std::string_view partial) {
   return joined;
 }
 
-// "hex digit expected (Hexadezimalziffer erwartet in Zeile 68, EParserError)": the English
-// words, then the converter's own message and class, and the rest given.
-std::string Described(const Exception& failure, const std::string& rest = {}) {
-  const std::string_view words = FailureWords(failure.Format());
-  const std::string detail = failure.ClassName() + rest;
-  if (words.empty()) return failure.Message() + " (" + detail + ")";
-  return std::string(words) + " (" + failure.Message() + ", " + detail + ")";
-}
-
 // Where and why a form does not read: a text form at the line its parser names, a binary
 // form at the object it was reading.
 Finding Unreadable(std::string_view file, const Exception& failure) {
   if (dynamic_cast<const EParserError*>(&failure) != nullptr) {
-    return {failure.Argument(), Described(failure)};
+    return {failure.Argument(), DescribedFailure(failure, LineNamed::kBeside)};
   }
   TMemoryStream input(file);
   TMemoryStream partial;
@@ -231,7 +222,7 @@ Finding Unreadable(std::string_view file, const Exception& failure) {
     position = input.Position();
   }
   return {OpenObjectPath(partial.Data()),
-          Described(failure, " at byte " + std::to_string(position))};
+          DescribedFailure(failure, LineNamed::kBeside, " at byte " + std::to_string(position))};
 }
 
 }  // namespace

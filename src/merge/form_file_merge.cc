@@ -5,6 +5,7 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "formconv/failure_words.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
 #include "merge/conflict_split.h"
@@ -30,7 +31,7 @@ bool Read(ReadVersion& version) {
     version.tree = ReadFormTree(version.bytes);
     return true;
   } catch (const Exception& failure) {
-    version.failure = failure.Message();
+    version.failure = DescribedFailure(failure, LineNamed::kInWords);
     return false;
   }
 }
