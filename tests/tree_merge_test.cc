@@ -310,6 +310,9 @@ std::vector<MergeCase> IdentityAndShapeCases() {
        Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("Interval", "500")})}),
        Obj("F", "TF", {}, {Obj("Timer1", "TTimer", {Prop("Interval", "500")})}),
        "F:TF{}[Timer1:TTimer{Interval=500;}]", {}},
+      {"the form renamed differently on both sides: the whole form is the conflict",
+       Obj("F", "TF", {}, {Button("B")}), Obj("Main", "TF", {}, {Button("B")}),
+       Obj("Orders", "TF", {}, {Button("B")}), "", {"Main changed on both sides"}},
       // The shape of the tree.
       {"each panel moved into the other: a conflict, nothing lost",
        Obj("F", "TF", {}, {panel("P1", {Button("B1")}), panel("P2", {Button("B2")})}),

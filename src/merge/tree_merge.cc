@@ -193,8 +193,6 @@ class TreeMerger {
   }
 
   MergedForm Run() {
-    IndexVersions();
-    PlaceEveryObject();
     const FormTree& primary = *trees_[primary_ == MergeSide::kTheirs ? kTheirs : kOurs];
     MergedForm merged;
     merged.storage = primary.storage;
@@ -202,6 +200,20 @@ class TreeMerger {
     merged.line_end = primary.line_end;
     merged.trailing = primary.trailing;
     line_end_ = primary.line_end;
+    if (RootChangedOnBothSides()) {
+      // The whole form is the conflict: each version's form as it is.
+      auto whole = [&](std::size_t side) {
+        return trees_[side] == nullptr ? std::vector<Object>{} : std::vector<Object>{trees_[side]->root};
+      };
+      merged.root.conflict = Alternatives<Object>{
+          {PathStep(trees_[kOurs]->root), trees_[kBase] != nullptr ? "changed on both sides"
+                                                                   : "added on both sides differently"},
+          whole(kOurs), whole(kBase), whole(kTheirs)};
+      CollectConflicts(merged.root, merged.conflicts);
+      return merged;
+    }
+    IndexVersions();
+    PlaceEveryObject();
     merged.root = BuildChild(kRootKey, "", 0);
     MarkNamesUsedTwice(merged.root);
     MarkDanglingReferences(merged.root);
@@ -210,6 +222,16 @@ class TreeMerger {
   }
 
  private:
+  // The root object's heading (name, class, kind) changed differently on both sides.
+  bool RootChangedOnBothSides() const {
+    const Object& ours = trees_[kOurs]->root;
+    const Object& theirs = trees_[kTheirs]->root;
+    if (SameHeading(ours, theirs)) return false;
+    if (trees_[kBase] == nullptr) return true;
+    const Object& base = trees_[kBase]->root;
+    return !SameHeading(ours, base) && !SameHeading(theirs, base);
+  }
+
   void IndexVersions() {
     std::vector<std::string> base_keys;
     IndexVersion(flat_[kBase], nullptr, {}, base_keys, index_[kBase]);
