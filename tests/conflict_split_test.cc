@@ -55,10 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "=======\nT\n>>>>>>> theirs\n",
                   MissingBase::kNothing, "O\n", "<<<<<<<<< x\nX\n========= \nY\n>>>>>>>>> y\n",
                   "T\n", 1, 0},
-        // Not markers: too short, or more on the line without a blank.
-        SplitCase{"not_markers", "<<<<<< six\n=======x\n", MissingBase::kNothing,
-                  "<<<<<< six\n=======x\n", "<<<<<< six\n=======x\n", "<<<<<< six\n=======x\n",
-                  0, 0}),
+        // Not markers: a lone character, or more on the line without a blank.
+        SplitCase{"not_markers", "< one\n=======x\n", MissingBase::kNothing,
+                  "< one\n=======x\n", "< one\n=======x\n", "< one\n=======x\n", 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitConflictsTest, MarkersThatMakeNoWholeConflictAreRefusedWithTheirLine) {

@@ -101,8 +101,9 @@ TEST(FormFileTest, ATextFormIsKnownByItsHeadingWord) {
       // A conflict marker line first: the text of a form that a merge left in conflict.
       {"<<<<<<< HEAD\nobject TForm1\n", true},
       {"\xEF\xBB\xBF<<<<<<<\r\n", true},
-      {"<<<<<<<< HEAD\n", false},
-      {"<<<<<< HEAD\n", false},
+      {"<<<<<<<<<<< HEAD\nobject TForm1\n", true},  // markers of another size
+      {"<< HEAD\n", true},
+      {"< HEAD\n", false},
       {"<<<<<<<HEAD\n", false},
   };
   for (const auto& c : cases) {

@@ -135,7 +135,8 @@ TEST(FormFindingsTest, ConflictMarkersAreWholeMarksAtTheStartOfALine) {
       {"<<<<<<< HEAD\n=======\n>>>>>>> b\n", {1, 2, 3}},
       {"<<<<<<<\n", {1}},
       {"a\r<<<<<<< x\rb\r\n=======", {2, 4}},      // CR, CR LF and no end at all
-      {"<<<<<<<< eight\n======= \n", {2}},        // eight marks are none
+      {"<<<<<<<<<<< eleven\n=== \n", {1, 2}},  // any size a merge writes
+      {"< one\n>\n", {}},                      // a lone bracket is none
       {"  <<<<<<< indented\n=======x\n", {}},
       {std::string("<<<<<<< HEAD\n\0binary", 20), {}},  // a binary file holds no lines
   };

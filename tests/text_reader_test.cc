@@ -225,9 +225,12 @@ TEST(TextReaderTest, ATextThatDoesNotFitNamesWhatWasExpectedAndTheLine) {
       {"object A: TA\r\n=======\r\nend", "Konfliktmarke in Zeile 2"},
       {"object A: TA\n  Left = 1\nend\n>>>>>>> theirs\n", "Konfliktmarke in Zeile 4"},
       {"object A: TA\nend\n=======", "Konfliktmarke in Zeile 3"},
-      // Not a marker: indented, shorter, or run on into other text.
+      // Markers of another size, as a merge's marker size writes them.
+      {"object A: TA\n======\nend", "Konfliktmarke in Zeile 2"},
+      {"object A: TA\n>>>>>>>>>>>> theirs\nend", "Konfliktmarke in Zeile 2"},
+      // Not a marker: indented, a lone character, or run on into other text.
       {"object A: TA\n  =======\nend", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 2"},
-      {"object A: TA\n======\nend", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 2"},
+      {"object A: TA\n=\nend", "'object', 'inherited', 'inline' oder 'end' erwartet in Zeile 2"},
       {"object A: TA\n|||||||x\nend",
        "Bezeichner, Zahl, Zeichenkette oder Satzzeichen erwartet in Zeile 2"},
   };

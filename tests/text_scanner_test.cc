@@ -53,8 +53,8 @@ TEST(TextScannerTest, TokensAndTheirLinesThroughAnySplitOfTheInput) {
            "c\r\n" + std::string(18, ' ') + "\n  d",
        "1:" + std::string(20, 'a') + "'" + std::string(17, 'b') + " 2:c 4:d"},
       // Marker characters that begin no marker line are symbols as ever.
-      {"a <<<<<<< b\n >>>>>>>\n<<<<<<<<", "1:a 1:< 1:< 1:< 1:< 1:< 1:< 1:< 1:b 2:> 2:> 2:> 2:> 2:> "
-       "2:> 2:> 3:< 3:< 3:< 3:< 3:< 3:< 3:< 3:<"},
+      {"a <<<<<<< b\n >>>>>>>\n<<<<<<<<x\n>", "1:a 1:< 1:< 1:< 1:< 1:< 1:< 1:< 1:b 2:> 2:> 2:> 2:> "
+       "2:> 2:> 2:> 3:< 3:< 3:< 3:< 3:< 3:< 3:< 3:< 3:x 4:>"},
   };
   for (const auto& c : cases) {
     for (std::int32_t piece : {1, 3, 4096}) {

@@ -12,6 +12,7 @@
 #include "driver/files.h"
 #include "driver/utf8_option.h"
 #include "formconv/form_file.h"
+#include "formconv/form_kind.h"
 #include "formconv/text_reader.h"
 
 namespace lintark {
@@ -76,8 +77,6 @@ bool ReadsAsTextForm(std::string_view file) {
 }
 
 // A form has a 0 byte in its header or stream; text has none.
-bool IsPlainText(std::string_view file) { return file.find('\0') == std::string_view::npos; }
-
 // "message (EReadError at byte 1234)", the message's fixed text in UTF-8 as the rest of the
 // output is.
 std::string Reason(const Exception& failure, std::int64_t position) {

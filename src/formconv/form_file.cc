@@ -12,6 +12,7 @@
 #include "base/memory_stream.h"
 #include "formconv/binary_format.h"
 #include "formconv/binary_reader.h"
+#include "formconv/conflict_marker.h"
 #include "formconv/text_reader.h"
 #include "formconv/text_writer.h"
 
@@ -48,11 +49,14 @@ class HeadingDetector {
     }
     at_start_ = false;
     // A merge's conflict marker before the heading: a text form, which its reader refuses.
-    if (word_.empty() && c == '<' && marker_bytes_ < kMarkerSize) {
+    if (word_.empty() && c == '<' && marker_bytes_ <= kLongestConflictMarker) {
       ++marker_bytes_;
       return Verdict::kUndecided;
     }
-    if (marker_bytes_ > 0) return marker_bytes_ == kMarkerSize && IsBlank(c) ? Verdict::kText : Verdict::kNotText;
+    if (marker_bytes_ > 0) {
+      const std::string marker = std::string(marker_bytes_, '<') + static_cast<char>(c);
+      return ConflictMarkerSize(marker) != 0 && IsBlank(c) ? Verdict::kText : Verdict::kNotText;
+    }
     if (IsBlank(c)) {
       if (word_.empty()) return Verdict::kUndecided;
       return IsHeadingWord(word_) ? Verdict::kText : Verdict::kNotText;
@@ -64,7 +68,6 @@ class HeadingDetector {
   }
 
  private:
-  static constexpr std::size_t kMarkerSize = 7;
   bool at_start_ = true;
   std::size_t mark_bytes_ = 0;
   std::size_t marker_bytes_ = 0;

@@ -20,6 +20,12 @@ enum class FormKind { kText, kBinary, kBareStream, kNotAForm };
 /// left where it was.
 FormKind DetectFormKind(TStream& input);
 
+/// True when `file` may be a text: it holds no NUL byte, which a binary form always holds and
+/// no text does. Such a file is shown and merged as lines when it does not read as a form.
+constexpr bool IsPlainText(std::string_view file) {
+  return file.find('\0') == std::string_view::npos;
+}
+
 /// The length of the resource header that `file` begins with, as SkipResourceHeader measures
 /// it; 0 when `file` does not begin with one.
 std::int64_t ResourceHeaderLength(std::string_view file);

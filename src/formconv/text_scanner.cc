@@ -9,6 +9,7 @@
 #include "base/byte_order.h"
 #include "base/exceptions.h"
 #include "base/hex_digits.h"
+#include "formconv/conflict_marker.h"
 #include "formconv/hex_decoding.h"
 #include "formconv/binary_reader.h"
 
@@ -256,15 +257,11 @@ void TextScanner::SkipSeparators() {
 }
 
 bool TextScanner::AtConflictMarker() {
-  constexpr std::int32_t kMarkerSize = 7;
   if (Offset() != line_start_) return false;
-  const std::int32_t buffered = Buffered(kMarkerSize + 1);
-  if (buffered < kMarkerSize) return false;
-  const unsigned char* const marker = buffer_.get() + buffer_pos_;
-  for (std::int32_t i = 1; i < kMarkerSize; ++i) {
-    if (marker[i] != marker[0]) return false;
-  }
-  return buffered == kMarkerSize || IsSeparator(marker[kMarkerSize]);
+  const std::int32_t buffered = Buffered(static_cast<std::int32_t>(kLongestConflictMarker) + 1);
+  return ConflictMarkerSize(std::string_view(
+             reinterpret_cast<const char*>(buffer_.get() + buffer_pos_),
+             static_cast<std::size_t>(buffered))) != 0;
 }
 
 bool TextScanner::IsWord(std::string_view word) const {
@@ -295,7 +292,7 @@ void TextScanner::ExpectEndOfText() {
     kind_ = TokenKind::kEndOfText;
     return;
   }
-  if ((c == '<' || c == '|' || c == '=' || c == '>') && AtConflictMarker()) Fail(kConflictMarker);
+  if (IsConflictMarkerCharacter(c) && AtConflictMarker()) Fail(kConflictMarker);
   Fail(kTextAfterEnd);
 }
 
@@ -306,8 +303,7 @@ void TextScanner::Next() {
   line_ = current_line_;
   token_start_ = Offset();
   const int c = Peek();
-  if (token_start_ == line_start_ && (c == '<' || c == '|' || c == '=' || c == '>') &&
-      AtConflictMarker()) {
+  if (token_start_ == line_start_ && IsConflictMarkerCharacter(c) && AtConflictMarker()) {
     Fail(kConflictMarker);
   }
   if (c == kEndOfInput) {

@@ -7,23 +7,15 @@
 #include "base/ascii.h"
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "formconv/conflict_marker.h"
 #include "formconv/failure_words.h"
 #include "formconv/form_file.h"
+#include "formconv/form_kind.h"
 #include "formtree/object_matching.h"
 #include "formtree/tree_reader.h"
 
 namespace lintark {
 namespace {
-
-constexpr std::size_t kMarkerLength = 7;
-
-bool IsConflictMarker(std::string_view line) {
-  if (line.size() < kMarkerLength) return false;
-  const char mark = line[0];
-  if (mark != '<' && mark != '|' && mark != '=' && mark != '>') return false;
-  if (line.find_first_not_of(mark) < kMarkerLength) return false;
-  return line.size() == kMarkerLength || line[kMarkerLength] == ' ';
-}
 
 std::string Where(std::int32_t line, const std::string& path) {
   return line > 0 ? std::to_string(line) : path;
@@ -229,13 +221,14 @@ Finding Unreadable(std::string_view file, const Exception& failure) {
 
 std::vector<ConflictMarker> ConflictMarkers(std::string_view file) {
   std::vector<ConflictMarker> markers;
-  if (file.find('\0') != std::string_view::npos) return markers;
+  if (!IsPlainText(file)) return markers;
   std::int32_t line = 1;
   std::size_t start = 0;
   while (start < file.size()) {
     std::size_t end = file.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = file.size();
-    if (IsConflictMarker(file.substr(start, end - start))) markers.push_back({line, file[start]});
+    const std::size_t size = ConflictMarkerSize(file.substr(start, end - start));
+    if (size != 0) markers.push_back({line, file[start], size});
     start = end + (file.substr(end).starts_with("\r\n") ? 2 : 1);
     ++line;
   }
@@ -249,7 +242,7 @@ std::vector<Finding> FindFormProblems(std::string_view file) {
     // The form around the markers would fail to read only because of them.
     for (const ConflictMarker& marker : markers) {
       findings.push_back({std::to_string(marker.line),
-                          "conflict marker " + std::string(kMarkerLength, marker.mark)});
+                          "conflict marker " + std::string(marker.size, marker.mark)});
     }
     return findings;
   }

@@ -23,10 +23,11 @@ struct Finding {
 /// for a sound form.
 std::vector<Finding> FindFormProblems(std::string_view file);
 
-/// A conflict marker line: seven "<", "|", "=" or ">" at its start, then its end or a blank.
+/// A conflict marker line (formconv/conflict_marker.h).
 struct ConflictMarker {
   std::int32_t line = 0;  // counted from 1; CR, LF and CR LF each end one
   char mark = '<';
+  std::size_t size = 7;
 };
 
 /// The conflict marker lines of `file`, in order. None for a file that holds a 0 byte, as

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "formconv/conflict_marker.h"
+
 namespace lintark {
 namespace {
 
@@ -11,17 +13,11 @@ struct Marker {
   std::size_t size = 0;
 };
 
-// The marker `line` is (without its line end), or none: a run of one of the four characters,
-// at least kShortestConflictMarker long, then the line's end or a blank before a label.
+// The marker `line` is (without its line end), or none (formconv/conflict_marker.h).
 std::optional<Marker> MarkerOf(std::string_view line) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  if (line.empty()) return std::nullopt;
-  const char mark = line[0];
-  if (mark != '<' && mark != '|' && mark != '=' && mark != '>') return std::nullopt;
-  const std::size_t size = std::min(line.find_first_not_of(mark), line.size());
-  if (size < kShortestConflictMarker) return std::nullopt;
-  if (size < line.size() && line[size] != ' ' && line[size] != '\t') return std::nullopt;
-  return Marker{mark, size};
+  const std::size_t size = ConflictMarkerSize(line);
+  if (size == 0) return std::nullopt;
+  return Marker{line[0], size};
 }
 
 // What follows a marker's characters and the blank after them, without the line end.

@@ -1,6 +1,6 @@
 // Taking a text with conflict markers apart into the versions it was merged from, as git's
-// line merge or Lintark's own merge leaves one: each conflict is "<<<<<<<" (the marker's
-// character seven times or more, a label may follow), ours' lines, optionally "|||||||" and
+// line merge or Lintark's own merge leaves one: each conflict is "<<<<<<<" (a marker of any
+// size, formconv/conflict_marker.h, a label may follow), ours' lines, optionally "|||||||" and
 // the base's lines, "=======", theirs' lines and ">>>>>>>", the four markers of one size.
 // Lines outside the conflicts belong to all three versions. Inside a conflict, marker lines of
 // another size are lines of the text (a merge base git made from two bases has longer ones).
@@ -13,9 +13,6 @@
 #include <string_view>
 
 namespace lintark {
-
-/// The shortest conflict marker taken for one.
-inline constexpr std::size_t kShortestConflictMarker = 7;
 
 /// What the base holds in the place of a conflict that has no base section.
 enum class MissingBase {

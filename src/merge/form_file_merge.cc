@@ -6,6 +6,7 @@
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
 #include "formconv/failure_words.h"
+#include "formconv/form_kind.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_writer.h"
 #include "merge/conflict_split.h"
@@ -23,8 +24,6 @@ struct ReadVersion {
   std::optional<FormTree> tree;
   std::string failure;  // why it does not read
 };
-
-bool IsPlainText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
 
 bool Read(ReadVersion& version) {
   try {
