@@ -62,5 +62,15 @@ TEST(CodePageTableTest, ACodePageThatChangesAsciiIsRefused) {
   EXPECT_EQ(CodePageTable::Build(shifted), nullptr);
 }
 
+TEST(CodePageTableTest, ATextDecodesCharacterByCharacterAndUnmappedBytesAsAsked) {
+  CodePageTable table;
+  table.MapByte(0xE9, "\xC3\xA9");
+  table.MapPair(0x82, 0xA0, "\xE3\x81\x82");
+  const std::string text = "a\xE9\x82\xA0\x81z";
+  EXPECT_EQ(Utf8OfCodePageText(text, &table), "a\xC3\xA9\xE3\x81\x82\x81z");
+  EXPECT_EQ(Utf8OfCodePageText(text, &table, "?"), "a\xC3\xA9\xE3\x81\x82?z");
+  EXPECT_EQ(Utf8OfCodePageText(text, nullptr, "?"), "a????z");
+}
+
 }  // namespace
 }  // namespace lintark

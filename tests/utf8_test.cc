@@ -66,5 +66,27 @@ TEST(Utf16FromUtf8Test, OnlyTheShortestFormOfAUnicodeScalarIsValid) {
   }
 }
 
+TEST(NextUtf8Test, TakesOneSequenceOrOneByteAsTheReplacement) {
+  const struct {
+    std::string bytes;
+    char32_t code;
+    std::size_t length;
+  } cases[] = {
+      {"a", U'a', 1},
+      {"\xC3\xA9", U'\u00E9', 2},
+      {"\xE2\x82\xAC", U'\u20AC', 3},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+      {"\xC0\xAF", kReplacementCodePoint, 1},      // overlong
+      {"\xED\xA0\x80", kReplacementCodePoint, 1},  // a surrogate
+      {"\xE2\x82", kReplacementCodePoint, 1},      // cut short
+      {"\x80", kReplacementCodePoint, 1},
+  };
+  for (const auto& c : cases) {
+    std::size_t at = 0;
+    EXPECT_EQ(NextUtf8(c.bytes, at), c.code) << c.bytes;
+    EXPECT_EQ(at, c.length) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace lintark

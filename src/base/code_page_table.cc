@@ -1,6 +1,7 @@
 #include "base/code_page_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace lintark {
 namespace {
@@ -64,6 +65,30 @@ CodePageTable::Character CodePageTable::Decode(std::string_view text) const {
     return Of((*pairs_[first])[static_cast<std::uint8_t>(text[1])], 2);
   }
   return Of(bytes_[first], 1);
+}
+
+std::string Utf8OfCodePageText(std::string_view text, const CodePageTable* table,
+                               std::string_view unmapped) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      decoded.push_back(text[at++]);
+      continue;
+    }
+    const CodePageTable::Character character =
+        table != nullptr ? table->Decode(text.substr(at)) : CodePageTable::Character{};
+    if (character.length > 0) {
+      decoded.append(character.utf8);
+      at += character.length;
+    } else {
+      decoded.append(unmapped.empty() ? text.substr(at, 1) : unmapped);
+      ++at;
+    }
+  }
+  return decoded;
 }
 
 }  // namespace lintark

@@ -74,6 +74,12 @@ class CodePageTable {
   LeadByteSet lead_bytes_;
 };
 
+/// `text` with each character of 128 and above that `table` maps (a byte, or a lead byte and its
+/// trail) in its UTF-8; a byte it does not map, or every such byte without a table, as
+/// `unmapped`, or as itself when that is empty.
+std::string Utf8OfCodePageText(std::string_view text, const CodePageTable* table,
+                               std::string_view unmapped = {});
+
 }  // namespace lintark
 
 #endif  // LINTARK_BASE_CODE_PAGE_TABLE_H_

@@ -12,6 +12,15 @@
 
 namespace lintark {
 
+/// U+FFFD, the character that stands for bytes that are no character.
+inline constexpr char32_t kReplacementCodePoint = U'\uFFFD';
+/// U+FFFD in UTF-8.
+inline constexpr std::string_view kUtf8ReplacementCharacter = "\xEF\xBF\xBD";
+
+/// The code point of the UTF-8 sequence at `at` in `bytes`, strict (no overlong form, no
+/// surrogate), and `at` moved past it; U+FFFD for one byte when it begins none.
+char32_t NextUtf8(std::string_view bytes, std::size_t& at);
+
 /// Appends the one to four UTF-8 bytes of `code_point` (at most 0x10FFFF) to `out`.
 void AppendUtf8(std::uint32_t code_point, std::string& out);
 

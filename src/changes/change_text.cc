@@ -4,37 +4,10 @@
 #include <string_view>
 
 #include "base/hex_digits.h"
+#include "base/utf8.h"
 
 namespace lintark {
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-// The text with its bytes of 128 and above decoded by the table; an unmapped byte as
-// `unmapped`, or as itself when that is empty.
-std::string DecodedText(std::string_view text, const CodePageTable* table,
-                        std::string_view unmapped) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-      decoded.push_back(text[at++]);
-      continue;
-    }
-    const CodePageTable::Character character =
-        table != nullptr ? table->Decode(text.substr(at)) : CodePageTable::Character{};
-    if (character.length > 0) {
-      decoded.append(character.utf8);
-      at += character.length;
-    } else {
-      decoded.append(unmapped.empty() ? text.substr(at, 1) : unmapped);
-      ++at;
-    }
-  }
-  return decoded;
-}
 
 std::string Place(const std::string& parent, std::int32_t position) {
   return parent + " at position " + std::to_string(position);
@@ -95,7 +68,7 @@ class JsonObject {
   void Add(std::string_view name, std::string_view text) {
     Name(name);
     text_.push_back('"');
-    for (char c : DecodedText(text, utf8_, kReplacementCharacter)) {
+    for (char c : Utf8OfCodePageText(text, utf8_, kUtf8ReplacementCharacter)) {
       const auto byte = static_cast<unsigned char>(c);
       if (c == '"' || c == '\\') {
         text_.push_back('\\');
@@ -178,7 +151,7 @@ std::string ChangeObject(const Change& change, const CodePageTable* utf8) {
 
 std::string ChangeLine(const Change& change, const CodePageTable* utf8) {
   std::string line = LineText(change);
-  if (utf8 != nullptr) line = DecodedText(line, utf8, {});
+  if (utf8 != nullptr) line = Utf8OfCodePageText(line, utf8);
   return line.append("\n");
 }
 

@@ -107,6 +107,8 @@ std::string LinesAsFormText(std::string_view file, const CodePageTable* utf8) {
     file.remove_prefix(kByteOrderMark.size());
     utf8 = nullptr;
   }
+  const std::string decoded = utf8 != nullptr ? Utf8OfCodePageText(file, utf8) : std::string();
+  if (utf8 != nullptr) file = decoded;
   std::string text;
   text.reserve(file.size() + file.size() / 16);
   for (std::size_t i = 0; i < file.size();) {
@@ -115,14 +117,6 @@ std::string LinesAsFormText(std::string_view file, const CodePageTable* utf8) {
       text.append("\r\n");
       i += byte == '\r' && i + 1 < file.size() && file[i + 1] == '\n' ? 2 : 1;
       continue;
-    }
-    if (utf8 != nullptr && static_cast<std::uint8_t>(byte) >= 0x80) {
-      const CodePageTable::Character character = utf8->Decode(file.substr(i));
-      if (character.length != 0) {
-        text.append(character.utf8);
-        i += character.length;
-        continue;
-      }
     }
     text.push_back(byte);
     ++i;

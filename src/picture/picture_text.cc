@@ -9,43 +9,6 @@
 namespace lintark {
 namespace {
 
-// The code point of the UTF-8 sequence at `at`, strict (no overlong form, no surrogate);
-// U+FFFD for one byte when it is not one.
-char32_t NextUtf8(std::string_view bytes, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(bytes[at]);
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  }
-  if (length == 0 || at + length > bytes.size()) {
-    ++at;
-    return kReplacementCharacter;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      ++at;
-      return kReplacementCharacter;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    ++at;
-    return kReplacementCharacter;
-  }
-  at += length;
-  return code;
-}
-
 std::u32string Utf8Characters(std::string_view bytes) {
   std::u32string text;
   for (std::size_t at = 0; at < bytes.size();) text.push_back(NextUtf8(bytes, at));
@@ -66,7 +29,7 @@ std::u32string Utf16Characters(std::string_view bytes) {
         continue;
       }
     }
-    text.push_back(unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCharacter : unit);
+    text.push_back(unit >= 0xD800 && unit <= 0xDFFF ? kReplacementCodePoint : unit);
   }
   return text;
 }
@@ -90,27 +53,7 @@ std::optional<std::string_view> Payload(std::string_view binary, std::size_t len
 }  // namespace
 
 std::u32string ByteCharacters(std::string_view bytes, const CodePageTable* code_page) {
-  std::u32string text;
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte < 0x80) {
-      text.push_back(byte);
-      ++at;
-      continue;
-    }
-    const CodePageTable::Character character =
-        code_page != nullptr ? code_page->Decode(bytes.substr(at)) : CodePageTable::Character{};
-    if (character.length == 0) {
-      text.push_back(kReplacementCharacter);
-      ++at;
-      continue;
-    }
-    std::size_t in = 0;
-    text.push_back(NextUtf8(character.utf8, in));
-    at += character.length;
-  }
-  return text;
+  return Utf8Characters(Utf8OfCodePageText(bytes, code_page, kUtf8ReplacementCharacter));
 }
 
 std::optional<std::u32string> StringCharacters(const Value& value,
@@ -192,7 +135,7 @@ void AppendXmlText(std::string& out, std::u32string_view text) {
         if (c < 0x20 && c != U'\n') {
           out.push_back(' ');
         } else {
-          AppendUtf8(IsXmlCharacter(c) ? c : kReplacementCharacter, out);
+          AppendUtf8(IsXmlCharacter(c) ? c : kReplacementCodePoint, out);
         }
     }
   }

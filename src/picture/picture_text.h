@@ -14,7 +14,6 @@
 
 namespace lintark {
 
-inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 inline constexpr char32_t kEllipsis = U'\u2026';
 
 /// The characters of a string value, from its tagged bytes: an 8-bit string's bytes through
