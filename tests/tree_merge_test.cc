@@ -466,6 +466,11 @@ std::vector<MergeCase> ValueCases() {
   const std::string conflict = "F.LV.Columns changed on both sides";
   const std::string lines_conflict = "F.Memo.Lines.Strings changed on both sides";
   const auto shape = [](const Object& form) { return Shape(form); };
+  const auto widths = [](std::initializer_list<int> values) {
+    std::vector<CollectionItem> items;
+    for (int width : values) items.push_back(Item({Prop("Width", std::to_string(width))}));
+    return items;
+  };
   return {
       {"a column inserted at the front against a column widened", ViewForm(Abc()),
        ViewForm({Column("X", 10), Column("A", 50), Column("B", 60), Column("C", 70)}),
@@ -521,20 +526,13 @@ std::vector<MergeCase> ValueCases() {
       {"a column inserted between two that the other side swapped", ViewForm(Abc()),
        ViewForm({Column("A", 50), Column("X", 10), Column("B", 60), Column("C", 70)}),
        ViewForm({Column("B", 60), Column("A", 50), Column("C", 70)}), "", {conflict}},
-      {"a deletion and an edit not told apart, against an edit",
-       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
-                 Item({Prop("Width", "70")})}),
-       ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "70")})}),
-       ViewForm({Item({Prop("Width", "55")}), Item({Prop("Width", "60")}),
-                 Item({Prop("Width", "70")})}),
-       "", {conflict}},
-      {"a deletion and an edit not told apart, elsewhere an edit",
-       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
-                 Item({Prop("Width", "70")})}),
-       ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "70")})}),
-       ViewForm({Item({Prop("Width", "50")}), Item({Prop("Width", "60")}),
-                 Item({Prop("Width", "75")})}),
-       shape(ViewForm({Item({Prop("Width", "65")}), Item({Prop("Width", "75")})})), {}},
+      // Items of one property each: ours' [65, 70] may be 50 deleted and 60 changed, or 50
+      // changed and 60 deleted.
+      {"a deletion and an edit not told apart, against an edit", ViewForm(widths({50, 60, 70})),
+       ViewForm(widths({65, 70})), ViewForm(widths({55, 60, 70})), "", {conflict}},
+      {"a deletion and an edit not told apart, elsewhere an edit", ViewForm(widths({50, 60, 70})),
+       ViewForm(widths({65, 70})), ViewForm(widths({50, 60, 75})), shape(ViewForm(widths({65, 75}))),
+       {}},
       {"a line changed against the next line deleted", ViewForm(Abc()),
        ViewForm(Abc(), {"'A'", "'b'", "'c'"}), ViewForm(Abc(), {"'a'", "'c'"}),
        shape(ViewForm(Abc(), {"'A'", "'c'"})), {}},
