@@ -555,6 +555,22 @@ TEST(TreeMergeTest, ListsAndCollectionsMergeByContent) {
   ExpectMergesInBothStorageKinds(ValueCases());
 }
 
+// Too many changed items to weigh each pair: each is paired with the one at its place.
+TEST(TreeMergeTest, ALongCollectionChangedItemByItemMergesByPlace) {
+  std::vector<CollectionItem> base, ours, theirs, both;
+  for (int i = 0; i < 300; ++i) {
+    const std::string caption = "C" + std::to_string(i);
+    base.push_back(Column(caption, i));
+    ours.push_back(Column(caption, i + 1000));
+    theirs.push_back(Column(i == 7 ? "Seven" : caption, i));
+    both.push_back(Column(i == 7 ? "Seven" : caption, i + 1000));
+  }
+  const FormTree b = Form(ViewForm(base)), o = Form(ViewForm(ours)), t = Form(ViewForm(theirs));
+  const MergedForm merged = MergeFormTrees(&b, o, t);
+  ASSERT_EQ(Places(merged), std::vector<std::string>{});
+  EXPECT_EQ(Shape(MergedFormTree(merged).root), Shape(ViewForm(both)));
+}
+
 std::string WithCrLf(const std::string& text) {
   std::string result;
   for (char c : text) {

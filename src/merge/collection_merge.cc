@@ -18,6 +18,8 @@ namespace {
 
 using Items = std::vector<CollectionItem>;
 constexpr std::ptrdiff_t kNone = -1;
+// The most pairs of items of one changed stretch that are weighed against each other.
+constexpr std::size_t kLargestScoredStretch = 1 << 16;
 
 // The properties of an item as one key: equal keys, equal content. The order value is not
 // part of it.
@@ -125,6 +127,31 @@ class ItemPairer {
       if (pairing_.base_of_side[s] == kNone) sides.push_back(s);
     }
     if (bases.empty() || sides.empty()) return;
+    if (bases.size() * sides.size() > kLargestScoredStretch) {
+      PairLargeStretchByPlace(bases, sides);
+    } else {
+      PairByScore(bases, sides);
+    }
+    const bool side_has_its_own = std::any_of(sides.begin(), sides.end(), [&](std::size_t s) {
+      return pairing_.base_of_side[s] == kNone;
+    });
+    for (std::size_t b : bases) {
+      if (pairing_.side_of_base[b] == kNone) pairing_.uncertain[b] = side_has_its_own;
+    }
+  }
+
+  // A stretch too long to weigh every pair of: by place when it kept its length and each item
+  // is like the one at its place, else not at all.
+  void PairLargeStretchByPlace(const std::vector<std::size_t>& bases,
+                               const std::vector<std::size_t>& sides) {
+    if (bases.size() != sides.size()) return;
+    for (std::size_t k = 0; k < bases.size(); ++k) {
+      if (!Alike(base_[bases[k]], side_[sides[k]])) return;
+    }
+    for (std::size_t k = 0; k < bases.size(); ++k) Join(bases[k], sides[k]);
+  }
+
+  void PairByScore(const std::vector<std::size_t>& bases, const std::vector<std::size_t>& sides) {
     std::vector<std::vector<std::ptrdiff_t>> score(bases.size(),
                                                    std::vector<std::ptrdiff_t>(sides.size(), kNone));
     for (std::size_t i = 0; i < bases.size(); ++i) {
@@ -135,13 +162,6 @@ class ItemPairer {
       }
     }
     if (!PairByPlace(bases, sides, score)) PairByLikeness(bases, sides, score);
-    for (std::size_t b : bases) {
-      if (pairing_.side_of_base[b] != kNone) continue;
-      const bool side_has_its_own = std::any_of(sides.begin(), sides.end(), [&](std::size_t s) {
-        return pairing_.base_of_side[s] == kNone;
-      });
-      pairing_.uncertain[b] = side_has_its_own;
-    }
   }
 
   bool PairByPlace(const std::vector<std::size_t>& bases, const std::vector<std::size_t>& sides,
