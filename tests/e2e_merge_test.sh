@@ -237,6 +237,36 @@ case_git_rebase_and_cherry_pick() {
   [ -z "$(cd "$REPO" && git status --porcelain)" ] || fail "git status after the cherry-pick"
 }
 
+# A list view's columns and a memo's lines, as text with CR LF line ends.
+columns_form() {
+  printf '%s\r\n' "object Form1: TForm1" "  object ListView1: TListView" "    Columns = <" \
+    "      item" "        Caption = 'Name'" "        Width = 120" "      end" \
+    "      item" "        Caption = 'Size'" "        Width = 60" "      end>" "  end" \
+    "  object Memo1: TMemo" "    Lines.Strings = (" "      'first'" "      'second'" \
+    "      'third')" "  end" "end"
+}
+
+# Items are matched by content and lines merge even as neighbours: a column inserted at the
+# front against the second column widened, the first line changed against the second deleted.
+case_git_columns_and_lines_merge_by_content() {
+  local ours="s/^    Columns = <\r/&\n      item\r\n        Caption = 'Icon'\r\n      end\r/;s/'first'/'First'/"
+  local theirs="s/Width = 60/Width = 90/;/'second'/d" kind got
+  for kind in binary text; do
+    rm -rf "$REPO" && mkdir -p "$REPO" && git_repository
+    columns_form | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git add MAIN.DFM && git commit -qm base && git checkout -qb topic)
+    columns_form | sed "$theirs" | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git commit -qam theirs && git checkout -q main)
+    columns_form | sed "$ours" | put_form "$kind" MAIN.DFM
+    (cd "$REPO" && git commit -qam ours)
+    git_merge
+    expect_clean
+    got=$(text_of "$REPO/MAIN.DFM") || { fail "$kind: MAIN.DFM does not read"; continue; }
+    [ "$got" = "$(columns_form | sed "$ours;$theirs" | "$LINTARK" --text -)" ] ||
+      fail "$kind: MAIN.DFM is not as expected: $got"
+  done
+}
+
 case_corpus_forms_merge_in_git() {
   local form kind
   for form in "$CORPUS/binary/Hierosoft__autorealm-classic__About.dfm" "$CORPUS/text/AThomsen__mexp__src_TagEditor.dfm"; do
