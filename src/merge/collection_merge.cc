@@ -291,7 +291,7 @@ class CollectionMerger {
       keys[version].assign(ids_[version].begin(), ids_[version].end());
     }
     const std::optional<std::vector<TakenStretch>> order = CombineEdits(keys[0], keys[1], keys[2]);
-    if (!order || !DeletionsSettle(*order)) return std::nullopt;
+    if (!order || !ItemsSettle(*order)) return std::nullopt;
     Items merged;
     for (const TakenStretch& stretch : *order) {
       for (std::size_t at = stretch.begin; at < stretch.end; ++at) {
@@ -338,15 +338,21 @@ class CollectionMerger {
     return held == nullptr || !SameItem(*held, items_[0][b]);
   }
 
-  // A base item the merge leaves out is deleted: a conflict when the other side changed it or
-  // may have moved it, or when a side's deletion may have been an edit and the other side
-  // touched it.
-  bool DeletionsSettle(const std::vector<TakenStretch>& order) const {
+  // Whether the merged order settles every item: a base item it leaves out is deleted, a
+  // conflict when the other side changed it or may have moved it, or when a side's deletion may
+  // have been an edit and the other side touched it; an item both sides added alike is one
+  // item at one place, a conflict when added at two.
+  bool ItemsSettle(const std::vector<TakenStretch>& order) const {
     std::vector<bool> kept(items_[0].size(), false);
+    std::unordered_map<std::string_view, int> added;
     for (const TakenStretch& stretch : order) {
       for (std::size_t at = stretch.begin; at < stretch.end; ++at) {
         const std::string& id = ids_[static_cast<std::size_t>(stretch.version)][at];
-        if (id.starts_with('b')) kept[std::stoul(id.substr(1))] = true;
+        if (id.starts_with('b')) {
+          kept[std::stoul(id.substr(1))] = true;
+        } else if (++added[id] > 1) {
+          return false;
+        }
       }
     }
     for (std::size_t b = 0; b < kept.size(); ++b) {
