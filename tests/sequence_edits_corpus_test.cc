@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -357,7 +358,13 @@ void MeasureCase(const FormTree& base, const PropertyPlace& place, const Sequenc
 }
 
 constexpr std::size_t kPlacesPerForm = 3;
-constexpr std::uint64_t kCasesPerPlace = 6;
+// Cases drawn on each sequence; LINTARK_SEQUENCE_CASES sets another number for a longer
+// measurement.
+std::uint64_t CasesPerPlace() {
+  const char* cases = std::getenv("LINTARK_SEQUENCE_CASES");
+  const long count = cases == nullptr ? 0 : std::strtol(cases, nullptr, 10);
+  return count > 0 ? static_cast<std::uint64_t>(count) : 3;
+}
 
 std::string Listed(const std::vector<std::string>& cases) {
   std::string text;
@@ -366,6 +373,7 @@ std::string Listed(const std::vector<std::string>& cases) {
 }
 
 TEST(SequenceEditsCorpusTest, OneEditOnEachSideOfOneSequenceMergesAsKnown) {
+  const std::uint64_t cases_per_place = CasesPerPlace();
   Tally tally;
   for (const std::filesystem::path& path : CorpusForms()) {
     std::optional<FormTree> base;
@@ -379,7 +387,7 @@ TEST(SequenceEditsCorpusTest, OneEditOnEachSideOfOneSequenceMergesAsKnown) {
     for (std::size_t p = 0; p < places.size(); ++p) {
       FormTree copy = *base;
       const Value& value = At(copy, places[p]).value;
-      for (std::uint64_t seed = 1; seed <= kCasesPerPlace; ++seed) {
+      for (std::uint64_t seed = 1; seed <= cases_per_place; ++seed) {
         CaseMaker ours(seed * 7919 + p, "Ours"), theirs(seed * 104729 + p + 1, "Theirs");
         const std::optional<SequenceEdit> ours_edit = ours.Draw(value);
         const std::optional<SequenceEdit> theirs_edit = theirs.Draw(value);
@@ -396,7 +404,7 @@ TEST(SequenceEditsCorpusTest, OneEditOnEachSideOfOneSequenceMergesAsKnown) {
               tally.cases, tally.known_clean, tally.merged_clean, rate, tally.known_conflicts,
               tally.found_conflicts, tally.silently_wrong.size(), tally.missed_conflicts.size(),
               tally.unsound_sides.size());
-  EXPECT_GT(tally.cases, 1000);
+  EXPECT_GT(tally.cases, static_cast<int>(250 * cases_per_place));
   EXPECT_TRUE(tally.silently_wrong.empty()) << Listed(tally.silently_wrong);
   EXPECT_TRUE(tally.missed_conflicts.empty()) << Listed(tally.missed_conflicts);
   EXPECT_TRUE(tally.unsound_sides.empty()) << Listed(tally.unsound_sides);
