@@ -13,8 +13,8 @@
 //  - a comparison run ends with 0 or 1; when it fails it shows exactly one box, titled
 //    "Anwendungsfehler", with a text of at most 1024 characters that begins "Exception ";
 //    when it succeeds it shows none, has started the tool once and left no text file behind;
-//  - an option never shows a box and ends with 0, 1 or 2: with 2 after writing the usage line
-//    (or, for a code page the text mode cannot convert, the line naming it) to standard error,
+//  - an option never shows a box and ends with 0, 1 or 2: with 2 after writing what is wrong
+//    and the usage (or, for a code page the text mode cannot convert, the line naming it) to standard error,
 //    with 1 after writing the failure there, with 0 writing nothing there.
 #include <cstddef>
 #include <cstdint>
@@ -184,6 +184,16 @@ bool IsRefusedCodePageLine(std::string_view text) {
          text == "lintark: --utf8= names no code page (for example --utf8=1252)\n";
 }
 
+/// A wrong use's answer: what is wrong ("lintark: --merge: ...", which may quote a word with
+/// any bytes in it), then the usage of the option or of all ("usage: lintark ...").
+bool IsUsageAnswer(std::string_view text) {
+  if (!text.ends_with('\n')) return false;
+  text.remove_suffix(1);
+  const std::size_t last = text.rfind('\n');
+  if (last == std::string_view::npos) return text.starts_with("usage: lintark ");
+  return text.starts_with("lintark: ") && text.substr(last + 1).starts_with("usage: lintark ");
+}
+
 void CheckOption(const FakePlatform& platform, int exit_code) {
   Check(platform.boxes.empty(), "an option shows no box");
   switch (exit_code) {
@@ -194,9 +204,9 @@ void CheckOption(const FakePlatform& platform, int exit_code) {
       Check(!platform.standard_error.empty(), "a failed option reports its failure");
       return;
     case kUsageExitCode:
-      Check(platform.standard_error == UsageLine(ProgramOptions()) ||
+      Check(IsUsageAnswer(platform.standard_error) ||
                 IsRefusedCodePageLine(platform.standard_error),
-            "a wrong use of the options is answered with the usage line");
+            "a wrong use of the options is answered with what is wrong and the usage");
       return;
     default:
       Violated("an option ends with 0, 1 or 2");
