@@ -181,6 +181,130 @@ struct Slot {
   int region = -1;  // -1 for the object itself
 };
 
+// The children a side moved among their siblings: of those `order` shares with `base`, the
+// ones outside some longest run that kept the base's order (of two swapped, both).
+Keys MovedAmong(const std::vector<std::string>& base, const std::vector<std::string>& order) {
+  std::unordered_map<std::string_view, std::size_t> base_position;
+  for (std::size_t i = 0; i < base.size(); ++i) base_position.emplace(base[i], i);
+  std::vector<const std::string*> common;
+  std::vector<std::size_t> positions;
+  for (const std::string& child : order) {
+    const auto found = base_position.find(child);
+    if (found == base_position.end()) continue;
+    common.push_back(&child);
+    positions.push_back(found->second);
+  }
+  const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
+  Keys moved;
+  for (std::size_t i = 0; i < common.size(); ++i) {
+    if (!kept[i]) moved.insert(*common[i]);
+  }
+  return moved;
+}
+
+// The merged order of one object's children from the orders of base, ours and theirs: the
+// base's order of the children that stayed, with each side's moves, reorders and insertions
+// put after the nearest sibling before them there that the other side did not move, ours
+// before theirs.
+class SiblingOrder {
+ public:
+  explicit SiblingOrder(const std::array<std::vector<std::string>, 3>& orders)
+      : orders_(orders), in_base_(orders[kBase].begin(), orders[kBase].end()) {
+    for (std::size_t side : {kOurs, kTheirs}) moved_[side] = MovedAmong(orders[kBase], orders[side]);
+    for (const std::string& child : orders[kBase]) {
+      if (!moved_[kOurs].contains(child) && !moved_[kTheirs].contains(child)) stayed_.insert(child);
+    }
+  }
+
+  /// True when the side put the child where it stands: moved it there or added it.
+  bool PlacedBy(std::size_t side, const std::string& child) const {
+    return moved_[side].contains(child) || !in_base_.contains(child);
+  }
+
+  /// True when both sides put the child somewhere among these siblings, in two places.
+  bool InTwoPlaces(const std::string& child) const {
+    const std::vector<std::string>& theirs = orders_[kTheirs];
+    return PlacedBy(kOurs, child) && PlacedBy(kTheirs, child) &&
+           std::find(theirs.begin(), theirs.end(), child) != theirs.end() &&
+           Neighbours(kOurs, child) != Neighbours(kTheirs, child);
+  }
+
+  /// The merged order, each child as `slot_of(child, side)` gives it; a child in `two_places`
+  /// stands twice, at ours' place and at theirs'.
+  template <typename SlotOf>
+  std::vector<Slot> Merge(const Keys& two_places, const SlotOf& slot_of) {
+    for (const std::string& child : orders_[kBase]) {
+      if (stayed_.contains(child)) Put(slots_.size(), slot_of(child, kOurs), child, false);
+    }
+    for (std::size_t side : {kOurs, kTheirs}) {
+      for (const std::string& child : orders_[side]) {
+        const bool again = side == kTheirs && two_places.contains(child);
+        if (!PlacedBy(side, child) || (done_.contains(child) && !again)) continue;
+        std::size_t at = PositionAfterPredecessor(side, child);
+        // Two insertions at one place: ours first, then theirs.
+        while (side == kTheirs && at < slots_.size() && by_ours_[at]) ++at;
+        Put(at, slot_of(child, side), child, side == kOurs);
+      }
+    }
+    // What no order above holds stays, in the order of the sides, rather than being lost.
+    for (std::size_t side : {kOurs, kTheirs, kBase}) {
+      for (const std::string& child : orders_[side]) {
+        if (!done_.contains(child)) Put(slots_.size(), slot_of(child, side), child, false);
+      }
+    }
+    return std::move(slots_);
+  }
+
+ private:
+  // The siblings that stayed, nearest before and after a child in a side's order.
+  std::pair<std::string, std::string> Neighbours(std::size_t side, const std::string& child) const {
+    const std::vector<std::string>& order = orders_[side];
+    const auto at = std::find(order.begin(), order.end(), child);
+    std::pair<std::string, std::string> around;
+    for (auto i = at; i != order.begin();) {
+      if (stayed_.contains(*--i)) {
+        around.first = *i;
+        break;
+      }
+    }
+    for (auto i = at + 1; i < order.end(); ++i) {
+      if (stayed_.contains(*i)) {
+        around.second = *i;
+        break;
+      }
+    }
+    return around;
+  }
+
+  std::size_t PositionAfterPredecessor(std::size_t side, const std::string& child) const {
+    const std::vector<std::string>& order = orders_[side];
+    const std::size_t other = side == kOurs ? kTheirs : kOurs;
+    const auto at = std::find(order.begin(), order.end(), child);
+    for (auto i = at; i != order.begin();) {
+      --i;
+      if (moved_[other].contains(*i) || !done_.contains(*i)) continue;
+      for (std::size_t s = 0; s < slots_.size(); ++s) {
+        if (slots_[s].key == *i) return s + 1;
+      }
+    }
+    return 0;
+  }
+
+  void Put(std::size_t at, Slot slot, const std::string& child, bool by_ours) {
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), std::move(slot));
+    by_ours_.insert(by_ours_.begin() + static_cast<std::ptrdiff_t>(at), by_ours);
+    done_.insert(child);
+  }
+
+  const std::array<std::vector<std::string>, 3>& orders_;
+  Keys in_base_;
+  std::array<Keys, 3> moved_;
+  Keys stayed_;
+  std::vector<Slot> slots_;
+  std::vector<bool> by_ours_;  // for each slot: put there by ours' pass
+  Keys done_;
+};
+
 class TreeMerger {
  public:
   TreeMerger(const FormTree* base, const FormTree& ours, const FormTree& theirs)
@@ -242,26 +366,11 @@ class TreeMerger {
     }
   }
 
-  // The children a side moved among their siblings: those of one parent in both versions
-  // outside some longest run that kept the base's order (of two swapped, both).
   void MarkReorders(std::size_t side) {
     for (const auto& [key, entry] : index_[side]) {
       const Entry* base = Find(kBase, key);
       if (base == nullptr) continue;
-      std::unordered_map<std::string_view, std::size_t> base_position;
-      for (std::size_t i = 0; i < base->children.size(); ++i) base_position[base->children[i]] = i;
-      std::vector<const std::string*> common;
-      std::vector<std::size_t> positions;
-      for (const std::string& child : entry.children) {
-        const auto found = base_position.find(child);
-        if (found == base_position.end()) continue;
-        common.push_back(&child);
-        positions.push_back(found->second);
-      }
-      const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
-      for (std::size_t i = 0; i < common.size(); ++i) {
-        if (!kept[i]) reordered_[side].insert(*common[i]);
-      }
+      reordered_[side].merge(MovedAmong(base->children, entry.children));
     }
   }
 
@@ -439,10 +548,8 @@ class TreeMerger {
     theirs.regions.push_back({theirs_parent, "", "", theirs_top, "is where theirs moved it"});
   }
 
-  // The children of one object in merged order, and below them, for every object the merged
-  // tree holds: the base's order, with each side's moves, reorders and insertions put after
-  // the nearest sibling before them that stayed, ours before theirs. A child that both sides
-  // moved to different places among its siblings is a conflict in each of the two places.
+  // The children of one object in merged order (SiblingOrder), and below them, for every
+  // object the merged tree holds outside conflicts.
   void OrderChildren(const std::string& key) {
     Keys here;
     for (std::size_t side = 0; side < 3; ++side) {
@@ -561,112 +668,23 @@ class TreeMerger {
     return -1;
   }
 
+  // A child that both sides moved to two places among its siblings is a conflict in each.
   std::vector<Slot> MergeOrder(const std::string& parent,
                                const std::array<std::vector<std::string>, 3>& orders) {
-    const std::vector<std::string>& base = orders[kBase];
-    Keys in_base(base.begin(), base.end());
-    std::array<Keys, 3> moved;
-    for (std::size_t side : {kOurs, kTheirs}) {
-      std::unordered_map<std::string_view, std::size_t> base_position;
-      for (std::size_t i = 0; i < base.size(); ++i) base_position[base[i]] = i;
-      std::vector<std::size_t> positions;
-      std::vector<const std::string*> common;
-      for (const std::string& child : orders[side]) {
-        if (!in_base.contains(child)) continue;
-        common.push_back(&child);
-        positions.push_back(base_position.at(child));
-      }
-      const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
-      for (std::size_t i = 0; i < common.size(); ++i) {
-        if (!kept[i]) moved[side].insert(*common[i]);
-      }
-    }
-    Keys stayed;
-    for (const std::string& child : base) {
-      if (!moved[kOurs].contains(child) && !moved[kTheirs].contains(child)) stayed.insert(child);
-    }
-    auto placed_by = [&](std::size_t side, const std::string& child) {
-      return moved[side].contains(child) || !in_base.contains(child);
-    };
-    // The siblings that stayed, nearest before and after a child in a side's order.
-    auto neighbours = [&](std::size_t side, const std::string& child) {
-      const std::vector<std::string>& order = orders[side];
-      const auto at = std::find(order.begin(), order.end(), child);
-      std::pair<std::string, std::string> around;
-      for (auto i = at; i != order.begin();) {
-        if (stayed.contains(*--i)) {
-          around.first = *i;
-          break;
-        }
-      }
-      for (auto i = at + 1; i < order.end(); ++i) {
-        if (stayed.contains(*i)) {
-          around.second = *i;
-          break;
-        }
-      }
-      return around;
-    };
+    SiblingOrder order(orders);
     Keys two_places;
     for (const std::string& child : orders[kOurs]) {
-      if (placed_by(kOurs, child) && placed_by(kTheirs, child) &&
-          std::find(orders[kTheirs].begin(), orders[kTheirs].end(), child) != orders[kTheirs].end() &&
-          placements_.at(child).kind == Placement::Kind::kPresent &&
-          neighbours(kOurs, child) != neighbours(kTheirs, child)) {
+      if (placements_.at(child).kind == Placement::Kind::kPresent && order.InTwoPlaces(child)) {
         two_places.insert(child);
         placements_[child] =
             Conflict({{parent, child, child, "", "moved to different places on both sides"},
                       {parent, "", "", child, "is where theirs moved it"}});
       }
     }
-    auto slot_of = [&](const std::string& child, std::size_t side) {
+    return order.Merge(two_places, [&](const std::string& child, std::size_t side) {
       if (two_places.contains(child)) return Slot{child, side == kOurs ? 0 : 1};
       return Slot{child, RegionIn(child, parent)};
-    };
-    std::vector<Slot> slots;
-    std::vector<bool> by_ours;
-    Keys done;
-    for (const std::string& child : base) {
-      if (stayed.contains(child)) {
-        slots.push_back(slot_of(child, kOurs));
-        by_ours.push_back(false);
-        done.insert(child);
-      }
-    }
-    auto position_after = [&](std::size_t side, const std::string& child) -> std::size_t {
-      const std::vector<std::string>& order = orders[side];
-      const std::size_t other = side == kOurs ? kTheirs : kOurs;
-      const auto at = std::find(order.begin(), order.end(), child);
-      for (auto i = at; i != order.begin();) {
-        --i;
-        if (moved[other].contains(*i) || !done.contains(*i)) continue;
-        for (std::size_t s = 0; s < slots.size(); ++s) {
-          if (slots[s].key == *i) return s + 1;
-        }
-      }
-      return 0;
-    };
-    for (std::size_t side : {kOurs, kTheirs}) {
-      Keys done_by_side;
-      for (const std::string& child : orders[side]) {
-        const bool again = two_places.contains(child) && side == kTheirs;
-        if (!placed_by(side, child) || (done.contains(child) && !again)) continue;
-        std::size_t at = position_after(side, child);
-        if (side == kTheirs) {
-          while (at < slots.size() && by_ours[at]) ++at;
-        }
-        slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(at), slot_of(child, side));
-        by_ours.insert(by_ours.begin() + static_cast<std::ptrdiff_t>(at), side == kOurs);
-        done.insert(child);
-      }
-    }
-    // What no order above holds stays, in the order of the sides, rather than being lost.
-    for (std::size_t side : {kOurs, kTheirs, kBase}) {
-      for (const std::string& child : orders[side]) {
-        if (done.insert(child).second) slots.push_back(slot_of(child, side));
-      }
-    }
-    return slots;
+    });
   }
 
   // A side's object in the conflict `region`, with the children left out that the merged
