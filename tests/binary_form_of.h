@@ -1,5 +1,5 @@
-// The binary form file of a form file, text or binary, as --binary writes it: the tests' way
-// to hold one fixture in both storage kinds.
+// The binary form file and the text form of a form file, text or binary, as --binary and
+// --text write them: the tests' way to hold one fixture in both storage kinds.
 #ifndef LINTARK_TESTS_BINARY_FORM_OF_H_
 #define LINTARK_TESTS_BINARY_FORM_OF_H_
 
@@ -16,6 +16,15 @@ inline std::string BinaryOf(const std::string& form_file) {
   TMemoryStream input(form_file);
   TMemoryStream output;
   ConvertFormFileToBinary(input, output);
+  return output.Data();
+}
+
+/// The text form of `form_file`, as --text writes it; raises the converter's failures for one
+/// that does not read.
+inline std::string TextOf(const std::string& form_file) {
+  TMemoryStream input(form_file);
+  TMemoryStream output;
+  ConvertFormFile(input, output);
   return output.Data();
 }
 

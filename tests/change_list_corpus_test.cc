@@ -8,6 +8,7 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "binary_form_of.h"
 #include "corpus_forms.h"
 #include "formconv/form_file.h"
 #include "changes/change_list.h"
@@ -16,13 +17,6 @@
 
 namespace lintark {
 namespace {
-
-std::string TextOf(const std::string& file) {
-  TMemoryStream input(file);
-  TMemoryStream output;
-  ConvertFormFile(input, output);
-  return output.Data();
-}
 
 std::string FirstLines(const std::vector<Change>& changes) {
   std::string lines;

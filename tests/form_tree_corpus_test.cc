@@ -19,13 +19,6 @@
 namespace lintark {
 namespace {
 
-std::string TextOf(const std::string& file) {
-  TMemoryStream input(file);
-  TMemoryStream output;
-  ConvertFormFile(input, output);
-  return output.Data();
-}
-
 // Reads every form of the corpus's `folder` as a tree and hands it with the file to `check`;
 // returns how many files `check` found written back exactly.
 template <class Check>

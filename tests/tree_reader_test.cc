@@ -6,6 +6,7 @@
 
 #include "base/exceptions.h"
 #include "base/memory_stream.h"
+#include "binary_form_of.h"
 #include "form_bytes.h"
 #include "form_tree_matchers.h"
 #include "formconv/form_file.h"
@@ -25,13 +26,6 @@ std::string WithHeader(const std::string& stream) {
 std::string FormWithValue(const std::string& value) {
   return WithHeader(
       FormBytes().Signature().Object("TBox", "Box1").Name("X").Raw(value).End().End().Str());
-}
-
-std::string TextOf(const std::string& file) {
-  TMemoryStream input(file);
-  TMemoryStream output;
-  ConvertFormFile(input, output);
-  return output.Data();
 }
 
 std::string Repeated(std::string_view piece, int times) {

@@ -1,17 +1,12 @@
 // The program's entry, shared by the Windows and the POSIX main. It prepares the process-wide
-// settings and carries out what the first argument asks for:
-//
-//   lintark FORMFILE1 FORMFILE2
-//       the comparison run; a failure is shown in the error box
-//   lintark --text [--stream] [--utf8[=CODEPAGE]] FILE
-//       the text form of a form file on standard output
-//   lintark --binary FORMFILE OUTFILE
-//       the form file, text or binary, written as a binary form file ("-": standard output)
-//   lintark --help | --version
-//       the help text or the version on standard output
+// settings and carries out what the first argument asks for: without an option the comparison
+// run (two form files compared as text in the comparison tool, a failure shown in the error
+// box), else the option the table in program.cc names (--text, --binary, --to-text,
+// --to-binary, --kind, --changes, --picture, --textconv, --check, --merge, --resolve, --solve,
+// --setup-git, --help, --version), each a mode of its own file.
 //
 // An option never shows a box: its failure goes to standard error, exit code 1; a wrong use
-// of the options prints the one-line usage on standard error, exit code 2.
+// of the options says what is wrong and prints the usage on standard error, exit code 2.
 #ifndef LINTARK_DRIVER_PROGRAM_H_
 #define LINTARK_DRIVER_PROGRAM_H_
 
