@@ -75,5 +75,60 @@ TEST(SequenceMergeTest, CombinesEditsThatShareNoElement) {
   }
 }
 
+// The diff3 of three letter sequences as one string: the stable stretches as they are, each
+// changed one as the side it is taken from ("o:X", "t:Y") or as a conflict "<ours|base|theirs>".
+std::string Diff3(const std::string& base, const std::string& ours, const std::string& theirs) {
+  const SequenceKeys b = Keys(base), o = Keys(ours), t = Keys(theirs);
+  std::string text;
+  for (const MergeChunk& chunk : MergeSequences(b, o, t)) {
+    const std::string base_part = base.substr(chunk.base_begin, chunk.base_end - chunk.base_begin);
+    const std::string ours_part = ours.substr(chunk.ours_begin, chunk.ours_end - chunk.ours_begin);
+    const std::string theirs_part =
+        theirs.substr(chunk.theirs_begin, chunk.theirs_end - chunk.theirs_begin);
+    if (!text.empty()) text += ' ';
+    if (chunk.stable) {
+      text += base_part;
+      continue;
+    }
+    switch (ResolveChunk(chunk, b, o, t)) {
+      case ChunkOutcome::kOurs:
+        text += "o:" + ours_part;
+        break;
+      case ChunkOutcome::kTheirs:
+        text += "t:" + theirs_part;
+        break;
+      case ChunkOutcome::kConflict:
+        text += "<" + ours_part + "|" + base_part + "|" + theirs_part + ">";
+        break;
+    }
+  }
+  return text;
+}
+
+TEST(SequenceMergeTest, Diff3CutsTheBaseIntoStableAndChangedStretches) {
+  const struct {
+    const char* base;
+    const char* ours;
+    const char* theirs;
+    const char* chunks;
+  } cases[] = {
+      {"abc", "abc", "abc", "abc"},
+      {"abc", "aXc", "abc", "a o:X c"},
+      {"abc", "abc", "aYc", "a t:Y c"},
+      {"abc", "aXc", "aXc", "a o:X c"},           // the same change on both sides, once
+      {"abcde", "aXcde", "abcYe", "a o:X c t:Y e"},
+      {"abc", "aXc", "aYc", "a <X|b|Y> c"},       // one element changed differently
+      {"abc", "ac", "aYc", "a <|b|Y> c"},         // a deletion against a change
+      {"abc", "aXYc", "abc", "a o:XY c"},
+      {"abcd", "aXcd", "abYd", "a <Xc|bc|bY> d"},  // edits of neighbours are one stretch
+      {"", "X", "Y", "<X||Y>"},
+      {"", "X", "X", "o:X"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Diff3(c.base, c.ours, c.theirs), c.chunks)
+        << c.base << " / " << c.ours << " / " << c.theirs;
+  }
+}
+
 }  // namespace
 }  // namespace lintark
