@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -104,21 +105,28 @@ class Matcher {
     ++paired_;
   }
 
-  void PairNamesHeldOnce() {
+  // Pairs the objects without a partner (the root aside) whose key, where `key_of` gives one,
+  // no other object without a partner has, in either version.
+  template <typename KeyOf>
+  void PairUniqueKeys(const KeyOf& key_of) {
     struct Uses {
       int old_count = 0, new_count = 0;
       std::int32_t old_index = kNoObject, new_index = kNoObject;
     };
     std::unordered_map<std::string, Uses> uses;
     for (std::int32_t i = 1; i < old_.size(); ++i) {
-      if (old_[i].object->name.empty()) continue;
-      Uses& use = uses[NameKey(old_[i].object->name)];
-      ++use.old_count;
-      use.old_index = i;
+      if (NewOf(i) != kNoObject) continue;
+      if (std::optional<std::string> key = key_of(*old_[i].object)) {
+        Uses& use = uses[*key];
+        ++use.old_count;
+        use.old_index = i;
+      }
     }
+    if (uses.empty()) return;
     for (std::int32_t i = 1; i < new_.size(); ++i) {
-      if (new_[i].object->name.empty()) continue;
-      const auto found = uses.find(NameKey(new_[i].object->name));
+      if (OldOf(i) != kNoObject) continue;
+      const std::optional<std::string> key = key_of(*new_[i].object);
+      const auto found = key ? uses.find(*key) : uses.end();
       if (found == uses.end()) continue;
       ++found->second.new_count;
       found->second.new_index = i;
@@ -126,6 +134,20 @@ class Matcher {
     for (const auto& [key, use] : uses) {
       if (use.old_count == 1 && use.new_count == 1) Pair(use.old_index, use.new_index);
     }
+  }
+
+  void PairNamesHeldOnce() {
+    PairUniqueKeys([](const Object& object) -> std::optional<std::string> {
+      if (object.name.empty()) return std::nullopt;
+      return NameKey(object.name);
+    });
+  }
+
+  // An object whose name key, class and properties no other object without a partner has.
+  void PairAlikeAnywhere() {
+    PairUniqueKeys([](const Object& object) -> std::optional<std::string> {
+      return NameKey(object.name) + '\0' + ContentKey(object);
+    });
   }
 
   // Every partnered pair in form order: a child paired here is visited after its parent.
@@ -200,36 +222,6 @@ class Matcher {
       new_next = n + 1;
     }
     pair_between(old_children.size(), new_children.size());
-  }
-
-  // The name key, class and properties of an object: equal keys, alike objects of one name.
-  static std::string NamedContentKey(const Object& object) {
-    return NameKey(object.name) + '\0' + ContentKey(object);
-  }
-
-  void PairAlikeAnywhere() {
-    struct Uses {
-      int old_count = 0, new_count = 0;
-      std::int32_t old_index = kNoObject, new_index = kNoObject;
-    };
-    std::unordered_map<std::string, Uses> uses;
-    for (std::int32_t i = 0; i < old_.size(); ++i) {
-      if (NewOf(i) != kNoObject) continue;
-      Uses& use = uses[NamedContentKey(*old_[i].object)];
-      ++use.old_count;
-      use.old_index = i;
-    }
-    if (uses.empty()) return;
-    for (std::int32_t i = 0; i < new_.size(); ++i) {
-      if (OldOf(i) != kNoObject) continue;
-      const auto found = uses.find(NamedContentKey(*new_[i].object));
-      if (found == uses.end()) continue;
-      ++found->second.new_count;
-      found->second.new_index = i;
-    }
-    for (const auto& [key, use] : uses) {
-      if (use.old_count == 1 && use.new_count == 1) Pair(use.old_index, use.new_index);
-    }
   }
 
   // How much of two objects is the same: properties of one name and value, and children
