@@ -313,6 +313,12 @@ std::vector<MergeCase> IdentityAndShapeCases() {
       {"the form renamed differently on both sides: the whole form is the conflict",
        Obj("F", "TF", {}, {Button("B")}), Obj("Main", "TF", {}, {Button("B")}),
        Obj("Orders", "TF", {}, {Button("B")}), "", {"Main changed on both sides"}},
+      {"one property added on both sides in two letter cases, alike: one property",
+       Obj("F", "TF"), Obj("F", "TF", {Prop("Hint", "'a'")}), Obj("F", "TF", {Prop("HINT", "'a'")}),
+       "F:TF{Hint='a';}", {}},
+      {"one property added on both sides in two letter cases, unlike: a conflict",
+       Obj("F", "TF"), Obj("F", "TF", {Prop("Hint", "'a'")}), Obj("F", "TF", {Prop("HINT", "'b'")}),
+       "", {"F.Hint added on both sides with different values"}},
       // The shape of the tree.
       {"each panel moved into the other: a conflict, nothing lost",
        Obj("F", "TF", {}, {panel("P1", {Button("B1")}), panel("P2", {Button("B2")})}),

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formtree/object_matching.h"
 #include "merge/collection_merge.h"
 #include "merge/key_order.h"
 #include "formtree/sequence_merge.h"
@@ -36,8 +37,10 @@ std::vector<std::string> PropertyKeys(const Properties* properties) {
   if (properties == nullptr) return keys;
   std::unordered_map<std::string, int> seen;
   for (const Property& property : *properties) {
-    const int count = seen[property.name]++;
-    keys.push_back(count == 0 ? property.name : property.name + '\x01' + std::to_string(count));
+    // Property names, as component names, are one name in any letter case.
+    const std::string name = NameKey(property.name);
+    const int count = seen[name]++;
+    keys.push_back(count == 0 ? name : name + '\x01' + std::to_string(count));
   }
   return keys;
 }
