@@ -329,7 +329,10 @@ std::int64_t GroupFrame(SvgCanvas& canvas, const Object& object, const LookSetti
     canvas.Rectangle(r.left, r.top, r.width, r.height, Fill(colour));
   }
   const std::int64_t frame_top = r.top + setting.font.height / 2;
-  canvas.Rectangle(r.left, frame_top, r.width - 1, r.height - (frame_top - r.top) - 1, Stroke("#dcdcdc"));
+  // An etched frame: a shadow line and a light one beside it.
+  const std::int64_t frame_height = r.height - (frame_top - r.top) - 2;
+  canvas.Rectangle(r.left + 1, frame_top + 1, r.width - 2, frame_height, Stroke(kLight));
+  canvas.Rectangle(r.left, frame_top, r.width - 2, frame_height, Stroke(kShadow));
   const ShownCaption caption = ControlCaption(object, setting.code_page);
   if (!caption.text.empty()) {
     const std::int64_t width = std::min(TextWidth(caption.text, setting.font) + 4, r.width - 10);
