@@ -86,6 +86,23 @@ TEST(FormFileMergeTest, EachKindOfVersionsGoesItsWay) {
   }
 }
 
+// A binary version may hold a name with a byte no identifier has, which the text result of a
+// clean merge cannot hold: it is written, but counts as a conflict.
+TEST(FormFileMergeTest, ACleanTextResultThatDoesNotReadIsNoCleanMerge) {
+  std::string theirs = BinaryOf(kTheirs);
+  const std::size_t top = theirs.find("\x03Top");
+  ASSERT_NE(top, std::string::npos);
+  theirs[top + 2] = ',';
+  // Ours made the binary form text, so the result is text.
+  const FormFileMergeResult result = MergeFormFiles(
+      {"base.dfm", BinaryOf(kBase)}, {"ours.dfm", kOurs}, {"theirs.dfm", theirs}, {});
+  EXPECT_FALSE(result.clean);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_TRUE(result.messages[0].starts_with("merged, but the result does not read as a text form: "))
+      << result.messages[0];
+  EXPECT_TRUE(result.merged.has_value());
+}
+
 TEST(FormFileMergeTest, TheMarkersTakeTheirSizeAndLabels) {
   const ConflictHandling handling{{3, "HEAD", "merged common ancestors", "topic"}, {}};
   const FormFileMergeResult result =

@@ -93,7 +93,15 @@ class FormFileMerge {
         MergeFormTrees(base ? &*base : nullptr, *versions_[1].tree, *versions_[2].tree);
     if (merged.conflicts.empty()) {
       const StorageKind storage = merged.storage;
-      return Done(Written(MergedFormTree(std::move(merged)), storage), true);
+      std::string written = Written(MergedFormTree(std::move(merged)), storage);
+      // A name that a binary version holds (a byte no identifier has) may not stand in a text
+      // form: version control would take the result for resolved, so it counts as a conflict.
+      ReadVersion result{"result", {}, written, {}, {}};
+      if (storage == StorageKind::kText && !Read(result)) {
+        Tell("merged, but the result does not read as a text form: " + result.failure);
+        return Done(std::move(written), false);
+      }
+      return Done(std::move(written), true);
     }
     const std::optional<ConflictSide>& side = handling_.side;
     const std::string settled = side ? "; " + SideName(*side) : "";
