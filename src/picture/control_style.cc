@@ -116,6 +116,7 @@ int CharacterWidth(char32_t c) {
   if (c >= U'A' && c <= U'Z') return 700;
   if (c >= U'0' && c <= U'9') return 620;
   if (c >= 0x2E80) return 1000;  // the ideographs and their kin are square
+  if (c >= 0x80) return 660;     // Cyrillic, Greek and accented letters, about a capital's
   return 580;
 }
 

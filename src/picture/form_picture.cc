@@ -94,7 +94,7 @@ class PictureDrawer {
   PictureDrawer(const CodePageTable* code_page, const Object& root, std::int64_t client_width,
                 std::int64_t strip_height)
       : code_page_(code_page),
-        menu_(MenuItems(root)),
+        menu_(MenuItems(root, code_page)),
         canvas_(std::string(kPictureFontFamily)),
         client_top_(kPictureClientTop + (menu_.empty() ? 0 : kMenuBarHeight)),
         strip_top_(client_top_ + strip_height + kStripGap),
@@ -272,7 +272,7 @@ class PictureDrawer {
   };
 
   // The top items of the main menu the form's Menu names.
-  static std::vector<MenuItem> MenuItems(const Object& root) {
+  static std::vector<MenuItem> MenuItems(const Object& root, const CodePageTable* code_page) {
     std::vector<MenuItem> items;
     const std::optional<std::string_view> menu = WordProperty(root, "Menu");
     if (!menu) return items;
@@ -282,7 +282,7 @@ class PictureDrawer {
         if (WordProperty(item, "Visible") == "False" || items.size() >= kMostMenuItems) continue;
         const Property* caption = FindProperty(item, "Caption");
         if (caption == nullptr) continue;
-        const std::optional<std::u32string> text = StringCharacters(caption->value, nullptr);
+        const std::optional<std::u32string> text = StringCharacters(caption->value, code_page);
         if (!text || *text == U"-") continue;
         items.push_back({CaptionWithAccelerator(*text)});
       }
