@@ -90,6 +90,11 @@ TEST_F(ChangesModeTest, AFormThatDoesNotReadIsNamedWithExitCodeTwo) {
   const std::vector<Case> cases = {
       {{"--changes", "Box1.dfm", "Broken.dfm"}, "lintark: Broken.dfm: "},
       {{"--changes", "Missing.dfm", "Box1.dfm"}, "lintark: Missing.dfm: "},
+      // A label names the version as version control shows it, in place of a copy's path.
+      {{"--changes", "--label", "a/Main.dfm", "--label", "b/Main.dfm", "Box1.dfm", "Broken.dfm"},
+       "lintark: b/Main.dfm: the form breaks off ("},
+      {{"--changes", "--label=a/Main.dfm", "Missing.dfm", "Box1.dfm"},
+       "lintark: a/Main.dfm: cannot be opened: "},
   };
   for (const Case& c : cases) {
     platform_.standard_error.clear();

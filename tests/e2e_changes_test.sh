@@ -198,8 +198,11 @@ case_git_log_changes_past_a_cut_form() {
   for commit in "whole again" "cut short" "an about box" "save button, a note" "the order form"; do
     grep -q "^commit $commit$" <<< "$log" || fail "no commit '$commit': $log"
   done
-  [ "$(grep -c "^lintark: .*Orders.dfm: .*EReadError" <<< "$log")" = 2 ] ||
-    fail "not one line for each side of the cut version: $log"
+  # The cut version, new in one commit and old in the next, named as the diff names its sides.
+  grep -q "^lintark: b/Orders.dfm: the form breaks off (.*EReadError" <<< "$log" ||
+    fail "no line for the cut version as the new side: $log"
+  grep -q "^lintark: a/Orders.dfm: the form breaks off (.*EReadError" <<< "$log" ||
+    fail "no line for the cut version as the old side: $log"
   grep -q "^OrderForm.ButtonPanel.OkButton: Caption changed 'OK' -> 'Save'$" <<< "$log" ||
     fail "the change list of the commits before the cut: $log"
   local changes

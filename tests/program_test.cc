@@ -213,7 +213,8 @@ struct OptionCase {
 TEST_F(ProgramTest, OptionsAnswerOnTheStandardStreamsAndNeverInABox) {
   const std::string version = "lintark " + std::string(kProgramVersion) + "\n";
   const std::string text_usage = "usage: lintark --text [--stream] [--utf8[=CODEPAGE]] FILE [OUTFILE]\n";
-  const std::string changes_usage = "usage: lintark --changes [--json] [--utf8[=CODEPAGE]] OLD NEW\n";
+  const std::string changes_usage =
+      "usage: lintark --changes [--json] [--utf8[=CODEPAGE]] [--label NAME] OLD NEW\n";
   const std::string short_usage =
       "usage: lintark FORMFILE1 FORMFILE2, or lintark OPTION ... (lintark --help lists the "
       "options)\n";

@@ -21,10 +21,12 @@ constexpr std::size_t kOutputBlockSize = 64 * 1024;
 constexpr std::string_view kStandardInputShownAs = "standard input";
 constexpr std::string_view kStandardOutputShownAs = "standard output";
 
-// The form at `path`, or none for the null device.
+// The form at `path`, or none for the null device; a failure names it `label` when it has one.
 std::optional<FormTree> ReadForm(Platform& platform, const std::string& path,
-                                 InputPlace& place) {
-  place.name = path == kStandardInputName ? std::string(kStandardInputShownAs) : path;
+                                 const std::string& label, InputPlace& place) {
+  place.name = !label.empty()                ? label
+               : path == kStandardInputName ? std::string(kStandardInputShownAs)
+                                            : path;
   if (platform.IsNullDevice(path)) return std::nullopt;
   const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path, InputUse::kFormOnly);
   return ReadFormTree(*input);
@@ -64,8 +66,12 @@ int RunChangesMode(Platform& platform, const OptionArguments& arguments) {
           platform.WriteStandardError(utf8.refusal);
           return kUsageExitCode;
         }
-        const std::optional<FormTree> old_form = ReadForm(platform, arguments.operands[0], place);
-        const std::optional<FormTree> new_form = ReadForm(platform, arguments.operands[1], place);
+        std::vector<std::string> labels = arguments.Values(kChangesLabelModifier);
+        labels.resize(2);
+        const std::optional<FormTree> old_form =
+            ReadForm(platform, arguments.operands[0], labels[0], place);
+        const std::optional<FormTree> new_form =
+            ReadForm(platform, arguments.operands[1], labels[1], place);
         place = InputPlace{};
         const std::vector<Change> changes =
             ListChanges(old_form ? &*old_form : nullptr, new_form ? &*new_form : nullptr);

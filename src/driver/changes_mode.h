@@ -13,6 +13,7 @@ namespace lintark {
 
 inline constexpr std::string_view kChangesOption = "--changes";
 inline constexpr std::string_view kJsonModifier = "--json";
+inline constexpr std::string_view kChangesLabelModifier = "--label";
 
 /// Writes the change list from the first operand's form file to the second's on standard
 /// output (with "--json": as a JSON array) and returns 0 when there is no change, else 1.

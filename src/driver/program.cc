@@ -63,7 +63,11 @@ const std::vector<Option>& OptionTable() {
        "",
        {{kJsonModifier, "", "the changes as a JSON array of one object per change, in UTF-8"},
         {kUtf8Modifier, "CODEPAGE",
-         "8-bit text in UTF-8, read in code page CODEPAGE (see --text)"}},
+         "8-bit text in UTF-8, read in code page CODEPAGE (see --text)"},
+        Valued(kChangesLabelModifier, "NAME",
+               "names OLD, given again NEW, in the messages instead of its path, as diff's "
+               "--label does",
+               {}, 2)},
        {"OLD", "NEW"},
        "lists what changed from the form file OLD to NEW, one line per change; exit code 0 "
        "when they are equal, 1 when they differ, 2 on trouble",

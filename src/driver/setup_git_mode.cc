@@ -288,7 +288,8 @@ std::vector<GitSetting> GitRecipeSettings(const std::string& program,
        "f() { [ $# -ge 7 ] || { printf \"%s: unmerged\\n\" \"$1\"; return 0; }; "
        "printf \"diff --changes a/%s b/%s\\n\" \"$1\" \"$1\"; "
        "cp=$(git config lintark.codepage); " + program +
-           " --changes --utf8${cp:+=$cp} \"$2\" \"$5\" 2>&1; [ $? -le 2 ]; }; f"},
+           " --changes --utf8${cp:+=$cp} --label \"a/$1\" --label \"b/$1\" \"$2\" \"$5\" 2>&1; "
+           "[ $? -le 2 ]; }; f"},
       {"alias.changes",
        "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c diff.dfm.command=\"$(git config "
        "lintark.changes)\" diff --ext-diff \"$@\"; }; f"},
