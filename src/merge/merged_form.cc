@@ -1,5 +1,7 @@
 #include "merge/merged_form.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace lintark {
@@ -36,6 +38,16 @@ Object TakeMergedObject(MergedObject&& merged) {
   return object;
 }
 
+// True when neither the child nor anything below it is a conflict, with no property
+// conflict either: what a form tree to be written may hold.
+[[maybe_unused]] bool HoldsNoConflict(const MergedChild& child) {
+  if (child.conflict) return false;
+  for (const MergedProperty& property : child.object.properties) {
+    if (property.conflict) return false;
+  }
+  return std::all_of(child.object.children.begin(), child.object.children.end(), HoldsNoConflict);
+}
+
 }  // namespace
 
 void CollectConflicts(const MergedChild& child, std::vector<MergeConflict>& conflicts) {
@@ -52,6 +64,7 @@ void CollectConflicts(const MergedChild& child, std::vector<MergeConflict>& conf
 }
 
 FormTree MergedFormTree(const MergedForm& merged) {
+  assert(merged.conflicts.empty() && HoldsNoConflict(merged.root));
   FormTree tree;
   tree.storage = merged.storage;
   tree.resource_header = merged.resource_header;
@@ -62,6 +75,7 @@ FormTree MergedFormTree(const MergedForm& merged) {
 }
 
 FormTree MergedFormTree(MergedForm&& merged) {
+  assert(merged.conflicts.empty() && HoldsNoConflict(merged.root));
   FormTree tree;
   tree.storage = merged.storage;
   tree.resource_header = std::move(merged.resource_header);

@@ -338,7 +338,9 @@ class TreeMerger {
     }
     IndexVersions();
     PlaceEveryObject();
+    assert(EveryPlacedObjectHangsFromTheRoot());
     merged.root = BuildChild(kRootKey, "", 0);
+    assert(built_.size() == present_.size());
     MarkNamesUsedTwice(merged.root);
     MarkDanglingReferences(merged.root);
     CollectConflicts(merged.root, merged.conflicts);
@@ -718,7 +720,19 @@ class TreeMerger {
     return child;
   }
 
+  // Every object placed under an object that the merged tree holds is held by it too, so
+  // nothing the merge keeps is cut off from the root (a ring of moves is settled before).
+  bool EveryPlacedObjectHangsFromTheRoot() const {
+    return std::all_of(placements_.begin(), placements_.end(), [&](const auto& entry) {
+      const auto& [key, placement] = entry;
+      return placement.kind != Placement::Kind::kPresent || key == kRootKey ||
+             !present_.contains(placement.parent) || present_.contains(key);
+    });
+  }
+
   MergedChild BuildChild(const std::string& key, const std::string& parent_place, int depth) {
+    [[maybe_unused]] const bool first_time = built_.insert(key).second;
+    assert(first_time && present_.contains(key));
     const Object* b = ObjectOf(kBase, key);
     const Object* o = ObjectOf(kOurs, key);
     const Object* t = ObjectOf(kTheirs, key);
@@ -881,6 +895,7 @@ class TreeMerger {
   std::unordered_map<std::string, Placement> placements_;
   std::unordered_map<std::string, std::vector<Slot>> orders_;
   Keys present_;  // what the merged tree holds outside conflicts
+  Keys built_;    // what BuildChild made of them
   // For ours and theirs: the conflict that holds a key's object as that side has it.
   std::array<std::unordered_map<std::string, Slot>, 3> shown_;
   std::array<std::vector<std::string>, 3> keys_;  // each version's keys in form order
