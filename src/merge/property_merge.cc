@@ -106,6 +106,99 @@ std::vector<Property> Alternative(const Property* property) {
   return {*property};
 }
 
+// The merge of one object's properties that the sides changed: each property key's three
+// versions, settled to one of them, merged piece by piece, or a conflict, in the merged order
+// of the keys.
+class PropertyMerger {
+ public:
+  PropertyMerger(const Properties* base, const Properties* ours, const Properties* theirs,
+                 const std::string& place, MergeSide primary, const SourceFits& fits)
+      : keys_{PropertyKeys(base), PropertyKeys(ours), PropertyKeys(theirs)},
+        by_key_{ByKey(base, keys_[0]), ByKey(ours, keys_[1]), ByKey(theirs, keys_[2])},
+        place_(place),
+        primary_(primary),
+        fits_(fits),
+        values_(primary) {}
+
+  std::vector<MergedProperty> Merged() const {
+    std::vector<MergedProperty> merged;
+    const auto keep = [this](const std::string& key) { return Keeps(key); };
+    for (const std::string& key : MergeKeyOrder(keys_[0], keys_[1], keys_[2], keep)) {
+      merged.push_back(MergedOf(ThreeOf(key)));
+    }
+    return merged;
+  }
+
+ private:
+  Three ThreeOf(const std::string& key) const {
+    auto find = [&](std::size_t side) -> const Property* {
+      const auto found = by_key_[side].find(key);
+      return found == by_key_[side].end() ? nullptr : found->second;
+    };
+    return Three{find(0), find(1), find(2)};
+  }
+
+  // Of two equal values, the primary side's copy keeps its stored form.
+  const Property* Picked(const Three& three, const Property* chosen) const {
+    const Property* primary_copy = primary_ == MergeSide::kOurs     ? three.ours
+                                   : primary_ == MergeSide::kTheirs ? three.theirs
+                                                                    : three.base;
+    return SameValue(primary_copy, chosen) ? primary_copy : chosen;
+  }
+
+  // Settled when one side left the value as the base has it or both changed it alike; the
+  // chosen copy is then null for a deletion.
+  bool Settled(const Three& three, const Property*& chosen) const {
+    if (SameValue(three.ours, three.base)) {
+      chosen = Picked(three, three.theirs);
+    } else if (SameValue(three.theirs, three.base) || SameValue(three.ours, three.theirs)) {
+      chosen = Picked(three, three.ours);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // False for a key the merge deletes.
+  bool Keeps(const std::string& key) const {
+    const Property* chosen = nullptr;
+    return !Settled(ThreeOf(key), chosen) || chosen != nullptr;
+  }
+
+  MergedProperty MergedOf(const Three& three) const {
+    MergedProperty property;
+    const Property* chosen = nullptr;
+    if (Settled(three, chosen)) {
+      property.property = *chosen;
+      const std::size_t side = chosen == three.base ? 0 : chosen == three.ours ? 1 : 2;
+      FitSource(property.property.source, fits_[side]);
+      return property;
+    }
+    std::optional<Value> pieces;
+    if (three.base != nullptr && three.ours != nullptr && three.theirs != nullptr) {
+      pieces = values_.Merge(three);
+    }
+    if (pieces) {
+      property.property = *three.ours;
+      property.property.source.clear();
+      property.property.value = std::move(*pieces);
+      return property;
+    }
+    const Property& any = three.ours != nullptr ? *three.ours : *three.theirs;
+    property.conflict = Alternatives<Property>{
+        {place_.empty() ? any.name : place_ + "." + any.name, Describe(three)},
+        Alternative(three.ours), Alternative(three.base), Alternative(three.theirs)};
+    return property;
+  }
+
+  std::array<std::vector<std::string>, 3> keys_;
+  std::array<std::unordered_map<std::string, const Property*>, 3> by_key_;
+  const std::string& place_;
+  MergeSide primary_;
+  const SourceFits& fits_;
+  ValueMerger values_;
+};
+
 }  // namespace
 
 bool SameProperties(const Properties& first, const Properties& second) {
@@ -151,83 +244,18 @@ std::vector<MergedProperty> MergeProperties(const Properties* base, const Proper
                                             const Properties* theirs, const std::string& place,
                                             MergeSide primary, const SourceFits& fits) {
   // Most objects are the same in all three: the primary side's properties as they are.
-  const Properties* primary_properties = primary == MergeSide::kTheirs ? theirs : ours;
   if (base != nullptr && ours != nullptr && theirs != nullptr && SameProperties(*ours, *base) &&
       SameProperties(*theirs, *base)) {
+    const Properties& primary_properties = primary == MergeSide::kTheirs ? *theirs : *ours;
     const SourceFit& fit = fits[primary == MergeSide::kTheirs ? 2 : 1];
-    std::vector<MergedProperty> merged(primary_properties->size());
+    std::vector<MergedProperty> merged(primary_properties.size());
     for (std::size_t i = 0; i < merged.size(); ++i) {
-      merged[i].property = (*primary_properties)[i];
-      Property& property = merged[i].property;
-      FitSource(property.source, fit);
+      merged[i].property = primary_properties[i];
+      FitSource(merged[i].property.source, fit);
     }
     return merged;
   }
-  const std::vector<std::string> base_keys = PropertyKeys(base);
-  const std::vector<std::string> ours_keys = PropertyKeys(ours);
-  const std::vector<std::string> theirs_keys = PropertyKeys(theirs);
-  const auto in_base = ByKey(base, base_keys);
-  const auto in_ours = ByKey(ours, ours_keys);
-  const auto in_theirs = ByKey(theirs, theirs_keys);
-  auto find = [](const auto& map, const std::string& key) -> const Property* {
-    const auto found = map.find(key);
-    return found == map.end() ? nullptr : found->second;
-  };
-  auto three_of = [&](const std::string& key) {
-    return Three{find(in_base, key), find(in_ours, key), find(in_theirs, key)};
-  };
-  // Of two equal values, the primary side's copy keeps its stored form.
-  auto pick = [&](const Three& three, const Property* chosen) {
-    const Property* primary_copy = primary == MergeSide::kOurs     ? three.ours
-                                   : primary == MergeSide::kTheirs ? three.theirs
-                                                                   : three.base;
-    return SameValue(primary_copy, chosen) ? primary_copy : chosen;
-  };
-  // Settled when one side left the value as the base has it or both changed it alike; the
-  // chosen copy is then null for a deletion.
-  auto settle = [&](const Three& three, const Property*& chosen) {
-    if (SameValue(three.ours, three.base)) {
-      chosen = pick(three, three.theirs);
-    } else if (SameValue(three.theirs, three.base) || SameValue(three.ours, three.theirs)) {
-      chosen = pick(three, three.ours);
-    } else {
-      return false;
-    }
-    return true;
-  };
-  auto keep = [&](const std::string& key) {
-    const Property* chosen = nullptr;
-    return !settle(three_of(key), chosen) || chosen != nullptr;
-  };
-  const ValueMerger values(primary);
-  std::vector<MergedProperty> merged;
-  for (const std::string& key : MergeKeyOrder(base_keys, ours_keys, theirs_keys, keep)) {
-    const Three three = three_of(key);
-    MergedProperty property;
-    const Property* chosen = nullptr;
-    if (settle(three, chosen)) {
-      property.property = *chosen;
-      const std::size_t side = chosen == three.base ? 0 : chosen == three.ours ? 1 : 2;
-      FitSource(property.property.source, fits[side]);
-    } else {
-      std::optional<Value> pieces;
-      if (three.base != nullptr && three.ours != nullptr && three.theirs != nullptr) {
-        pieces = values.Merge(three);
-      }
-      if (pieces) {
-        property.property = *three.ours;
-        property.property.source.clear();
-        property.property.value = std::move(*pieces);
-      } else {
-        const Property& any = three.ours != nullptr ? *three.ours : *three.theirs;
-        property.conflict = Alternatives<Property>{
-            {place.empty() ? any.name : place + "." + any.name, Describe(three)},
-            Alternative(three.ours), Alternative(three.base), Alternative(three.theirs)};
-      }
-    }
-    merged.push_back(std::move(property));
-  }
-  return merged;
+  return PropertyMerger(base, ours, theirs, place, primary, fits).Merged();
 }
 
 }  // namespace lintark
