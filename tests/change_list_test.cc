@@ -6,35 +6,13 @@
 #include <vector>
 
 #include "changes/change_text.h"
+#include "tree_builder.h"
 
 namespace lintark {
 namespace {
 
-// Trees made by hand: each value's text is what the text writer would write for it, as far as
+// A collection made by hand: its text is what the text writer would write for it, as far as
 // the change list looks at it.
-Value Atom(std::string text) {
-  Value value;
-  value.text = std::move(text);
-  return value;
-}
-
-Value List(std::vector<Value> elements) {
-  Value value;
-  value.kind = Value::Kind::kList;
-  value.text = "(";
-  for (const Value& element : elements) value.text.append("\r\n    ").append(element.text);
-  value.text.append(")");
-  value.elements = std::move(elements);
-  return value;
-}
-
-Property Prop(std::string name, Value value) {
-  Property property;
-  property.name = std::move(name);
-  property.value = std::move(value);
-  return property;
-}
-
 CollectionItem Item(std::vector<Property> properties) {
   CollectionItem item;
   item.properties = std::move(properties);
@@ -55,22 +33,6 @@ Value Collection(std::vector<CollectionItem> items) {
   value.text.append(">");
   value.items = std::move(items);
   return value;
-}
-
-Object Obj(std::string name, std::string class_name, std::vector<Property> properties,
-           std::vector<Object> children = {}) {
-  Object object;
-  object.name = std::move(name);
-  object.class_name = std::move(class_name);
-  object.properties = std::move(properties);
-  object.children = std::move(children);
-  return object;
-}
-
-FormTree Form(Object root) {
-  FormTree form;
-  form.root = std::move(root);
-  return form;
 }
 
 Object Button(std::string name, int left, std::string caption = "'OK'") {
@@ -214,8 +176,9 @@ TEST(ChangeListTest, ClassChangedKeepsTheComponent) {
 TEST(ChangeListTest, StringListLinesInsertedAndDeleted) {
   auto memo = [](std::vector<std::string> lines) {
     std::vector<Value> elements;
-    for (std::string& line : lines) elements.push_back(Atom("'" + line + "'"));
-    return Form(Obj("Form1", "TForm1", {}, {Obj("Memo1", "TMemo", {Prop("Lines.Strings", List(elements))})}));
+    for (std::string& line : lines) elements.push_back(ReadListElement("'" + line + "'"));
+    return Form(Obj("Form1", "TForm1", {},
+                    {Obj("Memo1", "TMemo", {Prop("Lines.Strings", ListValue(elements))})}));
   };
   EXPECT_EQ(Lines(memo({"a", "b", "c", "d"}), memo({"a", "x", "c", "d", "e"})),
             (Strings{"Form1.Memo1: Lines.Strings[1] deleted 'b'",

@@ -24,6 +24,7 @@
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"
+#include "tree_builder.h"
 #include "tree_edits.h"
 
 namespace lintark {
@@ -38,13 +39,6 @@ std::vector<Object*> Objects(FormTree& tree) {
   std::vector<Object*> objects;
   CollectObjects(tree.root, objects);
   return objects;
-}
-
-Property Made(const std::string& name, const std::string& text) {
-  Property property;
-  property.name = name;
-  property.value = ReadValue(text);
-  return property;
 }
 
 constexpr int kEditsPerSide = 10;
@@ -64,18 +58,18 @@ void ApplyEdits(FormTree& tree, bool ours, bool theirs) {
   for (std::size_t i = 0, edits = 0; ours && i < objects.size() && edits < kEditsPerSide; i += 3) {
     for (Property& property : objects[i]->properties) {
       if (property.value.kind != Value::Kind::kAtom) continue;
-      property = Made(property.name, "4242");
+      property = Prop(property.name, "4242");
       ++edits;
       break;
     }
   }
   for (std::size_t i = 1, edits = 0; theirs && i < objects.size() && edits < kEditsPerSide;
        i += 3, ++edits) {
-    objects[i]->properties.push_back(Made("MergedTag", "77"));
+    objects[i]->properties.push_back(Prop("MergedTag", "77"));
   }
   if (ours) {
     tree.root.children.push_back(Button("MergedOursButton"));
-    tree.root.children.back().properties.push_back(Made("Caption", "'Ours'"));
+    tree.root.children.back().properties.push_back(Prop("Caption", "'Ours'"));
   }
   if (theirs) tree.root.children.push_back(Button("MergedTheirsButton"));
 }

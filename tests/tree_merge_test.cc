@@ -18,41 +18,10 @@
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
 #include "formtree/tree_writer.h"
+#include "tree_builder.h"
 
 namespace lintark {
 namespace {
-
-Value Atom(const std::string& text) { return ReadValue(text); }
-
-Value List(std::initializer_list<std::string> elements) {
-  std::vector<Value> values;
-  for (const std::string& text : elements) values.push_back(ReadListElement(text));
-  return ListValue(std::move(values));
-}
-
-Property Prop(const std::string& name, Value value) {
-  Property property;
-  property.name = name;
-  property.value = std::move(value);
-  return property;
-}
-Property Prop(const std::string& name, const std::string& text) { return Prop(name, Atom(text)); }
-
-Object Obj(const std::string& name, const std::string& class_name,
-           std::vector<Property> properties = {}, std::vector<Object> children = {}) {
-  Object object;
-  object.name = name;
-  object.class_name = class_name;
-  object.properties = std::move(properties);
-  object.children = std::move(children);
-  return object;
-}
-
-FormTree Form(Object root) {
-  FormTree tree;
-  tree.root = std::move(root);
-  return tree;
-}
 
 // The tree in a short notation: "Name:Class{P=v;P=v}[child child]".
 std::string Shape(const Object& object) {

@@ -13,16 +13,10 @@
 #include "formtree/tree_values.h"
 #include "sample_forms.h"
 #include "tiny_form.h"
+#include "tree_builder.h"
 
 namespace lintark {
 namespace {
-
-Property Named(std::string name, Value value) {
-  Property property;
-  property.name = std::move(name);
-  property.value = std::move(value);
-  return property;
-}
 
 std::string Converted(const std::string& file, bool to_binary) {
   TMemoryStream input(file);
@@ -54,7 +48,7 @@ TEST(TreeWriterTest, AChangedNodeOfATextFormIsTheOnlyLineWrittenAnew) {
   Object button;
   button.name = "OK";
   button.class_name = "TButton";
-  button.properties.push_back(Named("Caption", ReadValue("'OK'")));
+  button.properties.push_back(Prop("Caption", ReadValue("'OK'")));
   tree.root.children[0].children.push_back(button);
   EXPECT_EQ(Written(tree, StorageKind::kText),
             "object Form1: TForm1\n"
@@ -122,7 +116,7 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
   const Value items = ReadValue("<item [2] W = 1 S = 'q' end item end>");
   std::vector<CollectionItem> parts(2);
   parts[0].order = "2";
-  parts[0].properties = {Named("W", ReadValue("1")), Named("S", ReadValue("'q'"))};
+  parts[0].properties = {Prop("W", ReadValue("1")), Prop("S", ReadValue("'q'"))};
   const Value collection = CollectionValue(parts);
   EXPECT_EQ(collection.binary, items.binary);
   EXPECT_EQ(collection.text, items.text);
