@@ -29,6 +29,34 @@ char* CopyText(char* out, std::string_view text) {
   return CopyShort(out, text.data(), text.size());
 }
 
+// An object's heading line at `out`, its line end included: the keyword its flags give, the
+// object name and ": " when it has one, the class name, and the child position when there is
+// one. Returns its end.
+char* PutHeading(char* out, std::uint8_t flags, const std::int32_t* child_position,
+                 std::string_view class_name, std::string_view object_name) {
+  // Keyword, names and position fit the room together: two names of at most 255 bytes.
+  static_assert(sizeof "inherited " - 1 + 255 + sizeof ": " - 1 + 255 + sizeof " [" - 1 +
+                    kIntegerTextCapacity + 1 + 2 <= TWriter::kRoomSize);
+  if ((flags & InheritedFlag) != 0) {
+    out = CopyText(out, "inherited ");
+  } else if ((flags & InlineFlag) != 0) {
+    out = CopyText(out, "inline ");
+  } else {
+    out = CopyText(out, "object ");
+  }
+  if (!object_name.empty()) {
+    out = CopyText(out, object_name);
+    out = CopyText(out, ": ");
+  }
+  out = CopyText(out, class_name);
+  if (child_position != nullptr) {
+    out = CopyText(out, " [");
+    out += IntegerText(*child_position, out);
+    *out++ = ']';
+  }
+  return CopyText(out, "\r\n");
+}
+
 // The bytes behind the tag of a number value of kind `tag`; 0 for a tag of no number kind (one
 // with bit 7 set included).
 constexpr std::int32_t NumberPayloadSize(std::uint8_t tag) {
@@ -191,28 +219,9 @@ void ConversionState::WriteObjectHeading() {
   class_name_.assign(reader_.ReadShortTextView());
   const std::string_view object_name = reader_.ReadShortTextView();
   EmitIndent();
-  // Keyword, names and position fit the room together: two names of at most 255 bytes.
-  static_assert(sizeof "inherited " - 1 + 255 + sizeof ": " - 1 + 255 + sizeof " [" - 1 +
-                    kIntegerTextCapacity + 1 + 2 <= TWriter::kRoomSize);
-  char* out = writer_.Room();
-  if ((flags & InheritedFlag) != 0) {
-    out = CopyText(out, "inherited ");
-  } else if ((flags & InlineFlag) != 0) {
-    out = CopyText(out, "inline ");
-  } else {
-    out = CopyText(out, "object ");
-  }
-  if (!object_name.empty()) {
-    out = CopyText(out, object_name);
-    out = CopyText(out, ": ");
-  }
-  out = CopyText(out, class_name_);
-  if ((flags & ChildPositionFlag) != 0) {
-    out = CopyText(out, " [");
-    out += IntegerText(child_position, out);
-    *out++ = ']';
-  }
-  writer_.Commit(CopyText(out, "\r\n"));
+  writer_.Commit(PutHeading(writer_.Room(), flags,
+                            (flags & ChildPositionFlag) != 0 ? &child_position : nullptr,
+                            class_name_, object_name));
 }
 
 void ConversionState::WritePropertyLine() {
@@ -785,25 +794,8 @@ namespace lintark {
 void TextFormOutput::ObjectStart(std::uint8_t flags, std::optional<std::int32_t> child_position,
                                  std::string_view class_name, std::string_view object_name) {
   EmitIndent();
-  char* out = writer_.Room();
-  if ((flags & InheritedFlag) != 0) {
-    out = CopyText(out, "inherited ");
-  } else if ((flags & InlineFlag) != 0) {
-    out = CopyText(out, "inline ");
-  } else {
-    out = CopyText(out, "object ");
-  }
-  if (!object_name.empty()) {
-    out = CopyText(out, object_name);
-    out = CopyText(out, ": ");
-  }
-  out = CopyText(out, class_name);
-  if (child_position) {
-    out = CopyText(out, " [");
-    out += IntegerText(*child_position, out);
-    *out++ = ']';
-  }
-  writer_.Commit(CopyText(out, "\r\n"));
+  writer_.Commit(PutHeading(writer_.Room(), flags, child_position ? &*child_position : nullptr,
+                            class_name, object_name));
   ++indent_level_;
 }
 
