@@ -335,7 +335,8 @@ TEST(TextReaderTest, EveryValueTheWriterWritesReadsBackToTheSameText) {
 }
 
 // A text form written again directly gives the text of its binary form stream, whatever the
-// spelling of its values, at any depth, with and without a code page for UTF-8.
+// spelling of its values, at any depth, with and without a code page for UTF-8, through reads
+// of any size.
 TEST(TextReaderTest, ATextFormWrittenAgainDirectlyIsTheTextOfItsBinaryForm) {
   const std::unique_ptr<CodePageTable> table = TestCodePageTable();
   const std::string values[] = {
@@ -349,6 +350,8 @@ TEST(TextReaderTest, ATextFormWrittenAgainDirectlyIsTheTextOfItsBinaryForm) {
       "()", "(\r\n 1\r\n 'a'\r\n Null\r\n (2)\r\n #1044 #20013)",
       "<>", "<\r\n item\r\n A = 1\r\n end\r\n item [-3]\r\n B = <item end> end>",
       "{}", "{0a0B\r\n FF}", "{" + std::string(200, 'A') + "}",
+      "\r\n  clRed", "\r\n  'on the next line'", "\r\n  12", "'a'\r\n  + 'b'",
+      std::string(255, 'n'), "-" + std::string(18, '9'), "1" + std::string(18, '0'), "12.5e3",
   };
   // Twenty objects deep, beyond the indentation the writer copies in one piece.
   std::string deep_heading = "object TBox\r\n";
@@ -367,10 +370,13 @@ TEST(TextReaderTest, ATextFormWrittenAgainDirectlyIsTheTextOfItsBinaryForm) {
         TMemoryStream binary_input(BinaryOf(form));
         TMemoryStream via_binary;
         ConvertBinaryForm(binary_input, via_binary, utf8);
-        TMemoryStream input(form);
-        TMemoryStream direct;
-        ConvertTextFormToTextForm(input, direct, utf8);
-        EXPECT_EQ(direct.Data(), via_binary.Data()) << form;
+        // Through reads of any size, so that tokens straddle the scanner's refills.
+        for (std::int32_t piece : {1, 5, 4096}) {
+          ShortReadStream input(form, piece);
+          TMemoryStream direct;
+          ConvertTextFormToTextForm(input, direct, utf8);
+          EXPECT_EQ(direct.Data(), via_binary.Data()) << form << " in reads of " << piece;
+        }
       }
     }
   }
