@@ -882,6 +882,18 @@ case_write_failures_say_why() {
     [ "$(cat "$WORK/stderr")" = "${message//OUT/$full/out.dfm}" ] || fail "$what: $(cat "$WORK/stderr")"
     [ ! -e "$full/out.dfm" ] || fail "$what: a partial output was left"
   done
+  # The batch conversion: a binary form that fits, its text that does not.
+  local form=$CORPUS/binary/allballsin__upgrade-suite__source_Srv4Apps_current_main.dfm
+  mkdir "$full/project"
+  cp "$form" "$full/project/Main.dfm" || fail "no room for the binary form"
+  "$LINTARK" --to-text "$full/project" > /dev/null 2> "$WORK/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "--to-text: exit code $status on a full disk"
+  [ "$(cat "$WORK/stderr")" = "lintark: $full/project/Main.dfm: cannot be written: No space left on device (Stream-Write-Fehler, EWriteError)" ] ||
+    fail "--to-text: $(cat "$WORK/stderr")"
+  cmp -s "$form" "$full/project/Main.dfm" || fail "--to-text: the form was changed"
+  [ "$(ls -A "$full/project")" = Main.dfm ] || fail "--to-text left $(ls -A "$full/project")"
+  rm -r "$full/project"
   [ "$(ls -A "$full")" = filler ] || fail "files left on the full disk: $(ls -A "$full")"
   umount "$full"
   rm -rf "$folder"
