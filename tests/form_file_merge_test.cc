@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "binary_form_of.h"
+#include "merge_forms.h"
 
 namespace lintark {
 namespace {
 
-constexpr char kBase[] = "object F: TF\n  Left = 1\n  Top = 2\nend\n";
-constexpr char kOurs[] = "object F: TF\n  Left = 5\n  Top = 2\nend\n";
-constexpr char kTheirs[] = "object F: TF\n  Left = 1\n  Top = 7\nend\n";
-constexpr char kBoth[] = "object F: TF\n  Left = 5\n  Top = 7\nend\n";
-constexpr char kTheirsLeft[] = "object F: TF\n  Left = 9\n  Top = 2\nend\n";
 constexpr char kMarked[] = "object F: TF\n<<<<<<< ours\n  Left = 5\n=======\n  Left = 9\n"
                            ">>>>>>> theirs\n  Top = 2\nend\n";
 

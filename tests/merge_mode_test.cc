@@ -11,15 +11,10 @@
 #include "binary_form_of.h"
 #include "driver/program.h"
 #include "fake_platform.h"
+#include "merge_forms.h"
 
 namespace lintark {
 namespace {
-
-constexpr char kBase[] = "object F: TF\n  Left = 1\n  Top = 2\nend\n";
-constexpr char kOurs[] = "object F: TF\n  Left = 5\n  Top = 2\nend\n";
-constexpr char kTheirs[] = "object F: TF\n  Left = 1\n  Top = 7\nend\n";
-constexpr char kBoth[] = "object F: TF\n  Left = 5\n  Top = 7\nend\n";
-constexpr char kTheirsLeft[] = "object F: TF\n  Left = 9\n  Top = 2\nend\n";
 
 class MergeModeTest : public ::testing::Test {
  protected:

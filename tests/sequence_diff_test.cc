@@ -8,20 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "letter_keys.h"
+
 namespace lintark {
 namespace {
-
-std::vector<std::string_view> Keys(const std::string& letters) {
-  std::vector<std::string_view> keys;
-  for (const char& letter : letters) keys.emplace_back(&letter, 1);
-  return keys;
-}
 
 // The letters kept, as "old index/new index" pairs: "0/0 2/1".
 std::string Kept(const std::string& old_letters, const std::string& new_letters) {
   std::string text;
   for (const auto& [old_index, new_index] :
-       CommonSubsequence(Keys(old_letters), Keys(new_letters))) {
+       CommonSubsequence(LetterKeys(old_letters), LetterKeys(new_letters))) {
     if (!text.empty()) text += ' ';
     text += std::to_string(old_index) + "/" + std::to_string(new_index);
   }

@@ -8,14 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "letter_keys.h"
+
 namespace lintark {
 namespace {
 
-SequenceKeys Keys(const std::string& letters) {
-  SequenceKeys keys;
-  for (const char& letter : letters) keys.emplace_back(&letter, 1);
-  return keys;
-}
+SequenceKeys Keys(const std::string& letters) { return LetterKeys(letters); }
 
 // The merged letters, or "conflict".
 std::string Combined(const std::string& base, const std::string& ours, const std::string& theirs) {
