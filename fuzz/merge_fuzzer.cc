@@ -3,7 +3,9 @@
 //
 // Invariants: reading fails only with the converter's own failures; the merge of three forms
 // that read never fails, nor does the whole merge of any three files as version control calls
-// for it; a clean result, written in its storage kind, reads as a form again.
+// for it, and a result that whole merge calls clean reads as a form; a clean result of the
+// trees, written in its storage kind, reads as a form again (a text result where the versions'
+// names are ones a text holds).
 // Every side of a result with conflicts reads: the marked text with ours or theirs kept of
 // each, and the result settled to ours, to theirs and to both. When the three are sound as the
 // check finds them, so are a clean result and every side. A binary form whose names the text
@@ -143,16 +145,20 @@ void Merge(const ThreeVersions& versions) {
   }
   const bool inputs_sound = (!base || !Unsound(versions.base)) && !Unsound(versions.ours) &&
                             !Unsound(versions.theirs);
+  const bool text_holds = (!base || TextHolds(*base)) && TextHolds(*ours) && TextHolds(*theirs);
   if (merged.conflicts.empty()) {
     TMemoryStream output;
     WriteFormTree(MergedFormTree(merged), merged.storage, output);
+    // A text result need not hold a binary version's names that no text holds; the whole
+    // merge counts such a result as a conflict (MergeFiles checks that).
+    if (!text_holds && merged.storage == StorageKind::kText) return;
     if (!Read(output.Data())) Violated("a clean result does not read", output.Data());
     if (const std::optional<std::string> finding = inputs_sound ? Unsound(output.Data()) : std::nullopt) {
       Violated("a clean result of sound forms is not sound", *finding);
     }
     return;
   }
-  if ((base && !TextHolds(*base)) || !TextHolds(*ours) || !TextHolds(*theirs)) return;
+  if (!text_holds) return;
   CheckSides(merged, inputs_sound);
 }
 
@@ -162,6 +168,12 @@ void MergeFiles(const ThreeVersions& versions) {
         MergeFormFiles({"base", versions.base}, {"ours", versions.ours},
                        {"theirs", versions.theirs}, ConflictHandling{});
     if (result.clean && !result.merged) Violated("a clean merge without a result", "");
+    // Where one side changed nothing the result is the other side as it is, read or not.
+    const bool all_read = (versions.base.empty() || Read(versions.base)) && Read(versions.ours) &&
+                          Read(versions.theirs);
+    if (result.clean && all_read && !Read(*result.merged)) {
+      Violated("a clean merge of the files does not read", *result.merged);
+    }
   } catch (const Exception& failure) {
     Violated("the merge of three files failed", failure.Message());
   }
