@@ -183,6 +183,29 @@ case_git_log_changes() {
   grep -q "^OrderForm: added TOrderForm$" <<< "$log" || fail "the first commit: $log"
 }
 
+# A renamed form is headed by both its names and git's lines about the rename, as git's own
+# diff heads it, and a change made with the rename is listed under them.
+case_git_changes_of_a_renamed_form() {
+  command -v git > /dev/null || { fail "git is not installed (scripts/install-deps native)"; return; }
+  make_git_repository
+  (cd "$REPO" && git mv Orders.dfm Ordering.dfm && git commit -qm "renamed")
+  local changes
+  changes=$(cd "$REPO" && git changes -M HEAD~1 HEAD) || fail "git changes failed: $changes"
+  [ "$changes" = "diff --changes a/Orders.dfm b/Ordering.dfm
+similarity index 100%
+rename from Orders.dfm
+rename to Ordering.dfm" ] || fail "a rename: $changes"
+  write_binary_form "$REPO/Ordering.dfm" Orders Close first second
+  (cd "$REPO" && git add -A && git commit -qm "closed")
+  changes=$(cd "$REPO" && git log-changes --follow --format='commit %s' -- Ordering.dfm 2>&1) ||
+    fail "git log-changes --follow failed: $changes"
+  grep -q "^diff --changes a/Orders.dfm b/Orders.dfm$" <<< "$changes" ||
+    fail "the history before the rename: $changes"
+  grep -q "^diff --changes a/Orders.dfm b/Ordering.dfm$" <<< "$changes" || fail "the rename: $changes"
+  grep -q "^OrderForm.ButtonPanel.OkButton: Caption changed 'Save' -> 'Close'$" <<< "$changes" ||
+    fail "the change after the rename: $changes"
+}
+
 # A version that does not read is one line in the history, which goes on past it: a commit that
 # cut Orders.dfm short and the commit after it that made it whole again both show.
 case_git_log_changes_past_a_cut_form() {

@@ -286,9 +286,10 @@ std::vector<GitSetting> GitRecipeSettings(const std::string& program,
       {"merge.dfm.driver", program + " --merge --marker-size %L --path %P %O %A %B"},
       {"lintark.changes",
        "f() { [ $# -ge 7 ] || { printf \"%s: unmerged\\n\" \"$1\"; return 0; }; "
-       "printf \"diff --changes a/%s b/%s\\n\" \"$1\" \"$1\"; "
+       "printf \"diff --changes a/%s b/%s\\n%s\" \"$1\" \"${8:-$1}\" \"${9:-}\"; "
        "cp=$(git config lintark.codepage); " + program +
-           " --changes --utf8${cp:+=$cp} --label \"a/$1\" --label \"b/$1\" \"$2\" \"$5\" 2>&1; "
+           " --changes --utf8${cp:+=$cp} --label \"a/$1\" --label \"b/${8:-$1}\" \"$2\" \"$5\" "
+           "2>&1; "
            "[ $? -le 2 ]; }; f"},
       {"alias.changes",
        "!f() { cd -- \"${GIT_PREFIX:-.}\" && git -c diff.dfm.command=\"$(git config "
