@@ -228,6 +228,44 @@ TEST_F(ConflictModesTest, SolveMergesWhatTheMarkersHoldAndKeepsTheOriginal) {
   EXPECT_EQ(platform_.files.count("Plain.dfm.orig"), 0u);
 }
 
+// What --solve cannot solve is told and left as it is: a binary form, which a line merge
+// leaves as ours' version (theirs' changes are in no marker), a pipe, which it would replace,
+// and a file that is not there, told in the merge's words.
+TEST_F(ConflictModesTest, SolveRefusesWhatHoldsNoMarkedVersions) {
+  const std::string binary = BinaryOf(kOurs);
+  platform_.files["Main.dfm"] = binary;
+  EXPECT_EQ(RunMode({"--solve", "Main.dfm"}), 1);
+  EXPECT_EQ(platform_.files["Main.dfm"], binary);
+  EXPECT_EQ(platform_.files.count("Main.dfm.orig"), 0u);
+  EXPECT_NE(platform_.standard_error.find(
+                "lintark: Main.dfm: a binary form holds no conflict markers; a line merge leaves "
+                "ours' version of it. With the form merge set up (lintark --setup-git), git "
+                "checkout -m Main.dfm merges it again as a form\n"),
+            std::string::npos);
+  platform_.pipes["fifo.dfm"] = "object F: TF\nend\n";
+  EXPECT_EQ(RunMode({"--solve", "fifo.dfm"}), 1);
+  EXPECT_TRUE(platform_.CallsStartingWith("OpenInputFile fifo.dfm").empty());
+  platform_.standard_error.clear();
+  EXPECT_EQ(RunMode({"--solve", "Gone.dfm"}), 1);
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: Gone.dfm: cannot be opened: file not found (Datei Gone.dfm kann nicht "
+            "geöffnet werden, EFOpenError)\n");
+  platform_.standard_error.clear();
+  EXPECT_EQ(RunMode({"--resolve", "base.dfm", "Main.dfm", "Main.dfm", "Gone.dfm"}), 1);
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: Gone.dfm: cannot be opened: file not found (Datei Gone.dfm kann nicht "
+            "geöffnet werden, EFOpenError)\n");
+}
+
+TEST_F(ConflictModesTest, SolveOfStandardInputWritesStandardOutputAndKeepsNoOriginal) {
+  platform_.standard_input =
+      "object F: TF\n<<<<<<< HEAD\n  Left = 5\n  Top = 2\n||||||| base\n  Left = 1\n"
+      "  Top = 2\n=======\n  Left = 1\n  Top = 7\n>>>>>>> topic\nend\n";
+  EXPECT_EQ(RunMode({"--solve", "-"}), 0);
+  EXPECT_EQ(platform_.standard_output.Data(), kBoth);
+  EXPECT_EQ(platform_.files.count("-.orig"), 0u);
+}
+
 TEST_F(ConflictModesTest, ABaseWithConflictMarkersIsReadAsItsBaseSections) {
   Put("object F: TF\n<<<<<<<<< a\n  Left = 3\n||||||||| b\n  Left = 1\n=========\n  Left = 4\n"
       ">>>>>>>>> c\n  Top = 2\nend\n",

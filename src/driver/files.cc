@@ -72,6 +72,15 @@ std::unique_ptr<TStream> ReadWhole(TStream& input, InputUse use, std::int64_t li
   return copy;
 }
 
+std::string RestOf(TStream& input) {
+  std::string bytes;
+  std::array<char, kCopyBlockSize> block;
+  for (std::int32_t got; (got = input.Read(block.data(), kCopyBlockSize)) > 0;) {
+    bytes.append(block.data(), static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void RaiseIfNameOutsideCodePage(Platform& platform, const std::string& path) {
@@ -100,13 +109,12 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
 }
 
 std::string ReadInputOrRaise(Platform& platform, const std::string& path) {
-  const std::unique_ptr<TStream> input = OpenInputOrRaise(platform, path);
-  std::string bytes;
-  std::array<char, kCopyBlockSize> block;
-  for (std::int32_t got; (got = input->Read(block.data(), kCopyBlockSize)) > 0;) {
-    bytes.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
+  return RestOf(*OpenInputOrRaise(platform, path));
+}
+
+std::string ReadFileToReplaceOrRaise(Platform& platform, const std::string& path) {
+  if (path == kStandardInputName) return ReadInputOrRaise(platform, path);
+  return RestOf(*OpenFormFileOrRaise(platform, path));
 }
 
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path) {

@@ -50,6 +50,11 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
 /// reads a file more than once.
 std::string ReadInputOrRaise(Platform& platform, const std::string& path);
 
+/// The whole content of the file at `path` that the mode is to replace with what it makes of
+/// it: a pipe, socket or device is refused as OpenFormFileOrRaise refuses it, before anything
+/// is read from it. "-" reads standard input, for a mode that then writes standard output.
+std::string ReadFileToReplaceOrRaise(Platform& platform, const std::string& path);
+
 /// Creates or empties the text file at `path`; raises EFCreateError with the path when the
 /// platform cannot create it.
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/exceptions.h"
+#include "driver/failure.h"
 #include "driver/files.h"
 #include "driver/merge_mode.h"
 #include "driver/replacement_file.h"
@@ -77,7 +78,15 @@ class ResolveRun {
 int RunResolveMode(Platform& platform, const OptionArguments& arguments) {
   const std::vector<std::string>& operands = arguments.operands;
   const std::string output = OutputOf(arguments, operands[3]);
-  return ResolveRun(platform, operands[3]).Run(operands[0], operands[1], operands[2], output);
+  return RunReportingFailures(
+      [&] {
+        return ResolveRun(platform, operands[3]).Run(operands[0], operands[1], operands[2],
+                                                     output);
+      },
+      [&](const Exception& failure) {
+        platform.WriteStandardError(ModeFailureLine(failure, platform, InputPlace{}));
+        return kNotResolvedExitCode;
+      });
 }
 
 }  // namespace lintark

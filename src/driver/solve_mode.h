@@ -22,7 +22,10 @@ inline constexpr std::string_view kOriginalSuffix = ".orig";
 /// alike merges as it is, what only one side holds is kept, and what they hold differently
 /// is a conflict. Returns 0 when no conflict is left (a file without markers is left as it
 /// is), 1 when conflicts are left, marked as the merge marks them, or the markers do not make
-/// whole conflicts; raises the failures of opening, creating and renaming files.
+/// whole conflicts, and for a binary form, which a line merge leaves as ours' version and can
+/// hold no markers; a failure to open, create or rename a file is told in the words of the
+/// form-tree modes and ends with 1. FILE is to be replaced, so a pipe or device is refused
+/// before it is read; "-" solves standard input onto standard output.
 int RunSolveMode(Platform& platform, const OptionArguments& arguments);
 
 }  // namespace lintark
