@@ -192,6 +192,36 @@ TOOL
     fail "stray files: $(in_repo git status --porcelain --ignored --untracked-files=all)"
 }
 
+# git form-mergetool without a path takes every conflicted file: a unit beside the form goes to
+# the person's tool as it is, and is merged when the tool changed it, left in conflict when not.
+case_mergetool_on_a_form_and_a_unit() {
+  recipe git-setup > /dev/null || fail "the set-up failed"
+  cat > "$WORK/bin/person" <<'TOOL'
+#!/bin/sh
+sed -i '/^<<<<<<< /,/^=======/d; /^>>>>>>> /d' "$4"
+TOOL
+  chmod +x "$WORK/bin/person"
+  in_repo git config merge.tool person
+  in_repo git config mergetool.person.cmd 'person "$BASE" "$LOCAL" "$REMOTE" "$MERGED"'
+  put binary "" && echo "const A = 1;" > "$REPO/Main.pas"
+  in_repo git add -A && in_repo git commit -qm base && in_repo git checkout -qb topic
+  put binary "s/'Orders'/'Theirs'/" && echo "const A = 2;" > "$REPO/Main.pas"
+  in_repo git commit -qam theirs && in_repo git checkout -q main
+  put binary "s/'Orders'/'Ours'/; s/  Left = 0/  Left = 10/" && echo "const A = 3;" > "$REPO/Main.pas"
+  in_repo git commit -qam ours
+  in_repo git merge -q --no-edit topic > /dev/null 2>&1 && fail "the merge gave no conflict"
+  in_repo git form-mergetool < /dev/null > "$WORK/out" 2>&1 || fail "git form-mergetool failed: $(cat "$WORK/out")"
+  expect_form binary "s/'Orders'/'Theirs'/; s/  Left = 0/  Left = 10/" "git form-mergetool"
+  [ "$(cat "$REPO/Main.pas")" = "const A = 2;" ] || fail "the unit: $(cat "$REPO/Main.pas")"
+  [ "$(in_repo git status --porcelain | tr '\n' ' ')" = "M  Main.dfm M  Main.pas " ] ||
+    fail "not both staged: $(in_repo git status --porcelain)"
+  # A tool that leaves the unit as it was leaves it in conflict.
+  in_repo git checkout -m Main.pas
+  in_repo git config mergetool.person.cmd true
+  in_repo git form-mergetool Main.pas < /dev/null > "$WORK/out" 2>&1 && fail "an unchanged unit passed"
+  [ "$(in_repo git status --porcelain -- Main.pas)" = "UU Main.pas" ] || fail "$(in_repo git status --porcelain)"
+}
+
 case_solve_what_git_line_merge_left() {
   # No driver: git merges the text form line by line.
   conflicting_branches text
