@@ -442,10 +442,12 @@ class TreeMerger {
     if (o == nullptr && t == nullptr) return {};
     if (o == nullptr) {
       if (!Changed(kTheirs, key)) return {};
+      KeepApartFromAddedNamesake(kOurs, *t);
       return Conflict({{t->parent, "", key, key, "deleted in ours and changed in theirs"}});
     }
     if (t == nullptr) {
       if (!Changed(kOurs, key)) return {};
+      KeepApartFromAddedNamesake(kTheirs, *o);
       return Conflict({{o->parent, key, key, "", "changed in ours and deleted in theirs"}});
     }
     std::string parent;
@@ -463,6 +465,23 @@ class TreeMerger {
       return Conflict({{parent, key, key, key, "changed on both sides"}});
     }
     return Present(parent);
+  }
+
+  // A side that deleted a component the other side kept and changed may have added another
+  // under the name the other side gives it: kept with the changed one, it would be the name
+  // twice. The added one becomes a conflict of its own, between having it and not, so that
+  // keeping either side of both holds the name once.
+  void KeepApartFromAddedNamesake(std::size_t deleting, const Entry& kept) {
+    if (kept.object->name.empty()) return;
+    const std::string added = "=" + NameKey(kept.object->name);
+    const Entry* namesake = Find(deleting, added);
+    if (namesake == nullptr || Find(kBase, added) != nullptr ||
+        Find(deleting == kOurs ? kTheirs : kOurs, added) != nullptr) {
+      return;
+    }
+    const bool by_ours = deleting == kOurs;
+    placements_[added] = Conflict({{namesake->parent, by_ours ? added : "", "", by_ours ? "" : added,
+                                    "has a name used twice in the form"}});
   }
 
   void PlaceEveryObject() {
@@ -794,22 +813,48 @@ class TreeMerger {
     }
   }
 
-  // An object of a name that the merge put into the form more often than either side has it
-  // becomes a conflict between having it (theirs) and not (ours); names that a side already
-  // uses twice (real forms have them) stay as they are.
+  // A name that the merge put into the form more often than either side has it makes each of
+  // its objects a conflict: one of them, ours' where ours has one, is had in ours and not in
+  // theirs, the others the other way round, so that keeping either side holds the name once.
+  // Names that a side already uses twice (real forms have them) stay as they are.
   void MarkNamesUsedTwice(MergedChild& root) const {
-    std::unordered_map<std::string, int> most, seen;
+    std::unordered_map<std::string, int> most;
     for (std::size_t side : {kOurs, kTheirs}) {
       std::unordered_map<std::string, int> counts;
       CountNames(trees_[side]->root, counts);
       for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
     }
-    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string&, const std::string& place) {
+    struct Use {
+      MergedChild* child;
+      std::string key, place;
+    };
+    std::unordered_map<std::string, std::vector<Use>> uses;
+    std::vector<std::string> names;  // in form order
+    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string& key, const std::string& place) {
       const std::string& name = child.object.heading.name;
-      if (name.empty() || ++seen[NameKey(name)] <= std::max(most[NameKey(name)], 1)) return;
-      child.conflict = Alternatives<Object>{
-          {place, "has a name used twice in the form"}, {}, {}, {MergedObjectTree(child.object)}};
+      if (name.empty()) return;
+      std::vector<Use>& named = uses[NameKey(name)];
+      if (named.empty()) names.push_back(NameKey(name));
+      named.push_back({&child, key, place});
     });
+    for (const std::string& name : names) {
+      std::vector<Use>& named = uses.at(name);
+      if (named.size() <= static_cast<std::size_t>(std::max(most[name], 1))) continue;
+      auto ours_only = [&](const Use& use) {
+        return Find(kOurs, use.key) != nullptr && Find(kTheirs, use.key) == nullptr;
+      };
+      auto in_ours = [&](const Use& use) { return Find(kOurs, use.key) != nullptr; };
+      auto chosen = std::find_if(named.begin(), named.end(), ours_only);
+      if (chosen == named.end()) chosen = std::find_if(named.begin(), named.end(), in_ours);
+      if (chosen == named.end()) chosen = named.begin();
+      // The last first: an object inside another one of the name is left out of that one's.
+      for (auto use = named.rbegin(); use != named.rend(); ++use) {
+        std::vector<Object> object{MergedObjectTree(use->child->object)};
+        Alternatives<Object> alternatives{{use->place, "has a name used twice in the form"}, {}, {}, {}};
+        (use.base() - 1 == chosen ? alternatives.ours : alternatives.theirs) = std::move(object);
+        use->child->conflict = std::move(alternatives);
+      }
+    }
   }
 
   static void CollectMergedNames(const MergedChild& child, Names& names) {
