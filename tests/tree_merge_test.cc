@@ -369,6 +369,13 @@ std::vector<MergeCase> IdentityAndShapeCases() {
        Obj("F", "TF", {}, {Obj("Btn1", "TButton", at(1, 1), {Button("Print", at(9, 9))})}), "",
        {"F.Print has a name used twice in the form"},
        "F:TF{}[Print:TButton{Left=1;Top=1;Width=80;}]", "F:TF{}"},
+      {"renamed on one side to the name the other side adds inside a component the first deletes",
+       Obj("F", "TF", {}, {Obj("Label1", "TLabel"), Button("Btn1", at(1, 1))}),
+       Obj("F", "TF", {}, {Button("Print", at(1, 1))}),
+       Obj("F", "TF", {}, {Obj("Label1", "TLabel", {}, {Button("Print", at(9, 9))}), Button("Btn1", at(1, 1))}),
+       "", {"F.Label1 deleted in ours and changed in theirs", "F.Print has a name used twice in the form"},
+       "F:TF{}[Print:TButton{Left=1;Top=1;Width=80;}]",
+       "F:TF{}[Label1:TLabel{}[Print:TButton{Left=9;Top=9;Width=80;}]]"},
       // References.
       {"an item names a component the other side renamed",
        Obj("F", "TF", {}, {grid({item({Prop("Column", "0"), Prop("Control", "GpButton2")})},

@@ -342,6 +342,7 @@ class TreeMerger {
     merged.root = BuildChild(kRootKey, "", 0);
     assert(built_.size() == present_.size());
     MarkNamesUsedTwice(merged.root);
+    MarkNamesASideOfAConflictHolds(merged.root);
     MarkDanglingReferences(merged.root);
     CollectConflicts(merged.root, merged.conflicts);
     return merged;
@@ -813,17 +814,54 @@ class TreeMerger {
     }
   }
 
-  // A name that the merge put into the form more often than either side has it makes each of
-  // its objects a conflict: one of them, ours' where ours has one, is had in ours and not in
-  // theirs, the others the other way round, so that keeping either side holds the name once.
-  // Names that a side already uses twice (real forms have them) stay as they are.
-  void MarkNamesUsedTwice(MergedChild& root) const {
+  // How often ours or theirs, whichever more often, uses each name.
+  std::unordered_map<std::string, int> MostUses() const {
     std::unordered_map<std::string, int> most;
     for (std::size_t side : {kOurs, kTheirs}) {
       std::unordered_map<std::string, int> counts;
       CountNames(trees_[side]->root, counts);
       for (const auto& [name, count] : counts) most[name] = std::max(most[name], count);
     }
+    return most;
+  }
+
+  // The names that ours' alternatives, or theirs', of the conflicts hold.
+  static void CollectSideNames(const MergedChild& child, Names& ours, Names& theirs) {
+    if (child.conflict) {
+      for (const Object& object : child.conflict->ours) CollectNames(object, ours);
+      for (const Object& object : child.conflict->theirs) CollectNames(object, theirs);
+      return;
+    }
+    for (const MergedChild& grandchild : child.object.children) CollectSideNames(grandchild, ours, theirs);
+  }
+
+  // An object outside the conflicts whose name one side's alternative of a conflict holds
+  // too (another component, which the other side deleted or moved away) would be there twice
+  // with that side kept: it becomes a conflict, had in the other side only. Names that a side
+  // already uses twice, and names both sides' alternatives hold, stay as they are.
+  void MarkNamesASideOfAConflictHolds(MergedChild& root) const {
+    Names ours, theirs;
+    CollectSideNames(root, ours, theirs);
+    if (ours.empty() && theirs.empty()) return;
+    const std::unordered_map<std::string, int> most = MostUses();
+    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string&, const std::string& place) {
+      if (child.object.heading.name.empty()) return;
+      const std::string name = NameKey(child.object.heading.name);
+      const bool in_ours = ours.contains(name), in_theirs = theirs.contains(name);
+      const auto uses = most.find(name);
+      if (in_ours == in_theirs || (uses != most.end() && uses->second > 1)) return;
+      Alternatives<Object> alternatives{{place, "has a name used twice in the form"}, {}, {}, {}};
+      (in_ours ? alternatives.theirs : alternatives.ours).push_back(MergedObjectTree(child.object));
+      child.conflict = std::move(alternatives);
+    });
+  }
+
+  // A name that the merge put into the form more often than either side has it makes each of
+  // its objects a conflict: one of them, ours' where ours has one, is had in ours and not in
+  // theirs, the others the other way round, so that keeping either side holds the name once.
+  // Names that a side already uses twice (real forms have them) stay as they are.
+  void MarkNamesUsedTwice(MergedChild& root) const {
+    std::unordered_map<std::string, int> most = MostUses();
     struct Use {
       MergedChild* child;
       std::string key, place;
