@@ -473,7 +473,8 @@ make_review_repository() {
   git checkout -qb feature
   cp "$WORK/new.dfm" Dialog.dfm
   mkdir -p 'sub dir'
-  printf 'object Odd: TForm\n  Width = 100\n  Height = 50\nend\n' > 'sub dir/<Odd> & "1".DFM'
+  # Unlike the tiny form, so that git takes them for an addition and a deletion, not a rename.
+  printf "object Odd: TPanel\n  Caption = 'odd'\n  Left = 1\n  Top = 2\nend\n" > 'sub dir/<Odd> & "1".DFM'
   git rm -q Tiny.dfm
   printf 'more notes\n' >> notes.txt
   git add . && git commit -qm "a button"
@@ -527,6 +528,19 @@ case_review_script() {
     fail "the caption's control is not shown: $(cat "$WORK/bidi/index.html")"
   ! LC_ALL=C grep -q $'\u202E\\|\u200F' "$WORK/bidi/index.html" ||
     fail "a bidirectional control is left in the page"
+  # A form renamed with an edit is one picture of the edit under its new name, not a deletion
+  # and an addition.
+  (cd "$REPO" && git mv Dialog.dfm Renamed.dfm &&
+    sed -i "s/Caption = 'Delete from harddisk'/Caption = 'Remove from disk'/" Renamed.dfm &&
+    git commit -qam renamed && lintark-review -o "$WORK/renamed" > /dev/null)
+  status=$?
+  expect_status 0
+  [ "$(ls "$WORK/renamed" | tr '\n' ' ')" = "001-Renamed.dfm.svg index.html " ] ||
+    fail "the renamed form's pictures: $(ls "$WORK/renamed")"
+  grep -q '<p>Renamed from Dialog.dfm</p>' "$WORK/renamed/index.html" || fail "the old name is not on the page"
+  grep -q ": Caption changed 'Delete from harddisk' -&gt; 'Remove from disk'" "$WORK/renamed/index.html" ||
+    fail "the edit: $(cat "$WORK/renamed/index.html")"
+  grep -q ': added T\|: deleted T' "$WORK/renamed/index.html" && fail "the rename as a deletion and an addition"
   # Outside a repository the script says so.
   (cd "$WORK" && lintark-review > /dev/null 2> "$WORK/stderr")
   status=$?
