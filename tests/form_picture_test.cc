@@ -112,6 +112,23 @@ TEST(FormPictureTest, LongCaptionsAreCutWhereTheirComponentEnds) {
   EXPECT_NE(svg.find("width=\"216\""), std::string::npos) << "the picture as wide as the form";
 }
 
+// A bit button of a standard kind stores no caption of the kind's own; it shows that caption, and
+// one it stores, or a custom kind, as stored.
+TEST(FormPictureTest, ABitButtonOfAKindShowsTheKindsCaption) {
+  const FormTree form = FormOfLines(
+      {"object F: TForm", "  ClientWidth = 300", "  ClientHeight = 100", "  object A: TBitBtn",
+       "    Width = 70", "    Height = 25", "    Kind = bkOK", "  end", "  object B: TBitBtn",
+       "    Left = 80", "    Width = 70", "    Height = 25", "    Kind = bkCancel",
+       "    Caption = 'Stop'", "  end", "  object C: TBitBtn", "    Left = 160", "    Width = 70",
+       "    Height = 25", "    Kind = bkCustom", "  end", "  object D: TBitBtn", "    Left = 240",
+       "    Width = 50", "    Height = 25", "    Kind = bkClose", "  end", "end"});
+  const std::string svg = FormPicture(form, nullptr);
+  EXPECT_NE(svg.find(">OK</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">Stop</text>"), std::string::npos);
+  EXPECT_EQ(svg.find(">Cancel</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">lose</text>"), std::string::npos) << "the accelerator of &Close underlined";
+}
+
 TEST(FormPictureTest, ManyHugeComponentsGiveAPictureOfBoundedSize) {
   std::vector<std::string> lines = {"object F: TForm", "  ClientWidth = 2147483647",
                                     "  ClientHeight = -2147483648"};

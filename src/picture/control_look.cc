@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "picture/control_kind.h"
 #include "picture/stored_image.h"
@@ -185,6 +187,23 @@ void DrawGlyph(SvgCanvas& canvas, const StoredImage& image, std::int64_t left, s
   canvas.EndClip();
 }
 
+// A bit button of a standard kind shows the kind's caption where the form stores none: the
+// designer leaves a caption out that is the kind's own.
+ShownCaption ButtonCaption(const Object& object, const CodePageTable* code_page) {
+  static constexpr std::pair<std::string_view, std::u32string_view> kKindCaptions[] = {
+      {"bkOK", U"OK"},         {"bkCancel", U"Cancel"}, {"bkHelp", U"&Help"},
+      {"bkYes", U"&Yes"},      {"bkNo", U"&No"},        {"bkClose", U"&Close"},
+      {"bkAbort", U"Abort"},   {"bkRetry", U"&Retry"},  {"bkIgnore", U"&Ignore"},
+      {"bkAll", U"&All"}};
+  if (FindProperty(object, "Caption") == nullptr) {
+    const std::string_view kind = Word(object, "Kind", "");
+    for (const auto& [name, caption] : kKindCaptions) {
+      if (kind == name) return CaptionWithAccelerator(caption);
+    }
+  }
+  return ControlCaption(object, code_page);
+}
+
 void Button(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
   const LayoutRect& r = setting.rect;
   const bool flat = IsTrue(object, "Flat", false);
@@ -194,7 +213,7 @@ void Button(SvgCanvas& canvas, const Object& object, const LookSetting& setting)
   if (IsTrue(object, "Default", false)) {
     canvas.Rectangle(r.left, r.top, r.width, r.height, Stroke("#000000"));
   }
-  const ShownCaption caption = ControlCaption(object, setting.code_page);
+  const ShownCaption caption = ButtonCaption(object, setting.code_page);
   std::optional<StoredImage> glyph = StoredImageOf(object, "Glyph.Data");
   if (!glyph) glyph = StoredImageOf(object, "PngImage.Data");
   const std::int64_t glyphs = glyph && glyph->media_type == "image/bmp"
