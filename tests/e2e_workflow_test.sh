@@ -222,6 +222,26 @@ TOOL
   [ "$(in_repo git status --porcelain -- Main.pas)" = "UU Main.pas" ] || fail "$(in_repo git status --porcelain)"
 }
 
+# A wrong use of the installed scripts names what is wrong before the usage, exit code 2.
+case_script_usage_errors() {
+  local use expected
+  while IFS='|' read -r use expected; do
+    # shellcheck disable=SC2086 # the words of the use
+    (cd "$REPO" && $use > /dev/null 2> "$WORK/err")
+    status=$?
+    [ "$status" = 2 ] || fail "$use: exit code $status"
+    [ "$(head -n 1 "$WORK/err")" = "$expected" ] || fail "$use: $(cat "$WORK/err")"
+    grep -q "^usage: " "$WORK/err" || fail "$use: no usage: $(cat "$WORK/err")"
+  done <<'USES'
+lintark-resolve --mine Main.dfm|lintark-resolve: unknown option --mine
+lintark-resolve --ours --theirs Main.dfm|lintark-resolve: takes one of --ours, --theirs and --union
+lintark-resolve --ours|lintark-resolve: missing operand FILE
+lintark-review --since HEAD|lintark-review: unknown option --since
+lintark-review HEAD~1 HEAD|lintark-review: extra operand HEAD
+lintark-review -o|lintark-review: -o needs a folder
+USES
+}
+
 case_solve_what_git_line_merge_left() {
   # No driver: git merges the text form line by line.
   conflicting_branches text
