@@ -45,6 +45,22 @@ TEST_F(MergeModeTest, AsGitsDriverWritesTheCleanResultOverOurs) {
             std::vector<std::string>{"RenameReplacing ours.dfm.~1 ours.dfm"});
 }
 
+// OURS given as a pipe (a process substitution) is read, but written over only as the output
+// named: without one the merge says so instead of failing to replace it.
+TEST_F(MergeModeTest, OursAsAPipeNeedsTheOutputNamed) {
+  Put(kBase, kOurs, kTheirs);
+  platform_.files.erase("ours.dfm");
+  platform_.pipes["ours.dfm"] = kOurs;
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm"}), 2);
+  EXPECT_EQ(platform_.standard_error,
+            "lintark: ours.dfm: OURS is not a regular file, which the merge could replace; name "
+            "the output with -o FILE (- for standard output)\n");
+  EXPECT_TRUE(platform_.CallsStartingWith("CreateFileBeside").empty());
+  platform_.pipes["ours.dfm"] = kOurs;
+  EXPECT_EQ(Run({"base.dfm", "ours.dfm", "theirs.dfm", "-o", "merged.dfm"}), 0);
+  EXPECT_EQ(platform_.files["merged.dfm"], kBoth);
+}
+
 TEST_F(MergeModeTest, ASideThatChangedNothingGivesTheOtherByteForByte) {
   const std::string theirs = BinaryOf(kTheirs);
   Put(kBase, kBase, theirs);

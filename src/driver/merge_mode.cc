@@ -85,6 +85,14 @@ int RunMergeMode(Platform& platform, const OptionArguments& arguments) {
         const std::string base_bytes =
             platform.IsNullDevice(base) ? std::string() : ReadInputOrRaise(platform, base);
         const std::string ours_bytes = ReadInputOrRaise(platform, ours);
+        // A pipe (a process substitution) reads, but the merge cannot take its place.
+        if (output == ours && ours != kStandardInputName && !platform.IsExistingFile(ours)) {
+          platform.WriteStandardError("lintark: " + ours +
+                                      ": OURS is not a regular file, which the merge could "
+                                      "replace; name the output with -o FILE (- for standard "
+                                      "output)\n");
+          return kUsageExitCode;
+        }
         const std::string theirs_bytes = ReadInputOrRaise(platform, theirs);
         const FormFileMergeResult result = MergeFormFiles(
             {base, base_bytes}, {ours, ours_bytes}, {theirs, theirs_bytes}, handling);
