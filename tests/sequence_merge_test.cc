@@ -13,12 +13,10 @@
 namespace lintark {
 namespace {
 
-SequenceKeys Keys(const std::string& letters) { return LetterKeys(letters); }
-
 // The merged letters, or "conflict".
 std::string Combined(const std::string& base, const std::string& ours, const std::string& theirs) {
   const std::optional<std::vector<TakenStretch>> stretches =
-      CombineEdits(Keys(base), Keys(ours), Keys(theirs));
+      CombineEdits(LetterKeys(base), LetterKeys(ours), LetterKeys(theirs));
   if (!stretches) return "conflict";
   const std::string* versions[] = {&base, &ours, &theirs};
   std::string merged;
@@ -76,7 +74,7 @@ TEST(SequenceMergeTest, CombinesEditsThatShareNoElement) {
 // The diff3 of three letter sequences as one string: the stable stretches as they are, each
 // changed one as the side it is taken from ("o:X", "t:Y") or as a conflict "<ours|base|theirs>".
 std::string Diff3(const std::string& base, const std::string& ours, const std::string& theirs) {
-  const SequenceKeys b = Keys(base), o = Keys(ours), t = Keys(theirs);
+  const SequenceKeys b = LetterKeys(base), o = LetterKeys(ours), t = LetterKeys(theirs);
   std::string text;
   for (const MergeChunk& chunk : MergeSequences(b, o, t)) {
     const std::string base_part = base.substr(chunk.base_begin, chunk.base_end - chunk.base_begin);
