@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "formconv/binary_format.h"
 
 namespace lintark {
@@ -13,7 +14,7 @@ namespace {
 
 std::string Little32(std::uint32_t value) {
   std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  AppendFixed32(bytes, value);
   return bytes;
 }
 
