@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/hex_digits.h"
 #include "picture/form_layout.h"
 
 namespace lintark {
@@ -77,10 +78,7 @@ std::optional<std::uint32_t> ColourNumber(std::string_view text) {
     text.remove_prefix(1);
     if (text.empty() || text.size() > 8) return std::nullopt;
     for (char c : text) {
-      const int digit = c >= '0' && c <= '9'   ? c - '0'
-                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                               : -1;
+      const int digit = HexDigitValue(static_cast<unsigned char>(c));
       if (digit < 0) return std::nullopt;
       value = value * 16 + static_cast<unsigned>(digit);
     }
