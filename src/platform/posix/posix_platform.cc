@@ -214,8 +214,8 @@ std::optional<CommandOutput> PosixPlatform::RunCapturing(const ToolLaunch& launc
 }
 
 std::string PosixPlatform::FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  for (std::string_view folders = path != nullptr ? path : ""; !folders.empty();) {
+  const std::string path = EnvironmentVariable("PATH");
+  for (std::string_view folders = path; !folders.empty();) {
     const std::size_t end = std::min(folders.find(':'), folders.size());
     const std::string folder(folders.substr(0, end));
     folders.remove_prefix(std::min(end + 1, folders.size()));
