@@ -56,6 +56,9 @@ class Git {
  public:
   Git(Platform& platform, std::string program) : platform_(platform), program_(std::move(program)) {}
 
+  // False when git was not found in PATH.
+  bool Found() const { return !program_.empty(); }
+
   std::optional<CommandOutput> Run(const std::vector<std::string>& arguments) {
     ToolLaunch launch;
     launch.application = program_;
@@ -77,7 +80,7 @@ class GitSetup {
         hook_(arguments.Has(kHookModifier)), git_(platform, platform.FindProgram("git")) {}
 
   int Run() {
-    if (platform_.FindProgram("git").empty()) return Fail("git is not found in PATH");
+    if (!git_.Found()) return Fail("git is not found in PATH");
     if (global_ && hook_) return Fail("--hook sets up one repository; it takes no --global");
     if (!global_) {
       std::optional<CommandOutput> top = git_.Run({"rev-parse", "--show-toplevel"});
