@@ -14,20 +14,25 @@ constexpr BOOL kInheritHandles = -1;
 // The startup record's size field, 68 on 32-bit Windows, is the only field set.
 static_assert(sizeof(void*) != 4 || sizeof(STARTUPINFOA) == 68);
 
-}  // namespace
-
-std::unique_ptr<Win32Process> Win32Process::Start(const ToolLaunch& launch) {
+// Starts `launch` with the handles and the default error mode inherited, `flags` added; false
+// when CreateProcessA fails (GetLastError tells why).
+bool CreateProcessFor(const ToolLaunch& launch, DWORD flags, STARTUPINFOA& startup,
+                      PROCESS_INFORMATION& process) {
   // CreateProcessA may write into the command line, so it gets a copy of its own.
   std::vector<char> command_line(launch.command_line.begin(), launch.command_line.end());
   command_line.push_back('\0');
+  return CreateProcessA(launch.application.c_str(), command_line.data(), nullptr, nullptr,
+                        kInheritHandles, CREATE_DEFAULT_ERROR_MODE | flags, nullptr, nullptr,
+                        &startup, &process) != FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Process> Win32Process::Start(const ToolLaunch& launch) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(launch.application.c_str(), command_line.data(), nullptr, nullptr,
-                      kInheritHandles, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup,
-                      &process)) {
-    return nullptr;
-  }
+  if (!CreateProcessFor(launch, 0, startup, process)) return nullptr;
   CloseHandle(process.hThread);
   return std::make_unique<Win32Process>(process.hProcess);
 }
@@ -41,8 +46,6 @@ std::optional<CommandOutput> Win32Process::RunCapturing(const ToolLaunch& launch
   if (!CreatePipe(&read_end, &write_end, &inheritable, 0)) return std::nullopt;
   // Only the child's end is inherited.
   SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
-  std::vector<char> command_line(launch.command_line.begin(), launch.command_line.end());
-  command_line.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -50,10 +53,7 @@ std::optional<CommandOutput> Win32Process::RunCapturing(const ToolLaunch& launch
   startup.hStdOutput = write_end;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessA(launch.application.c_str(), command_line.data(), nullptr, nullptr,
-                     kInheritHandles, CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW, nullptr,
-                     nullptr, &startup, &process);
+  const bool started = CreateProcessFor(launch, CREATE_NO_WINDOW, startup, process);
   const DWORD start_error = GetLastError();
   CloseHandle(write_end);
   if (!started) {
