@@ -18,6 +18,11 @@ std::string NameKey(std::string_view name) {
   return key;
 }
 
+void CollectNameKeys(const Object& object, std::unordered_set<std::string>& names) {
+  if (!object.name.empty()) names.insert(NameKey(object.name));
+  for (const Object& child : object.children) CollectNameKeys(child, names);
+}
+
 std::string PathStep(const Object& object) {
   return object.name.empty() ? "(" + object.class_name + ")" : object.name;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "formtree/form_tree.h"
@@ -18,6 +19,9 @@ namespace lintark {
 
 /// The key a component name is compared by: two names are one when their keys are equal.
 std::string NameKey(std::string_view name);
+
+/// Adds the name keys of `object` and of every object below it to `names`.
+void CollectNameKeys(const Object& object, std::unordered_set<std::string>& names);
 
 /// The step of `object` in an object path: its name, or "(TClass)" for one without a name.
 std::string PathStep(const Object& object);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/ascii.h"
+#include "formtree/object_matching.h"
 #include "formtree/sequence_merge.h"
 #include "formtree/tree_values.h"
 #include "merge/property_merge.h"
@@ -16,18 +16,6 @@ namespace lintark {
 namespace {
 
 using Names = std::unordered_set<std::string>;
-
-// Component names are one name in any letter case.
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = AsciiLower(c);
-  return key;
-}
-
-void CollectNames(const Object& object, Names& names) {
-  if (!object.name.empty()) names.insert(NameKey(object.name));
-  for (const Object& child : object.children) CollectNames(child, names);
-}
 
 // A collection item's key: its order and its properties' names and texts.
 std::string ItemKey(const CollectionItem& item) {
@@ -234,7 +222,7 @@ FormTree SettledFormTree(const MergedForm& merged, ConflictSide side) {
   Names names;
   if (side == ConflictSide::kUnion) {
     // Theirs' objects join only under names the form settled to ours does not hold.
-    CollectNames(Settler(ConflictSide::kOurs, {}, merged.line_end).Settle(merged.root.object),
+    CollectNameKeys(Settler(ConflictSide::kOurs, {}, merged.line_end).Settle(merged.root.object),
                  names);
   }
   return TreeOf(merged, Settler(side, std::move(names), merged.line_end).Settle(merged.root.object));

@@ -81,11 +81,6 @@ void CountNames(const Object& object, std::unordered_map<std::string, int>& coun
   for (const Object& child : object.children) CountNames(child, counts);
 }
 
-void CollectNames(const Object& object, Names& names) {
-  if (!object.name.empty()) names.insert(NameKey(object.name));
-  for (const Object& child : object.children) CollectNames(child, names);
-}
-
 // The names of the components a value names: its identifiers (up to a dot, as in
 // "Form2.Action1" or "Table1.Field"), in list elements and collection items too.
 void CollectReferences(const Value& value, std::vector<std::string>& names) {
@@ -828,8 +823,8 @@ class TreeMerger {
   // The names that ours' alternatives, or theirs', of the conflicts hold.
   static void CollectSideNames(const MergedChild& child, Names& ours, Names& theirs) {
     if (child.conflict) {
-      for (const Object& object : child.conflict->ours) CollectNames(object, ours);
-      for (const Object& object : child.conflict->theirs) CollectNames(object, theirs);
+      for (const Object& object : child.conflict->ours) CollectNameKeys(object, ours);
+      for (const Object& object : child.conflict->theirs) CollectNameKeys(object, theirs);
       return;
     }
     for (const MergedChild& grandchild : child.object.children) CollectSideNames(grandchild, ours, theirs);
@@ -898,7 +893,7 @@ class TreeMerger {
   static void CollectMergedNames(const MergedChild& child, Names& names) {
     if (child.conflict) {
       for (const auto* side : {&child.conflict->ours, &child.conflict->base, &child.conflict->theirs}) {
-        for (const Object& object : *side) CollectNames(object, names);
+        for (const Object& object : *side) CollectNameKeys(object, names);
       }
       return;
     }
@@ -921,7 +916,7 @@ class TreeMerger {
   void MarkDanglingReferences(MergedChild& root) const {
     Names sides[3], kept, removed;
     for (std::size_t side = 0; side < 3; ++side) {
-      if (trees_[side] != nullptr) CollectNames(trees_[side]->root, sides[side]);
+      if (trees_[side] != nullptr) CollectNameKeys(trees_[side]->root, sides[side]);
     }
     CollectMergedNames(root, kept);
     for (const Names& names : sides) {
