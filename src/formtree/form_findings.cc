@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/exceptions.h"
+#include "base/line_break.h"
 #include "base/memory_stream.h"
 #include "formconv/conflict_marker.h"
 #include "formconv/failure_words.h"
@@ -222,15 +223,10 @@ Finding Unreadable(std::string_view file, const Exception& failure) {
 std::vector<ConflictMarker> ConflictMarkers(std::string_view file) {
   std::vector<ConflictMarker> markers;
   if (!IsPlainText(file)) return markers;
-  std::int32_t line = 1;
-  std::size_t start = 0;
-  while (start < file.size()) {
-    std::size_t end = file.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = file.size();
-    const std::size_t size = ConflictMarkerSize(file.substr(start, end - start));
-    if (size != 0) markers.push_back({line, file[start], size});
-    start = end + (file.substr(end).starts_with("\r\n") ? 2 : 1);
-    ++line;
+  LineCutter lines(file);
+  for (std::string_view line; lines.Next(line);) {
+    const std::size_t size = ConflictMarkerSize(line);
+    if (size != 0) markers.push_back({lines.Number(), line[0], size});
   }
   return markers;
 }

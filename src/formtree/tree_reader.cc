@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/exceptions.h"
+#include "base/line_break.h"
 #include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
 #include "formconv/form_file.h"
@@ -26,10 +27,9 @@ std::string ReadAll(TStream& input) {
 
 // The line end of a text form's first line: CR LF, LF or a CR alone; CR LF when it has none.
 std::string FirstLineEnd(std::string_view text) {
-  const std::size_t end = text.find_first_of("\r\n");
-  if (end == std::string_view::npos) return "\r\n";
-  if (text[end] == '\n') return "\n";
-  return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
+  const std::size_t end = FindLineBreak(text);
+  if (end == text.size()) return "\r\n";
+  return std::string(text.substr(end, AfterLineBreak(text, end) - end));
 }
 
 // The text that the text writer writes for a binary form stream.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/line_break.h"
 #include "formconv/conflict_marker.h"
 
 namespace lintark {
@@ -27,29 +28,6 @@ std::string LabelOf(std::string_view line, std::size_t size) {
   return std::string(line);
 }
 
-// The lines of a text, each with its line end: LF, CR LF or a lone CR, as the text reader
-// takes them.
-class Lines {
- public:
-  explicit Lines(std::string_view text) : text_(text) {}
-
-  bool Next(std::string_view& line) {
-    if (text_.empty()) return false;
-    std::size_t size = std::min(text_.find_first_of("\r\n"), text_.size());
-    if (size < text_.size()) size += text_.substr(size).starts_with("\r\n") ? 2 : 1;
-    line = text_.substr(0, size);
-    text_.remove_prefix(size);
-    ++number_;
-    return true;
-  }
-
-  std::int32_t Number() const { return number_; }
-
- private:
-  std::string_view text_;
-  std::int32_t number_ = 0;
-};
-
 std::string_view WithoutLineEnd(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
@@ -61,7 +39,7 @@ std::string LinePlace(std::int32_t line) { return "line " + std::to_string(line)
 }  // namespace
 
 std::int32_t FirstConflictMarkerLine(std::string_view text) {
-  Lines lines(text);
+  LineCutter lines(text);
   for (std::string_view line; lines.Next(line);) {
     if (MarkerOf(WithoutLineEnd(line))) return lines.Number();
   }
@@ -77,7 +55,7 @@ std::optional<ConflictVersions> SplitConflicts(std::string_view text, MissingBas
   bool had_base = false;    // the open conflict has a base section
   std::size_t ours_start = 0;  // where the open conflict's lines begin in versions.ours
   std::int32_t opened = 0;
-  Lines lines(text);
+  LineCutter lines(text);
   for (std::string_view line; lines.Next(line);) {
     const std::optional<Marker> marker = MarkerOf(WithoutLineEnd(line));
     if (marker && versions.conflicts == 0 && (section == Section::kOutside || marker->size == size)) {

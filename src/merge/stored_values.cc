@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/line_break.h"
 #include "base/memory_stream.h"
 #include "formtree/tree_reader.h"
 #include "formtree/tree_values.h"
@@ -175,15 +176,12 @@ class ValueKeeper {
 std::string WithLineEnds(std::string_view text, std::string_view line_end) {
   std::string result;
   result.reserve(text.size());
-  while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    if (end == std::string_view::npos) {
-      result.append(text);
-      break;
-    }
-    result.append(text.substr(0, end)).append(line_end);
-    end += text.substr(end).starts_with("\r\n") ? 2 : 1;
-    text.remove_prefix(end);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = FindLineBreak(text, at);
+    result.append(text.substr(at, end - at));
+    if (end == text.size()) break;
+    result.append(line_end);
+    at = AfterLineBreak(text, end);
   }
   return result;
 }
