@@ -540,29 +540,49 @@ class TreeMerger {
     }
   }
 
+  // Each side's arrangement of the ring hangs from the members whose parent on that side is
+  // outside the ring; a side may have several (a member the other side moved in, left where it
+  // was), and each of them is a region of that side, so that keeping the side keeps the ring
+  // whole. The first of each side share one region where both sides have them under one parent.
   void SettleCycle(const Keys& members) {
-    auto topmost = [&](std::size_t side) -> std::string {
+    auto tops = [&](std::size_t side) {
+      std::vector<std::string> found;
       for (const std::string& member : members) {
         const Entry* entry = Find(side, member);
-        if (entry != nullptr && !members.contains(entry->parent)) return member;
+        if (entry != nullptr && !members.contains(entry->parent)) found.push_back(member);
       }
-      return "";
+      std::sort(found.begin(), found.end());
+      return found;
     };
-    const std::string ours_top = topmost(kOurs);
-    const std::string theirs_top = topmost(kTheirs);
+    const std::vector<std::string> ours_tops = tops(kOurs);
+    const std::vector<std::string> theirs_tops = tops(kTheirs);
+    assert(!ours_tops.empty() && !theirs_tops.empty());
     for (const std::string& member : members) placements_[member] = {};
     const std::string description = "moved into one another on both sides";
-    assert(!ours_top.empty() && !theirs_top.empty());
-    const std::string ours_parent = Find(kOurs, ours_top)->parent;
-    const std::string theirs_parent = Find(kTheirs, theirs_top)->parent;
-    if (ours_parent == theirs_parent) {
-      placements_[ours_top] = Conflict({{ours_parent, ours_top, ours_top, theirs_top, description}});
-      return;
+    const std::string& ours_parent = Find(kOurs, ours_tops[0])->parent;
+    std::size_t theirs_from = 0;
+    if (Find(kTheirs, theirs_tops[0])->parent == ours_parent) {
+      placements_[ours_tops[0]] =
+          Conflict({{ours_parent, ours_tops[0], ours_tops[0], theirs_tops[0], description}});
+      theirs_from = 1;
+    } else {
+      placements_[ours_tops[0]] =
+          Conflict({{ours_parent, ours_tops[0], ours_tops[0], "", description}});
     }
-    placements_[ours_top] = Conflict({{ours_parent, ours_top, ours_top, "", description}});
-    Placement& theirs = placements_[theirs_top];
-    if (theirs.kind != Placement::Kind::kConflict) theirs = Conflict({});
-    theirs.regions.push_back({theirs_parent, "", "", theirs_top, "is where theirs moved it"});
+    for (std::size_t i = 1; i < ours_tops.size(); ++i) {
+      AddRegion(ours_tops[i], {Find(kOurs, ours_tops[i])->parent, ours_tops[i], "", "",
+                               "is where ours has it"});
+    }
+    for (std::size_t i = theirs_from; i < theirs_tops.size(); ++i) {
+      AddRegion(theirs_tops[i], {Find(kTheirs, theirs_tops[i])->parent, "", "", theirs_tops[i],
+                                 i == 0 ? "is where theirs moved it" : "is where theirs has it"});
+    }
+  }
+
+  void AddRegion(const std::string& key, Region region) {
+    Placement& placement = placements_[key];
+    if (placement.kind != Placement::Kind::kConflict) placement = Conflict({});
+    placement.regions.push_back(std::move(region));
   }
 
   // The children of one object in merged order (SiblingOrder), and below them, for every
