@@ -78,15 +78,36 @@ TEST(BlockStreamTest, ReadsAndSeeksDeliverWhatTheFileDeliversFromWholeBlocks) {
                                                               : static_cast<std::int32_t>(random() % (2 * kBlock));
       std::string got(static_cast<std::size_t>(count), '\0');
       std::string expected(static_cast<std::size_t>(count), '\0');
+      const std::size_t asked_before = stream->reads.size();
       const std::int32_t n = stream->Read(got.data(), count);
+      // Only the rest of a request of a whole block or more is asked for in less.
+      for (std::size_t i = asked_before; i < stream->reads.size() && count < kBlock; ++i) {
+        ASSERT_GE(stream->reads[i], kBlock) << round << " " << step;
+      }
       ASSERT_EQ(n, reference.Read(expected.data(), count)) << round << " " << step;
       ASSERT_TRUE(got == expected) << "round " << round << " step " << step << ": the bytes differ";
       position += n;
     }
-    for (std::int32_t asked : stream->reads) EXPECT_GE(asked, kBlock);
     stream.reset();
     EXPECT_EQ(file.Position(), position) << round;
   }
+}
+
+// A reader of whole blocks behind a few bytes read first (a form behind its resource header)
+// gets each block straight from the system once the rest of the first one is read.
+TEST(BlockStreamTest, WholeBlocksAfterAShortReadComeStraightFromTheSystem) {
+  const std::string data = Counting(3 * kBlock + 10);
+  TMemoryStream file(data);
+  FakeFileStream stream(file);
+  std::string got(10, '\0');
+  ASSERT_EQ(stream.Read(got.data(), 10), 10);
+  std::string block(static_cast<std::size_t>(kBlock), '\0');
+  for (int n = 0; n < 3; ++n) {
+    ASSERT_EQ(stream.Read(block.data(), kBlock), kBlock) << n;
+    got += block;
+  }
+  EXPECT_TRUE(got == data);
+  EXPECT_EQ(stream.reads, (std::vector<std::int32_t>{kBlock, 10, kBlock, kBlock}));
 }
 
 TEST(BlockStreamTest, SettlingPutsTheFileWhereTheReadingStopped) {

@@ -23,9 +23,12 @@ std::int32_t BlockStream::Read(void* destination, std::int32_t count) {
     if (asked && !fill_reads_) break;
     asked = true;
     const std::int32_t wanted = count - delivered;
-    if (wanted >= kSystemBlockSize) {
-      // A request of a whole block or more goes straight into the caller's storage; the block
-      // read before no longer lies just before the system's position.
+    if (count >= kSystemBlockSize) {
+      // A request of a whole block or more goes straight into the caller's storage, the rest of
+      // one that the block read ahead began too: read through a block, the rest would leave a
+      // block read ahead that the next such request begins with again, so that every byte was
+      // copied once more (a binary form behind its resource header). The block read before no
+      // longer lies just before the system's position.
       read_pos_ = read_end_ = 0;
       const std::int32_t got = SystemRead(bytes + delivered, wanted);
       if (got <= 0) break;
