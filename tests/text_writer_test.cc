@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "form_bytes.h"
 #include "base/decimal_separator.h"
@@ -451,8 +452,15 @@ TEST(TextWriterTest, ValuesAcrossTheBufferEdgeGiveTheSameText) {
                                .Name("U").Null();
   // An unnormal float cannot be written: the text ends after its name.
   const FormBytes failing = FormBytes().Name("V").Int8(1).Name("W").Float80(1, 0x0064);
-  for (const FormBytes* tail : {&values, &failing}) {
-    for (std::size_t pad = 3900; pad <= 4096; ++pad) {
+  // So can one in a list, whose items before it are written.
+  const FormBytes failing_item =
+      FormBytes().Name("X").List().Int8(1).ShortString("x").Float80(1, 0x0064).End();
+  // The edges of the block the conversion reads at once, and of a filer's buffer.
+  std::vector<std::size_t> pads;
+  for (std::size_t pad = 3900; pad <= 4096; ++pad) pads.push_back(pad);
+  for (std::size_t pad = 65536 - 160; pad <= 65536; pad += 3) pads.push_back(pad);
+  for (const FormBytes* tail : {&values, &failing, &failing_item}) {
+    for (std::size_t pad : pads) {
       const std::string bytes =
           FormBytes::Box(FormBytes().Name("Pad").LongString(std::string(pad, 'p')).Raw(tail->Str()));
       ShortReadStream byte_by_byte(bytes, 1);

@@ -163,12 +163,12 @@ class ConversionState : public TextEmitter {
   };
 
   void WriteObjectHeading();
+  // The properties of an object or a collection item, up to the end of their list.
+  void WritePropertyLines();
+  void WriteBufferedPropertyLines();
   void WritePropertyLine();
-  bool WriteBufferedPropertyLine();
   void WriteValueText();
   bool WriteBufferedValue();
-  char* PutBufferedValue(const unsigned char* start, const unsigned char* value, char* out,
-                         const char* out_end);
   void WriteValueTextPieceByPiece();
   void WriteList();
   void WriteSet();
@@ -203,7 +203,7 @@ void ConversionState::WriteObjectBlock() {
   NestingGuard guard(nesting_depth_);
   WriteObjectHeading();
   ++indent_level_;
-  while (!reader_.AtEndOfList()) WritePropertyLine();
+  WritePropertyLines();
   reader_.ReadEndOfList();
   while (!reader_.AtEndOfList()) WriteObjectBlock();
   reader_.ReadEndOfList();
@@ -225,7 +225,6 @@ void ConversionState::WriteObjectHeading() {
 }
 
 void ConversionState::WritePropertyLine() {
-  if (WriteBufferedPropertyLine()) return;
   char* out = PutIndent(writer_.Room());
   // The indentation is taken before the name is read, so that it reaches the output even when
   // the name cannot be read; the name and " = " still fit the room taken for it.
@@ -346,7 +345,7 @@ void ConversionState::WriteCollectionItem(std::int32_t level) {
   EmitText("\r\n");
   reader_.ExpectTag(tagList);
   indent_level_ = level + 2;
-  while (!reader_.AtEndOfList()) WritePropertyLine();
+  WritePropertyLines();
   reader_.ReadEndOfList();
   indent_level_ = level + 1;
   EmitIndent();
@@ -522,68 +521,66 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
   return {name + 1, out};
 }
 
-// The text of the value at `value` in the buffer, which the reader reads from `start` on, at
-// `out`, in a room that ends at `out_end`; nullptr, with nothing consumed, when it is not
-// composed here. Before any text that can fail is made, the reader has consumed the value, as the
-// general path has.
-char* ConversionState::PutBufferedValue(const unsigned char* start, const unsigned char* value,
-                                        char* out, const char* out_end) {
-  const unsigned char* end = start + reader_.BufferedBytes();
+// The text of the value at `value`, which the buffer holds up to `end`, at `out` in a room that
+// ends at `out_end`; `next` is set to the byte behind the value. Returns nullptr, with `next`
+// unset, where the value is left to the general path: a kind composed only there, a value
+// reaching `end`, a string of a whole line or more or one to be decoded (`byte_strings` false),
+// a set too long for the room, and an unnormal 80-bit number, whose failure that path raises.
+// Nothing composed here can fail.
+inline char* ComposeValue(const unsigned char* value, const unsigned char* end, char* out,
+                          const char* out_end, bool byte_strings, const unsigned char*& next) {
   const std::ptrdiff_t available = end - value;
   // The longest fixed-size value: a tag and ten bytes.
   if (available < 11) return nullptr;
   const unsigned char* data = value + 1;
-  auto consume = [&](std::ptrdiff_t size) {
-    reader_.SkipBuffered(static_cast<std::int32_t>(data + size - start));
-  };
   switch (value[0]) {
     case tagInt8:
-      consume(NumberPayloadSize(tagInt8));
+      next = data + NumberPayloadSize(tagInt8);
       return PutNumberOf<tagInt8>(data, out);
     case tagInt16:
-      consume(NumberPayloadSize(tagInt16));
+      next = data + NumberPayloadSize(tagInt16);
       return PutNumberOf<tagInt16>(data, out);
     case tagInt32:
-      consume(NumberPayloadSize(tagInt32));
+      next = data + NumberPayloadSize(tagInt32);
       return PutNumberOf<tagInt32>(data, out);
     case tagInt64:
-      consume(NumberPayloadSize(tagInt64));
+      next = data + NumberPayloadSize(tagInt64);
       return PutNumberOf<tagInt64>(data, out);
     case tagFloat80:
-      consume(NumberPayloadSize(tagFloat80));
+      if (Extended::FromBytes(data).IsUnnormal()) return nullptr;
+      next = data + NumberPayloadSize(tagFloat80);
       return PutNumberOf<tagFloat80>(data, out);
     case tagSingle:
-      consume(NumberPayloadSize(tagSingle));
+      next = data + NumberPayloadSize(tagSingle);
       return PutNumberOf<tagSingle>(data, out);
     case tagDate:
-      consume(NumberPayloadSize(tagDate));
+      next = data + NumberPayloadSize(tagDate);
       return PutNumberOf<tagDate>(data, out);
     case tagCurrency:
-      consume(NumberPayloadSize(tagCurrency));
+      next = data + NumberPayloadSize(tagCurrency);
       return PutNumberOf<tagCurrency>(data, out);
     case tagFalse:
-      consume(0);
+      next = data;
       return CopyText(out, "False");
     case tagTrue:
-      consume(0);
+      next = data;
       return CopyText(out, "True");
     case tagNil:
-      consume(0);
+      next = data;
       return CopyText(out, "nil");
     case tagIdent:
       if (available < 2 + data[0]) return nullptr;
-      consume(1 + data[0]);
+      next = data + 1 + data[0];
       return CopyFromBuffer(out, data + 1, data[0]);
     case tagShortString: {
-      // A string of a whole line or more may be cut across lines; one in UTF-8 is decoded.
-      if (available < 2 + data[0] || data[0] >= kStringLineUnits || utf8_ != nullptr) return nullptr;
+      if (available < 2 + data[0] || data[0] >= kStringLineUnits || !byte_strings) return nullptr;
       const BufferedValue text = PutShortString(data + 1, data[0], out);
-      consume(text.next - data);
+      next = text.next;
       return text.out;
     }
     case tagSet: {
       const BufferedValue text = PutSet(data, end, out, out_end);
-      if (text.next != nullptr) consume(text.next - data);
+      if (text.next != nullptr) next = text.next;
       return text.out;
     }
     default:
@@ -591,40 +588,103 @@ char* ConversionState::PutBufferedValue(const unsigned char* start, const unsign
   }
 }
 
-// The whole line in one room when the buffer holds its name and value. With the name in the
-// buffer but a value of another kind, the line goes on from the name; false, with nothing
-// written or consumed, when the buffer does not hold the name.
-bool ConversionState::WriteBufferedPropertyLine() {
-  const std::int32_t width = 2 * indent_level_;
-  const unsigned char* data = reader_.BufferedData();
-  const std::int32_t buffered = reader_.BufferedBytes();
-  // The name's length byte, the name and the value's tag.
-  if (width > kShortIndent || buffered < 2 || buffered < 2 + data[0]) return false;
-  const std::uint8_t name_length = data[0];
-  char* const room = writer_.Room();
-  char* out = CopyFromBuffer(PutIndent(room), data + 1, name_length);
-  std::memcpy(out, " = ", 3);
-  // Committed first: when the value cannot be written, the name reaches the output as it does
-  // on the general path.
-  writer_.Commit(out + 3);
-  char* value_end = PutBufferedValue(data, data + 1 + name_length, out + 3, room + TWriter::kRoomSize);
-  if (value_end == nullptr) {
-    reader_.SkipBuffered(1 + name_length);
-    WriteValueTextPieceByPiece();
-    EmitText("\r\n");
-    return true;
+// The most text a list item composed by ComposeList takes: its line break, an indentation, an
+// identifier (the longest item but a set, which checks the room itself), and the list's end
+// and line end behind it.
+constexpr std::ptrdiff_t kLongestComposedItem = 2 + kShortIndent + 255 + 1 + 2;
+
+// A list at `list` (its tag first) whose items ComposeValue composes, as ComposeValue gives a
+// value: each item on a line of its own indented by `item_width` blanks; nullptr, with `next`
+// unset, for a list with an item of another kind or one reaching `end` or the room.
+inline char* ComposeList(const unsigned char* list, const unsigned char* end, char* out,
+                         const char* out_end, std::int32_t item_width, bool byte_strings,
+                         const unsigned char*& next) {
+  assert(item_width <= kShortIndent);
+  const unsigned char* item = list + 1;
+  *out++ = '(';
+  for (;;) {
+    if (item >= end) return nullptr;
+    if (*item == tagEndOfList) break;
+    if (out_end - out < kLongestComposedItem) return nullptr;
+    std::memcpy(out, "\r\n", 2);
+    std::memcpy(out + 2, kBlanks, kShortIndent);
+    out = ComposeValue(item, end, out + 2 + item_width, out_end, byte_strings, item);
+    if (out == nullptr) return nullptr;
   }
-  assert(value_end + 2 <= room + TWriter::kRoomSize);
-  std::memcpy(value_end, "\r\n", 2);
-  writer_.Commit(value_end + 2);
-  return true;
+  *out++ = ')';
+  next = item + 1;
+  return out;
+}
+
+// Property lines composed straight from the reader's buffer while it holds each line's name and
+// value whole and the value is of a kind ComposeValue composes, or a list of such values. One
+// bounds check a piece replaces a tag peek, a buffer check and a room check each, and the
+// positions of the reader and the writer stay in registers across the lines (a 4 MiB
+// property-dense form: 65.0 -> 46.9 million instructions). Stops before the end of the list and
+// before a line of another kind, which is left whole to the general path.
+void ConversionState::WriteBufferedPropertyLines() {
+  const std::int32_t width = 2 * indent_level_;
+  if (width > kShortIndent) return;
+  // A list's items one level deeper, each with its own short indentation, within the depth.
+  const bool lists = width + 2 <= kShortIndent && nesting_depth_ < kMaxNestingDepth;
+  const bool byte_strings = utf8_ == nullptr;
+  const unsigned char* start = reader_.BufferedData();
+  const unsigned char* in = start;
+  const unsigned char* const end = start + reader_.BufferedBytes();
+  char* out = writer_.Room();
+  char* block_end = out + writer_.SpaceInBlock();
+  for (;;) {
+    // The name's length byte, the name and the value's tag.
+    if (end - in < 2 || end - in < 2 + in[0]) break;
+    const std::uint8_t name_length = in[0];
+    if (name_length == 0) break;
+    if (out >= block_end) {
+      // The block is full: handed over, and the lines go on in a new room.
+      reader_.SkipBuffered(static_cast<std::int32_t>(in - start));
+      start = in;
+      writer_.Commit(out);
+      out = writer_.Room();
+      block_end = out + writer_.SpaceInBlock();
+    }
+    // A line but a list's or a set's, which check the room themselves, fits the room.
+    static_assert(kShortIndent + 255 + 3 + 255 + 2 <= TWriter::kRoomSize);
+    const char* const out_end = block_end + TWriter::kRoomSize;
+    std::memcpy(out, kBlanks, kShortIndent);
+    char* line = CopyFromBuffer(out + width, in + 1, name_length);
+    std::memcpy(line, " = ", 3);
+    const unsigned char* value = in + 1 + name_length;
+    const unsigned char* next = nullptr;
+    char* value_end = *value == tagList
+                          ? (lists ? ComposeList(value, end, line + 3, out_end, width + 2,
+                                                 byte_strings, next)
+                                   : nullptr)
+                          : ComposeValue(value, end, line + 3, out_end, byte_strings, next);
+    if (value_end == nullptr) break;
+    assert(value_end + 2 <= out_end);
+    std::memcpy(value_end, "\r\n", 2);
+    out = value_end + 2;
+    in = next;
+  }
+  reader_.SkipBuffered(static_cast<std::int32_t>(in - start));
+  writer_.Commit(out);
+}
+
+void ConversionState::WritePropertyLines() {
+  for (;;) {
+    WriteBufferedPropertyLines();
+    if (reader_.AtEndOfList()) return;
+    WritePropertyLine();
+  }
 }
 
 bool ConversionState::WriteBufferedValue() {
   const unsigned char* data = reader_.BufferedData();
   char* const room = writer_.Room();
-  char* value_end = PutBufferedValue(data, data, room, room + TWriter::kRoomSize);
+  const unsigned char* next = nullptr;
+  char* value_end = ComposeValue(data, data + reader_.BufferedBytes(), room,
+                                 room + TWriter::kRoomSize, utf8_ == nullptr, next);
   if (value_end == nullptr) return false;
+  reader_.SkipBuffered(static_cast<std::int32_t>(next - data));
   writer_.Commit(value_end);
   return true;
 }

@@ -39,6 +39,12 @@ struct Extended {
   bool Negative() const { return (sign_exponent & kSignBit) != 0; }
   /// The exponent without the sign, still biased: 0 to kAllOnesExponent.
   int BiasedExponent() const { return sign_exponent & kAllOnesExponent; }
+  /// True for an unnormal: an exponent neither 0 nor all ones with the integer bit clear, which
+  /// the processor refuses to compute with (FloatText raises EInvalidOp for it).
+  bool IsUnnormal() const {
+    const int exponent = BiasedExponent();
+    return exponent != 0 && exponent != kAllOnesExponent && (significand & kIntegerBit) == 0;
+  }
   /// The same value with a clear sign bit.
   Extended Magnitude() const {
     return Extended{significand, static_cast<std::uint16_t>(BiasedExponent())};

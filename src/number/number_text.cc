@@ -249,7 +249,7 @@ inline DecimalForm DecimalFormAt(const Extended& value, int precision, int& digi
     }
     return form;
   }
-  if ((value.significand & Extended::kIntegerBit) == 0) Raise<EInvalidOp>(kFloatingPointError);
+  if (value.IsUnnormal()) Raise<EInvalidOp>(kFloatingPointError);
 
   int decimal_exponent = 0;
   const std::uint64_t s = EighteenDigitInteger(value.Magnitude(), decimal_exponent);
