@@ -11,29 +11,13 @@
 namespace lintark {
 namespace {
 
-// A collection made by hand: its text is what the text writer would write for it, as far as
-// the change list looks at it.
 CollectionItem Item(std::vector<Property> properties) {
   CollectionItem item;
   item.properties = std::move(properties);
   return item;
 }
 
-Value Collection(std::vector<CollectionItem> items) {
-  Value value;
-  value.kind = Value::Kind::kCollection;
-  value.text = "<";
-  for (const CollectionItem& item : items) {
-    value.text.append("\r\n    item");
-    for (const Property& property : item.properties) {
-      value.text.append("\r\n      ").append(property.name).append(" = ").append(property.value.text);
-    }
-    value.text.append("\r\n    end");
-  }
-  value.text.append(">");
-  value.items = std::move(items);
-  return value;
-}
+Value Collection(std::vector<CollectionItem> items) { return CollectionValue(std::move(items)); }
 
 Object Button(std::string name, int left, std::string caption = "'OK'") {
   return Obj(std::move(name), "TButton",

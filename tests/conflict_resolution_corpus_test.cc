@@ -26,7 +26,7 @@ namespace {
 Property* FirstCaption(Object& object) {
   for (Property& property : object.properties) {
     if (property.name == "Caption" && property.value.kind == Value::Kind::kAtom &&
-        property.value.text.starts_with('\'')) {
+        property.value.Text().starts_with('\'')) {
       return &property;
     }
   }

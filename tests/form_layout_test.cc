@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "form_lines.h"
+#include "formtree/tree_values.h"
 
 namespace lintark {
 namespace {
@@ -316,7 +317,7 @@ TEST(FormLayoutTest, DeepNestingAndManyComponentsLayOutWithoutRecursion) {
     for (const char* name : {"Left", "Top", "Width", "Height"}) {
       Property property;
       property.name = name;
-      property.value.text = "1";
+      property.value = ReadValue("1");
       child.properties.push_back(property);
     }
     parent->children.push_back(std::move(child));

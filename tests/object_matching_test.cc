@@ -1,6 +1,7 @@
 // The rules by which objects are told apart: the name key, the object path and the pairing of
 // two versions' objects.
 #include "formtree/object_matching.h"
+#include "formtree/tree_values.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ Object Named(const std::string& name, const std::string& class_name,
   for (const std::string& text : properties) {
     Property property;
     property.name = text.substr(0, text.find('='));
-    property.value.text = text.substr(text.find('=') + 1);
+    property.value = ReadValue(text.substr(text.find('=') + 1));
     object.properties.push_back(std::move(property));
   }
   object.children = std::move(children);

@@ -62,7 +62,7 @@ TEST(PictureTextTest, ValuesThatAreNoStringOrRunShortGiveNone) {
                              Tagged(std::string("\x06\x05" "ab", 4)),
                              Tagged(std::string("\x0C\xFF\xFF\xFF\xFF", 5)),
                              Tagged(std::string("\x12\x01\x00\x00\x00" "a", 6)), Tagged("")}) {
-    SCOPED_TRACE(value.text);
+    SCOPED_TRACE(testing::PrintToString(value.binary));
     EXPECT_EQ(StringCharacters(value, nullptr), std::nullopt);
   }
 }

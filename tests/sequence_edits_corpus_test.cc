@@ -124,7 +124,7 @@ std::vector<Element> BothApplied(const std::vector<Element>& base, const Sequenc
 bool SameTexts(const std::vector<Property>& a, const std::vector<Property>& b);
 
 bool SameTexts(const Value& a, const Value& b) {
-  if (a.kind != b.kind || a.text != b.text || a.items.size() != b.items.size()) return false;
+  if (a.kind != b.kind || !SameValue(a, b) || a.items.size() != b.items.size()) return false;
   for (std::size_t i = 0; i < a.items.size(); ++i) {
     if (a.items[i].order != b.items[i].order ||
         !SameTexts(a.items[i].properties, b.items[i].properties)) {
@@ -173,7 +173,7 @@ Property& At(FormTree& tree, const PropertyPlace& place) {
 
 std::string ItemKey(const CollectionItem& item) {
   std::string key;
-  for (const Property& property : item.properties) key += property.name + "=" + property.value.text + ";";
+  for (const Property& property : item.properties) key += property.name + "=" + property.value.Text() + ";";
   return key;
 }
 
@@ -195,7 +195,7 @@ std::vector<PropertyPlace> SequencePlaces(FormTree& tree) {
       } else if (value.kind == Value::Kind::kList) {
         bool lines = true;
         for (const Value& element : value.elements) {
-          keys.insert(element.text);
+          keys.insert(element.Text());
           lines = lines && element.kind == Value::Kind::kAtom;
         }
         size = lines ? value.elements.size() : 0;
@@ -238,7 +238,7 @@ class CaseMaker {
         std::vector<std::size_t> atoms;
         for (std::size_t i = 0; i < properties.size(); ++i) {
           const Value& atom = properties[i].value;
-          if (atom.kind == Value::Kind::kAtom && !atom.text.starts_with("{")) atoms.push_back(i);
+          if (atom.kind == Value::Kind::kAtom && !atom.Text().starts_with("{")) atoms.push_back(i);
         }
         if (atoms.empty()) return std::nullopt;
         edit.property = properties[atoms[Pick(atoms.size())]].name;

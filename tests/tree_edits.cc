@@ -109,7 +109,7 @@ void AddressableObjects(Object& object, const std::string& path,
 // The atom texts of the whole form, which may name components.
 void CollectAtomTexts(const std::vector<Property>& properties, std::set<std::string>& out);
 void CollectAtomTexts(const Value& value, std::set<std::string>& out) {
-  if (value.kind == Value::Kind::kAtom) out.insert(value.text);
+  if (value.kind == Value::Kind::kAtom) out.insert(value.Text());
   for (const Value& element : value.elements) CollectAtomTexts(element, out);
   for (const CollectionItem& item : value.items) CollectAtomTexts(item.properties, out);
 }
@@ -129,7 +129,7 @@ bool IsNamed(const Object& object, const std::set<std::string>& texts) {
 }
 
 bool IsPlainAtom(const Value& value) {
-  return value.kind == Value::Kind::kAtom && !value.text.starts_with("{");
+  return value.kind == Value::Kind::kAtom && !value.Text().starts_with("{");
 }
 
 bool IsLineList(const Value& value) {
@@ -372,7 +372,7 @@ Value TreeEditor::NewValueLike(const std::string& old_text) {
     text = "'lintark " + tag_ + " " + std::to_string(n) + "'";
   }
   Value value = ReadValue(text);
-  if (value.text == old_text) value = ReadValue("'lintark " + tag_ + " " + std::to_string(n) + "'");
+  if (value.Text() == old_text) value = ReadValue("'lintark " + tag_ + " " + std::to_string(n) + "'");
   return value;
 }
 
@@ -383,13 +383,13 @@ std::optional<Edit> TreeEditor::Change(FormTree& tree, const std::string& path,
   Property* found = FindProperty(object->properties, property);
   if (found == nullptr || found->value.kind != Value::Kind::kAtom) return std::nullopt;
   Edit edit;
-  edit.kind = found->value.text.starts_with("{") ? EditKind::kBinaryChanged : EditKind::kPropertyChanged;
+  edit.kind = found->value.Text().starts_with("{") ? EditKind::kBinaryChanged : EditKind::kPropertyChanged;
   edit.path = path;
   edit.property = property;
-  edit.old_text = found->value.text;
+  edit.old_text = found->value.Text();
   edit.value = NewValueLike(edit.old_text);
-  if (edit.value.text == unlike) edit.value = NewValueLike("''");
-  edit.new_text = edit.value.text;
+  if (edit.value.Text() == unlike) edit.value = NewValueLike("''");
+  edit.new_text = edit.value.Text();
   if (!ApplyEdit(tree, edit)) return std::nullopt;
   return edit;
 }
@@ -433,12 +433,12 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
     case EditKind::kBinaryChanged: {
       const bool binary = kind == EditKind::kBinaryChanged;
       Property* property = pick_property([&](const Value& v) {
-        return v.kind == Value::Kind::kAtom && v.text.starts_with("{") == binary;
+        return v.kind == Value::Kind::kAtom && v.Text().starts_with("{") == binary;
       });
       if (property == nullptr) return std::nullopt;
-      edit.old_text = property->value.text;
+      edit.old_text = property->value.Text();
       edit.value = NewValueLike(edit.old_text);
-      edit.new_text = edit.value.text;
+      edit.new_text = edit.value.Text();
       break;
     }
     case EditKind::kPropertyAdded: {
@@ -448,13 +448,13 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       const std::size_t at = Pick(object->properties.size() + 1);
       edit.after = at == 0 ? std::string() : object->properties[at - 1].name;
       edit.value = NewValueLike("0");
-      edit.new_text = edit.value.text;
+      edit.new_text = edit.value.Text();
       break;
     }
     case EditKind::kPropertyDeleted: {
       Property* property = pick_property([](const Value&) { return true; });
       if (property == nullptr) return std::nullopt;
-      edit.old_text = property->value.text;
+      edit.old_text = property->value.Text();
       break;
     }
     case EditKind::kComponentAdded: {
@@ -511,9 +511,9 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       edit.path = path;
       edit.target = NewName();
       edit.property = changed.name;
-      edit.old_text = changed.value.text;
+      edit.old_text = changed.value.Text();
       edit.value = NewValueLike(edit.old_text);
-      edit.new_text = edit.value.text;
+      edit.new_text = edit.value.Text();
       break;
     }
     case EditKind::kReferenceItemAdded: {
@@ -586,7 +586,7 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       if (first.order == second.order && first.properties.size() == second.properties.size() &&
           std::equal(first.properties.begin(), first.properties.end(), second.properties.begin(),
                      [](const Property& a, const Property& b) {
-                       return a.name == b.name && a.value.text == b.value.text;
+                       return a.name == b.name && SameValue(a.value, b.value);
                      })) {
         return std::nullopt;
       }
@@ -621,9 +621,9 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
         if (atoms.empty()) return std::nullopt;
         const Property& changed = item_properties[atoms[Pick(atoms.size())]];
         edit.item_property = changed.name;
-        edit.old_text = changed.value.text;
+        edit.old_text = changed.value.Text();
         edit.value = NewValueLike(edit.old_text);
-        edit.new_text = edit.value.text;
+        edit.new_text = edit.value.Text();
       }
       break;
     }

@@ -27,7 +27,7 @@ namespace {
 std::string Shape(const Object& object) {
   std::string text = object.name + ":" + object.class_name + "{";
   for (const Property& property : object.properties) {
-    text += property.name + "=" + property.value.text + ";";
+    text += property.name + "=" + property.value.Text() + ";";
   }
   text += "}";
   if (!object.children.empty()) {

@@ -73,10 +73,10 @@ TEST(TreeReaderTest, EveryValueKeepsItsStoredBytesAndTheWritersText) {
     const Value& value = tree.root.properties[0].value;
     EXPECT_EQ(value.kind, Value::Kind::kAtom);
     EXPECT_EQ(value.binary, c.binary);
-    EXPECT_EQ(value.text, c.text);
+    EXPECT_EQ(value.Text(), c.text);
     // The same form read from its text: the same text, the text reader's bytes.
     const FormTree text_tree = ReadFormTree(TextOf(file));
-    EXPECT_EQ(text_tree.root.properties[0].value.text, c.text);
+    EXPECT_EQ(text_tree.root.properties[0].value.Text(), c.text);
   }
 }
 
@@ -97,19 +97,19 @@ TEST(TreeReaderTest, ListsAndCollectionsAreStructured) {
     const FormTree tree = ReadFormTree(form);
     const Value& items = tree.root.properties[0].value;
     ASSERT_EQ(items.kind, Value::Kind::kList);
-    EXPECT_EQ(items.text, "(\r\n    'a'\r\n    (\r\n      1))");
+    EXPECT_EQ(items.Text(), "(\r\n    'a'\r\n    (\r\n      1))");
     ASSERT_EQ(items.elements.size(), 2u);
-    EXPECT_EQ(items.elements[0].text, "'a'");
+    EXPECT_EQ(items.elements[0].Text(), "'a'");
     EXPECT_EQ(items.elements[1].kind, Value::Kind::kList);
-    EXPECT_EQ(items.elements[1].text, "(\r\n    1)");
-    EXPECT_EQ(items.elements[1].elements[0].text, "1");
+    EXPECT_EQ(items.elements[1].Text(), "(\r\n    1)");
+    EXPECT_EQ(items.elements[1].elements[0].Text(), "1");
     const Value& columns = tree.root.properties[1].value;
     ASSERT_EQ(columns.kind, Value::Kind::kCollection);
     ASSERT_EQ(columns.items.size(), 2u);
     EXPECT_EQ(columns.items[0].order, "3");
     EXPECT_EQ(columns.items[1].order, std::nullopt);
     EXPECT_EQ(columns.items[1].properties[0].name, "Caption");
-    EXPECT_EQ(columns.items[1].properties[0].value.text, "'x'");
+    EXPECT_EQ(columns.items[1].properties[0].value.Text(), "'x'");
     if (tree.storage == StorageKind::kBinary) {
       EXPECT_EQ(items.binary, list);
       EXPECT_EQ(items.elements[1].binary, FormBytes().List().Int8(1).End().Str());
@@ -177,7 +177,7 @@ TEST(TreeReaderTest, ATextFormKeepsItsLinesAsPieces) {
   ASSERT_EQ(root.properties.size(), 5u);
   EXPECT_EQ(root.properties[0].source, "  Left = 1   \n");
   EXPECT_EQ(root.properties[1].source, "  Top = $10");
-  EXPECT_EQ(root.properties[1].value.text, "16");
+  EXPECT_EQ(root.properties[1].value.Text(), "16");
   EXPECT_EQ(root.properties[2].source, " Width = 2\n");
   EXPECT_EQ(root.properties[2].line, 4);
   const Property& lines = root.properties[3];
@@ -196,7 +196,7 @@ TEST(TreeReaderTest, ATextFormKeepsItsLinesAsPieces) {
   const Object& button = root.children[0];
   EXPECT_EQ(button.source_heading, "  object B: TButton\n");
   EXPECT_EQ(button.line, 14);
-  EXPECT_EQ(button.properties[0].value.text, "'xy'");
+  EXPECT_EQ(button.properties[0].value.Text(), "'xy'");
   EXPECT_EQ(button.source_end, "  end\n");
   EXPECT_EQ(root.source_end, "end\n");
   EXPECT_EQ(tree.trailing, "\n \t\n");
@@ -214,8 +214,8 @@ TEST(TreeReaderTest, ADeepValueHasTheTextOfARootProperty) {
       "end\r\n";
   const FormTree tree = ReadFormTree(text);
   const Value& s = tree.root.children[0].children[0].properties[0].value;
-  EXPECT_EQ(s.text, "(\r\n    \r\n      '" + std::string(64, 's') + "' +\r\n      'ssssss')");
-  EXPECT_EQ(s.elements[0].text, "\r\n    '" + std::string(64, 's') + "' +\r\n    'ssssss'");
+  EXPECT_EQ(s.Text(), "(\r\n    \r\n      '" + std::string(64, 's') + "' +\r\n      'ssssss')");
+  EXPECT_EQ(s.elements[0].Text(), "\r\n    '" + std::string(64, 's') + "' +\r\n    'ssssss'");
 }
 
 // A file that does not read fails as its conversion to text fails: the same class, the same
@@ -251,7 +251,7 @@ TEST(TreeReaderTest, AFileThatDoesNotReadFailsAsItsConversion) {
 TEST(TreeReaderTest, ABareStreamReads) {
   const FormTree tree = ReadFormTree(TinyFormStream());
   EXPECT_EQ(tree.resource_header, "");
-  EXPECT_EQ(tree.root.properties[1].value.text, "'Hi'");
+  EXPECT_EQ(tree.root.properties[1].value.Text(), "'Hi'");
 }
 
 }  // namespace
@@ -291,14 +291,14 @@ TEST(TreeReaderTest, NamesTheTextCannotHoldStillRead) {
   EXPECT_EQ(tree.root.name, "Box 1");
   const Value& lines = tree.root.properties[0].value;
   EXPECT_EQ(lines.kind, Value::Kind::kList);
-  EXPECT_EQ(lines.text, "(\r\n    'a'\r\n    2)");
-  EXPECT_EQ(lines.elements[1].text, "2");
+  EXPECT_EQ(lines.Text(), "(\r\n    'a'\r\n    2)");
+  EXPECT_EQ(lines.elements[1].Text(), "2");
   const Value& cols = tree.root.properties[1].value;
   EXPECT_EQ(cols.kind, Value::Kind::kCollection);
   EXPECT_EQ(cols.items[0].order, "4");
-  EXPECT_EQ(cols.items[0].properties[0].value.text, "1");
+  EXPECT_EQ(cols.items[0].properties[0].value.Text(), "1");
   ASSERT_EQ(tree.root.children.size(), 1u);
-  EXPECT_EQ(tree.root.children[0].properties[0].value.text, "end");
+  EXPECT_EQ(tree.root.children[0].properties[0].value.Text(), "end");
   TMemoryStream binary;
   WriteFormTree(tree, StorageKind::kBinary, binary);
   EXPECT_EQ(binary.Data(), file);

@@ -69,8 +69,8 @@ TEST(TreeWriterTest, AChangedNodeOfATextFormIsTheOnlyLineWrittenAnew) {
   const std::string binary = Written(tree, StorageKind::kBinary);
   const std::string text = Converted(binary, false);
   EXPECT_NE(text.find("    object OK: TButton\r\n      Caption = 'OK'\r\n    end\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFormTree(binary).root.children[0].properties[0].value.text,
-            lines.value.text);
+  EXPECT_EQ(ReadFormTree(binary).root.children[0].properties[0].value.Text(),
+            lines.value.Text());
 }
 
 TEST(TreeWriterTest, ABinaryFormIsWrittenAsItsTextAndAsItsBytes) {
@@ -111,7 +111,7 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
   const Value read = ReadValue("(\r\n'a'\r\n#1234)");
   const Value made = ListValue({ReadListElement("'a'"), ReadListElement("#1234")});
   EXPECT_EQ(made.binary, read.binary);
-  EXPECT_EQ(made.text, read.text);
+  EXPECT_EQ(made.Text(), read.Text());
 
   const Value items = ReadValue("<item [2] W = 1 S = 'q' end item end>");
   std::vector<CollectionItem> parts(2);
@@ -119,8 +119,8 @@ TEST(TreeWriterTest, MadeValuesAgreeWithReadOnes) {
   parts[0].properties = {Prop("W", ReadValue("1")), Prop("S", ReadValue("'q'"))};
   const Value collection = CollectionValue(parts);
   EXPECT_EQ(collection.binary, items.binary);
-  EXPECT_EQ(collection.text, items.text);
-  EXPECT_EQ(ReadValue("'a' + 'b'").text, "'ab'");
+  EXPECT_EQ(collection.Text(), items.Text());
+  EXPECT_EQ(ReadValue("'a' + 'b'").Text(), "'ab'");
   EXPECT_THROW(ReadValue("1\r\n  Y = 2"), EParserError);
   EXPECT_THROW(ReadValue(")"), EParserError);
   EXPECT_EQ(ReadValue("").binary, std::string("\x07\x00", 2));  // the empty identifier

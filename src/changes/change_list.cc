@@ -69,7 +69,7 @@ std::string Indexed(const std::string& name, std::size_t index) {
 std::string ItemKey(const CollectionItem& item) {
   std::string key = item.order ? *item.order : std::string("\1");
   for (const Property& property : item.properties) {
-    key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.text);
+    key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.Text());
   }
   return key;
 }
@@ -89,7 +89,7 @@ bool AreSameItem(const CollectionItem& old_item, const CollectionItem& new_item)
   for (const Property& property : new_properties) {
     for (const Property& old_property : old_properties) {
       if (old_property.name == property.name) {
-        if (old_property.value.text == property.value.text) ++kept;
+        if (SameValue(old_property.value, property.value)) ++kept;
         break;
       }
     }
@@ -291,7 +291,7 @@ class ChangeCollector {
       }
       report_deleted_before(*matches[i]);
       const Value& old_value = old_properties[*matches[i]].value;
-      if (old_value.text != property.value.text) {
+      if (!SameValue(old_value, property.value)) {
         CompareValues(old_value, property.value, prefix + property.name, base);
       }
     }
@@ -379,11 +379,11 @@ class ChangeCollector {
 
   void CompareLists(const std::vector<Value>& old_elements, const std::vector<Value>& new_elements,
                     const std::string& name, const Change& base) {
-    std::vector<std::string_view> old_keys;
-    std::vector<std::string_view> new_keys;
-    for (const Value& element : old_elements) old_keys.push_back(element.text);
-    for (const Value& element : new_elements) new_keys.push_back(element.text);
-    const std::vector<KeptPair> kept = CommonSubsequence(old_keys, new_keys);
+    const std::vector<std::string> old_keys = TextsOf(old_elements);
+    const std::vector<std::string> new_keys = TextsOf(new_elements);
+    const std::vector<KeptPair> kept = CommonSubsequence(
+        std::vector<std::string_view>(old_keys.begin(), old_keys.end()),
+        std::vector<std::string_view>(new_keys.begin(), new_keys.end()));
     for (const Hunk& hunk : Hunks(kept, old_elements.size(), new_elements.size())) {
       for (std::size_t i = hunk.old_begin; i < hunk.old_end; ++i) {
         Report(base, ChangeKind::kLineDeleted, Indexed(name, i), OneLineValue(old_elements[i]), "");

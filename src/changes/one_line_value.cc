@@ -127,16 +127,18 @@ std::string Excerpt(const std::vector<std::string_view>& characters, std::size_t
 
 bool IsStringValue(const Value& value) {
   if (value.kind != Value::Kind::kAtom) return false;
-  const std::string_view line = FirstNonEmptyLine(value.text);
+  const std::string text = value.Text();
+  const std::string_view line = FirstNonEmptyLine(text);
   return !line.empty() && (line.front() == kQuote || line.front() == '#');
 }
 
 bool IsBinaryValue(const Value& value) {
-  return value.kind == Value::Kind::kAtom && value.text.starts_with('{');
+  return value.kind == Value::Kind::kAtom && value.Text().starts_with('{');
 }
 
 std::size_t BinaryByteCount(const Value& value) {
-  const auto digits = std::count_if(value.text.begin(), value.text.end(),
+  const std::string text = value.Text();
+  const auto digits = std::count_if(text.begin(), text.end(),
                                     [](char c) { return HexDigitValue(c) >= 0; });
   return static_cast<std::size_t>(digits) / 2;
 }
@@ -166,8 +168,9 @@ std::string OneLineValue(const Value& value) {
     std::string text(1, '{');
     return text.append(std::to_string(BinaryByteCount(value))).append(" bytes}");
   }
-  if (IsStringValue(value)) return OneLineString(value.text);
-  return value.text;
+  std::string text = value.Text();
+  if (IsStringValue(value)) return OneLineString(text);
+  return text;
 }
 
 std::string OneLineItem(const CollectionItem& item) {

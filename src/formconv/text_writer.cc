@@ -145,6 +145,11 @@ class ConversionState : public TextEmitter {
       : TextEmitter(writer, utf8), reader_(reader) {}
 
   void WriteObjectBlock();
+  // A value by itself, at the level of a property of the root object.
+  void WriteRootPropertyValue() {
+    indent_level_ = 1;
+    WriteValueText();
+  }
 
  private:
   // Counts one level of objects, lists or collections, and fails far before the call stack
@@ -844,6 +849,14 @@ void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf
     writer.FlushOutput();
     throw;
   }
+  writer.FlushOutput();
+}
+
+void ConvertBinaryValue(TStream& input, TStream& output) {
+  TReader reader(input, kFilerBufferSize);
+  ScopedDecimalSeparator separator('.');
+  TWriter writer(output, kFilerBufferSize);
+  ConversionState(reader, writer, nullptr).WriteRootPropertyValue();
   writer.FlushOutput();
 }
 

@@ -29,6 +29,12 @@ namespace lintark {
 /// it does not map as a #-code; without one, as their own bytes.
 void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf8 = nullptr);
 
+/// Converts the one tagged value at the input's position into the text ConvertBinaryForm writes
+/// for it as a property of the root object: what follows "Name = ", lines joined by CR LF,
+/// without a last line end. Raises the reader's and the writer's failures as ConvertBinaryForm
+/// does.
+void ConvertBinaryValue(TStream& input, TStream& output);
+
 /// The text of a form whose pieces are handed over one by one, in the order of the form: each
 /// call writes exactly the text ConvertBinaryForm writes for that piece of a binary form stream
 /// (a value as the kind the binary form writer stores it as), so that a text form is written

@@ -13,7 +13,7 @@ namespace {
 
 class ValueWalk {
  public:
-  // With `build`, the walk makes the nodes it meets and gives each value its text.
+  // With `build`, the walk makes the nodes it meets.
   ValueWalk(std::string_view form_stream, bool build)
       : bytes_(form_stream), stream_(form_stream), reader_(stream_, kFilerBufferSize), build_(build) {}
 
@@ -93,7 +93,9 @@ void ValueWalk::WalkValue(Value& value) {
       if (next == tagInt8 || next == tagInt16 || next == tagInt32) {
         const std::size_t order = Offset();
         reader_.SkipTaggedValue();
-        if (build_) item.order = ValueTextOfBinary(bytes_.substr(order, Offset() - order));
+        item.order = ValueTextOfBinary(bytes_.substr(order, Offset() - order));
+      } else {
+        item.order.reset();
       }
       reader_.ExpectTag(tagList);
       WalkProperties(item.properties);
@@ -109,7 +111,6 @@ void ValueWalk::WalkValue(Value& value) {
                  : (tag & 0x7F) == tagCollection ? Value::Kind::kCollection
                                                  : Value::Kind::kAtom;
     if (tag == tagEndOfList) value.kind = Value::Kind::kAtom;
-    value.text = ValueTextOfBinary(value.binary);
   }
 }
 

@@ -11,16 +11,15 @@
 namespace lintark {
 
 /// Walks the binary form stream `form_stream` (its signature first) and gives the nodes of
-/// `root`, a tree of the same form and shape, their headings, names and each value's `binary`
-/// bytes exactly as stored. Returns the length of the stream up to the root's end. Raises the
+/// `root`, a tree of the same form and shape, their headings, names, item orders and each
+/// value's `binary` bytes exactly as stored. Returns the length of the stream up to the root's end. Raises the
 /// reader's failures for bytes that do not read, EReadError "Ungültiges Stream-Format" when
 /// the stream's shape is not the tree's.
 std::size_t AssignBinaryValues(std::string_view form_stream, Object& root);
 
-/// Reads the binary form stream `form_stream` into `root` (empty) alone: its shape, headings and
-/// names, each value's `binary` bytes and its text as the text writer writes the value by
-/// itself. Slower than the pieces of the form's text, it serves a form whose text does not
-/// read again (a name that is no identifier). Returns and raises as AssignBinaryValues.
+/// Reads the binary form stream `form_stream` into `root` (empty): its shape, headings, names,
+/// item orders and each value's `binary` bytes. Returns and raises as AssignBinaryValues; the
+/// failures a conversion to text raises are the caller's to check first.
 std::size_t ReadBinaryValues(std::string_view form_stream, Object& root);
 
 }  // namespace lintark

@@ -4,10 +4,11 @@
 //
 // A tree is read (ReadFormTree, formtree/tree_reader.h) from a binary form file (resource
 // header and binary form stream, or a bare binary form stream) or from a text form, and written
-// (WriteFormTree, formtree/tree_writer.h) in either storage kind. Every value keeps its tagged bytes (as stored, for a
-// binary form; as the text reader encodes them, for a text form) and its text as the text
-// writer writes it; two values are equal when their texts are equal, so a binary form and its
-// own text form hold equal trees. A text form's nodes also keep their exact source lines.
+// (WriteFormTree, formtree/tree_writer.h) in either storage kind. Every value keeps its tagged
+// bytes (as stored, for a binary form; as the text reader encodes them, for a text form); its
+// text, as the text writer writes it, is made from them when asked for. Two values are equal
+// when their texts are equal (SameValue), so a binary form and its own text form hold equal
+// trees. A text form's nodes also keep their exact source lines.
 //
 // The sources of a text form cut it without a gap or an overlap, so that the sources of all its
 // nodes, in order, are the file again (see formtree/text_pieces.h): each runs from where the one
@@ -55,10 +56,6 @@ struct Value {
   Kind kind = Kind::kAtom;
   /// The tagged bytes of the whole value in a binary form stream.
   std::string binary;
-  /// The value as the text writer writes it for a property of the root object: what follows
-  /// "Name = ", lines joined by CR LF, without a last line end. Values are equal when their
-  /// texts are equal.
-  std::string text;
   /// kList: the elements.
   std::vector<Value> elements;
   /// kCollection: the items.
@@ -66,7 +63,20 @@ struct Value {
   /// For a text form, an element of a list: its exact source lines (the last element's without
   /// the ")" that follows it). Empty otherwise.
   std::string source;
+
+  /// The value as the text writer writes it for a property of the root object: what follows
+  /// "Name = ", lines joined by CR LF, without a last line end; made from `binary` on each call
+  /// (formtree/value_texts.cc). Raises the writer's failures for bytes that are not one value.
+  std::string Text() const;
 };
+
+/// Whether two values are equal: whether their texts are. Equal bytes are equal texts; values
+/// of unequal bytes may still be equal (a number stored wider than it needs, a text form's
+/// encoding of a binary form's value), so only then are the texts made and compared.
+bool SameValue(const Value& a, const Value& b);
+
+/// The texts of `values`, in order (the keys of a list's elements, each a line).
+std::vector<std::string> TextsOf(const std::vector<Value>& values);
 
 /// One property: its name (with dots, as "Font.Height" or "Lines.Strings") and its value.
 struct Property {

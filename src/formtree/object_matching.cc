@@ -68,7 +68,7 @@ namespace {
 std::string ContentKey(const Object& object) {
   std::string key = object.class_name;
   for (const Property& property : object.properties) {
-    key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.text);
+    key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.Text());
   }
   return key;
 }
@@ -241,13 +241,13 @@ class Matcher {
     const FlatObject& before = old_[old_index];
     const FlatObject& after = new_[new_index];
     Likeness likeness;
-    std::unordered_map<std::string_view, std::string_view> values;
+    std::unordered_map<std::string_view, const Value*> values;
     for (const Property& property : before.object->properties) {
-      values.emplace(property.name, property.value.text);
+      values.emplace(property.name, &property.value);
     }
     for (const Property& property : after.object->properties) {
       const auto found = values.find(property.name);
-      if (found != values.end() && found->second == property.value.text) ++likeness.same;
+      if (found != values.end() && SameValue(*found->second, property.value)) ++likeness.same;
     }
     std::unordered_map<std::string, int> unpartnered_names;
     for (std::int32_t child : before.children) {

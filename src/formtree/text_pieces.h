@@ -1,6 +1,5 @@
 // The pieces of a text form: its objects, properties, list elements and collection items, each
-// with its exact lines of the text, as the form tree keeps them for a text form; and the values'
-// texts, cut from the pieces of the text that the text writer writes for the form.
+// with its exact lines of the text, as the form tree keeps them for a text form.
 //
 // The pieces cut the text without a gap: each runs from where the piece before it ended to the
 // end of its own last token, and on over blanks and the line end when nothing else follows on
@@ -20,22 +19,11 @@
 namespace lintark {
 
 /// Reads the text form `text` into the shape of a tree whose nodes hold their pieces of the
-/// text (`source`, `source_heading`, `source_end`) and lines; names, values and item orders
-/// are left empty. `binary` gets the form's binary form stream as the text reader writes it,
-/// `trailing` what follows the root's end piece. Raises EParserError as ConvertTextForm does.
+/// text (`source`, `source_heading`, `source_end`) and lines, and its lists and collections
+/// their kinds; names, values and item orders are left empty, for the binary form stream to
+/// give them (formtree/binary_values.h). `binary` gets the form's binary form stream as the
+/// text reader writes it, `trailing` what follows the root's end piece. Raises EParserError as ConvertTextForm does.
 Object ReadTextPieces(std::string_view text, std::string& binary, std::string& trailing);
-
-/// Reads `canonical`, the text that the text writer writes for a form, and gives every value
-/// of `root` its text (see ValueTextOfPiece) and every collection item its order. With `build`,
-/// `root` is empty and gets the form's shape too (headings and names left empty); without,
-/// `root` has the form's shape already. Raises EParserError as ConvertTextForm does, EReadError
-/// "Ungültiges Stream-Format" when `root` has another shape.
-void ReadValueTexts(std::string_view canonical, Object& root, bool build);
-
-/// The text of the value in `piece`, a piece of the canonical text of a property (with
-/// `property`: its indentation, name and " = " come first) or of a list element: the value's
-/// lines as for a property of the root object, joined by CR LF, without a last line end.
-std::string ValueTextOfPiece(std::string_view piece, bool property);
 
 }  // namespace lintark
 

@@ -4,7 +4,6 @@
 
 #include "base/exceptions.h"
 #include "base/line_break.h"
-#include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
@@ -32,12 +31,12 @@ std::string FirstLineEnd(std::string_view text) {
   return std::string(text.substr(end, AfterLineBreak(text, end) - end));
 }
 
-// The text that the text writer writes for a binary form stream.
-std::string CanonicalText(std::string_view form_stream) {
+// Converts a binary form stream to text and keeps none of it: the failures of a tree read are
+// those of the conversion, which the values' texts, made later, then never raise.
+void CheckConversion(std::string_view form_stream) {
   ViewStream input(form_stream);
-  TMemoryStream output;
+  DiscardingStream output;
   ConvertBinaryForm(input, output);
-  return output.Data();
 }
 
 FormTree ReadBinaryFormTree(std::string_view file) {
@@ -51,16 +50,8 @@ FormTree ReadBinaryFormTree(std::string_view file) {
   }
   tree.resource_header = file.substr(0, header_size);
   const std::string_view form_stream = file.substr(header_size);
-  std::size_t stream_size = 0;
-  try {
-    // Converting the stream to text raises the failure that --text reports.
-    ReadValueTexts(CanonicalText(form_stream), tree.root, true);
-    stream_size = AssignBinaryValues(form_stream, tree.root);
-  } catch (const EParserError&) {
-    // A name the text cannot hold: the values' texts are taken one by one.
-    tree.root = Object();
-    stream_size = ReadBinaryValues(form_stream, tree.root);
-  }
+  CheckConversion(form_stream);
+  const std::size_t stream_size = ReadBinaryValues(form_stream, tree.root);
   tree.trailing = form_stream.substr(stream_size);
   return tree;
 }
@@ -71,7 +62,7 @@ FormTree ReadTextFormTree(std::string_view file) {
   tree.line_end = FirstLineEnd(file);
   std::string binary;
   tree.root = ReadTextPieces(file, binary, tree.trailing);
-  ReadValueTexts(CanonicalText(binary), tree.root, false);
+  CheckConversion(binary);
   AssignBinaryValues(binary, tree.root);
   return tree;
 }

@@ -15,8 +15,6 @@
 namespace lintark {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 // The value of the only property of a one-line form whose property value is `value_text`.
 Value OnlyValue(std::string_view value_text) {
   std::string form = "object A\r\n  X = ";
@@ -73,15 +71,8 @@ Value ListValue(std::vector<Value> elements) {
   Value list;
   list.kind = Value::Kind::kList;
   list.binary.assign(1, static_cast<char>(tagList));
-  list.text.assign(1, '(');
-  for (const Value& element : elements) {
-    list.binary += element.binary;
-    list.text += kLineEnd;
-    list.text += "    ";
-    list.text += ReindentedText(element.text, 1, kLineEnd);
-  }
+  for (const Value& element : elements) list.binary += element.binary;
   list.binary.push_back(static_cast<char>(tagEndOfList));
-  list.text += ")";
   list.elements = std::move(elements);
   return list;
 }
@@ -93,10 +84,7 @@ Value CollectionValue(std::vector<CollectionItem> items) {
   TWriter writer(stream, kFilerBufferSize);
   BinaryFormWriter binary(writer);
   binary.WriteTag(tagCollection);
-  collection.text.assign(1, '<');
   for (const CollectionItem& item : items) {
-    collection.text += kLineEnd;
-    collection.text += "    item";
     if (item.order) {
       std::int64_t order = 0;
       const std::string& digits = *item.order;
@@ -105,29 +93,18 @@ Value CollectionValue(std::vector<CollectionItem> items) {
         Raise<EParserError>(kExpectedInteger, "1");
       }
       binary.WriteInteger(order);
-      collection.text += " [";
-      collection.text += digits;
-      collection.text += "]";
     }
-    collection.text += kLineEnd;
     binary.WriteTag(tagList);
     for (const Property& property : item.properties) {
       binary.WriteShortText(property.name);
       writer.AppendBytes(property.value.binary.data(),
                          static_cast<std::int32_t>(property.value.binary.size()));
-      collection.text += "      ";
-      collection.text += property.name;
-      collection.text += " = ";
-      collection.text += ReindentedText(property.value.text, 2, kLineEnd);
-      collection.text += kLineEnd;
     }
     binary.WriteTag(tagEndOfList);
-    collection.text += "    end";
   }
   binary.WriteTag(tagEndOfList);
   writer.FlushOutput();
   collection.binary = stream.Data();
-  collection.text += ">";
   collection.items = std::move(items);
   return collection;
 }

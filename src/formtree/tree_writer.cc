@@ -154,7 +154,7 @@ std::string PropertyText(const Property& property, int depth, std::string_view l
   AppendIndent(out, depth + 1);
   out += property.name;
   out += " = ";
-  out += ReindentedText(property.value.text, depth, line_end);
+  out += ReindentedText(property.value.Text(), depth, line_end);
   out += line_end;
   return out;
 }

@@ -1,5 +1,5 @@
-// The text of one value as the text writer writes it, for a value met outside a form whose
-// text can be read again.
+// The text of one value as the text writer writes it, made from its tagged bytes when asked
+// for; Value::Text and SameValue (formtree/form_tree.h) are made of it.
 #ifndef LINTARK_FORMTREE_VALUE_TEXTS_H_
 #define LINTARK_FORMTREE_VALUE_TEXTS_H_
 

@@ -26,7 +26,7 @@ constexpr std::size_t kLargestScoredStretch = 1 << 16;
 std::string ContentKey(const CollectionItem& item) {
   std::string key;
   for (const Property& property : item.properties) {
-    key.append(property.name).append(1, '\0').append(property.value.text).append(1, '\0');
+    key.append(property.name).append(1, '\0').append(property.value.Text()).append(1, '\0');
   }
   return key;
 }
@@ -37,7 +37,7 @@ std::size_t SharedProperties(const CollectionItem& a, const CollectionItem& b) {
   for (const Property& property : a.properties) {
     const auto same = std::find_if(b.properties.begin(), b.properties.end(),
                                    [&](const Property& other) { return other.name == property.name; });
-    if (same != b.properties.end() && same->value.text == property.value.text) ++shared;
+    if (same != b.properties.end() && SameValue(same->value, property.value)) ++shared;
   }
   return shared;
 }

@@ -21,7 +21,7 @@ using Names = std::unordered_set<std::string>;
 std::string ItemKey(const CollectionItem& item) {
   std::string key = item.order.value_or("");
   for (const Property& property : item.properties) {
-    key.append("\n").append(property.name).append("=").append(property.value.text);
+    key.append("\n").append(property.name).append("=").append(property.value.Text());
   }
   return key;
 }
@@ -56,9 +56,7 @@ std::vector<Piece> SettledSequence(const std::vector<Piece>& ours,
 }
 
 std::vector<std::string> ElementKeys(const std::vector<Value>& elements) {
-  std::vector<std::string> keys;
-  for (const Value& element : elements) keys.push_back(element.text);
-  return keys;
+  return TextsOf(elements);
 }
 
 std::vector<std::string> ItemKeys(const std::vector<CollectionItem>& items) {
@@ -100,8 +98,8 @@ std::optional<Property> SettledPieces(const Property* base, const Property& ours
     }
     settled.value = CollectionValue(std::move(items));
   }
-  if (settled.value.text == ours.value.text) return ours;
-  if (settled.value.text == theirs.value.text) return theirs;
+  if (SameValue(settled.value, ours.value)) return ours;
+  if (SameValue(settled.value, theirs.value)) return theirs;
   return settled;
 }
 

@@ -27,7 +27,7 @@ struct Three {
 
 bool SameValue(const Property* first, const Property* second) {
   if (first == nullptr || second == nullptr) return first == second;
-  return first->value.text == second->value.text;
+  return SameValue(first->value, second->value);
 }
 
 // The key of each property: its name, and for a second property of the same name, the name
@@ -70,9 +70,11 @@ class ValueMerger {
  private:
   // Elements are lines: equal when their texts are.
   static std::optional<Value> MergeList(const std::array<const Value*, 3>& values) {
+    std::array<std::vector<std::string>, 3> texts;
     std::array<std::vector<std::string_view>, 3> sequences;
     for (std::size_t side = 0; side < 3; ++side) {
-      for (const Value& element : values[side]->elements) sequences[side].push_back(element.text);
+      texts[side] = TextsOf(values[side]->elements);
+      sequences[side].assign(texts[side].begin(), texts[side].end());
     }
     const std::optional<std::vector<TakenStretch>> stretches =
         CombineEdits(sequences[0], sequences[1], sequences[2]);
@@ -204,7 +206,7 @@ class PropertyMerger {
 bool SameProperties(const Properties& first, const Properties& second) {
   if (first.size() != second.size()) return false;
   for (std::size_t i = 0; i < first.size(); ++i) {
-    if (first[i].name != second[i].name || first[i].value.text != second[i].value.text) {
+    if (first[i].name != second[i].name || !SameValue(first[i].value, second[i].value)) {
       return false;
     }
   }

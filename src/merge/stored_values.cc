@@ -97,7 +97,7 @@ class ValueKeeper {
       if (kept_.contains(&property)) continue;
       for (const Property& candidate : stored) {
         if (candidate.name != property.name) continue;
-        if (candidate.value.text == property.value.text) {
+        if (SameValue(candidate.value, property.value)) {
           Take(property, candidate, same_place);
         } else if (kind_ == StorageKind::kBinary) {
           KeepPieces(property, candidate.value);
@@ -129,7 +129,7 @@ class ValueKeeper {
       for (Value& element : value.elements) {
         if (kept_.contains(&element)) continue;
         for (std::size_t i = 0; i < stored.elements.size(); ++i) {
-          if (used[i] || stored.elements[i].text != element.text) continue;
+          if (used[i] || !SameValue(stored.elements[i], element)) continue;
           element = stored.elements[i];
           element.source.clear();
           kept_.insert(&element);
@@ -144,7 +144,7 @@ class ValueKeeper {
         if (kept_.contains(&item_property)) continue;
         for (const Property& candidate : stored.items[i].properties) {
           if (candidate.name != item_property.name) continue;
-          if (candidate.value.text == item_property.value.text) {
+          if (SameValue(candidate.value, item_property.value)) {
             item_property.value = candidate.value;
             kept_.insert(&item_property);
           }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "formconv/binary_format.h"
 #include "formtree/object_matching.h"
 #include "formtree/sequence_diff.h"
 #include "merge/key_order.h"
@@ -81,13 +82,31 @@ void CountNames(const Object& object, std::unordered_map<std::string, int>& coun
   for (const Object& child : object.children) CountNames(child, counts);
 }
 
+// Whether a value's text may be a name: only the tags of a name write one (and an empty
+// property value, whose text is Null); a number, a string or a set never does.
+bool MayBeName(const Value& value) {
+  if (value.binary.empty() || value.binary[0] == static_cast<char>(tagEndOfList)) return true;
+  switch (static_cast<std::uint8_t>(value.binary[0]) & 0x7F) {
+    case tagIdent:
+    case tagFalse:
+    case tagTrue:
+    case tagNil:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The names of the components a value names: its identifiers (up to a dot, as in
 // "Form2.Action1" or "Table1.Field"), in list elements and collection items too.
 void CollectReferences(const Value& value, std::vector<std::string>& names) {
   switch (value.kind) {
-    case Value::Kind::kAtom:
-      if (IsIdentifier(value.text)) names.push_back(value.text.substr(0, value.text.find('.')));
+    case Value::Kind::kAtom: {
+      if (!MayBeName(value)) break;
+      const std::string text = value.Text();
+      if (IsIdentifier(text)) names.push_back(text.substr(0, text.find('.')));
       break;
+    }
     case Value::Kind::kList:
       for (const Value& element : value.elements) CollectReferences(element, names);
       break;

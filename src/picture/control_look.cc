@@ -85,8 +85,8 @@ bool IsTrue(const Object& object, std::string_view name, bool by_default) {
   return word ? *word == "True" : by_default;
 }
 
-std::string_view Word(const Object& object, std::string_view name, std::string_view by_default) {
-  return WordProperty(object, name).value_or(by_default);
+std::string Word(const Object& object, std::string_view name, std::string_view by_default) {
+  return WordProperty(object, name).value_or(std::string(by_default));
 }
 
 // The colour of the control's face: its Color, its parent's where it takes that, else `own`.
@@ -196,7 +196,7 @@ ShownCaption ButtonCaption(const Object& object, const CodePageTable* code_page)
       {"bkAbort", U"Abort"},   {"bkRetry", U"&Retry"},  {"bkIgnore", U"&Ignore"},
       {"bkAll", U"&All"}};
   if (FindProperty(object, "Caption") == nullptr) {
-    const std::string_view kind = Word(object, "Kind", "");
+    const std::string kind = Word(object, "Kind", "");
     for (const auto& [name, caption] : kKindCaptions) {
       if (kind == name) return CaptionWithAccelerator(caption);
     }
@@ -234,7 +234,7 @@ void Edit(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
   Field(canvas, object, setting);
   std::u32string text = StringProperty(object, "Text", setting.code_page);
   const Property* password = FindProperty(object, "PasswordChar");
-  if (password != nullptr && password->value.text != "#0" && !text.empty()) {
+  if (password != nullptr && password->value.Text() != "#0" && !text.empty()) {
     text.assign(std::min(text.size(), kLongestText), U'\u25CF');
   }
   canvas.BeginClip(setting.rect.left + 1, setting.rect.top + 1, setting.rect.width - 2,
@@ -278,7 +278,7 @@ void Label(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
     }
   }
   const ShownCaption caption = ControlCaption(object, setting.code_page);
-  const std::string_view alignment = Word(object, "Alignment", "taLeftJustify");
+  const std::string alignment = Word(object, "Alignment", "taLeftJustify");
   const std::string_view anchor = alignment == "taCenter"         ? "middle"
                                   : alignment == "taRightJustify" ? "end"
                                                                   : "start";
@@ -303,7 +303,7 @@ void Label(SvgCanvas& canvas, const Object& object, const LookSetting& setting) 
       if (baseline - setting.font.height > Bottom(r)) break;
     }
   } else {
-    const std::string_view layout = Word(object, "Layout", "tlTop");
+    const std::string layout = Word(object, "Layout", "tlTop");
     const std::int64_t baseline = layout == "tlCenter" ? CentredBaseline(r.top, r.height, setting.font)
                                   : layout == "tlBottom" ? Bottom(r) - setting.font.height / 4
                                                          : r.top + setting.font.height;
@@ -323,7 +323,7 @@ void Choice(SvgCanvas& canvas, const Object& object, const LookSetting& setting,
   const bool box_right = Word(object, "Alignment", "taRightJustify") == "taLeftJustify";
   const std::int64_t box_left = box_right ? Right(r) - kCheckSide : r.left;
   const std::int64_t box_top = r.top + (r.height - kCheckSide) / 2;
-  const std::string_view state = Word(object, "State", "");
+  const std::string state = Word(object, "State", "");
   const bool checked = IsTrue(object, "Checked", false) || state == "cbChecked";
   if (radio) {
     canvas.Circle(box_left + 6, box_top + 6, 6, FillAndStroke(kWindowColour, "#333333"));
@@ -399,8 +399,8 @@ void Panel(SvgCanvas& canvas, const Object& object, const LookSetting& setting,
   const LayoutRect& r = setting.rect;
   canvas.Rectangle(r.left, r.top, r.width, r.height, Fill(colour));
   const std::int64_t width = std::clamp<std::int64_t>(IntegerProperty(object, "BevelWidth").value_or(1), 1, 8);
-  const std::string_view outer = Word(object, "BevelOuter", "bvRaised");
-  const std::string_view inner = Word(object, "BevelInner", "bvNone");
+  const std::string outer = Word(object, "BevelOuter", "bvRaised");
+  const std::string inner = Word(object, "BevelInner", "bvNone");
   std::int64_t inset = 0;
   if (Word(object, "BorderStyle", "bsNone") == "bsSingle") {
     canvas.Rectangle(r.left, r.top, r.width - 1, r.height - 1, Stroke("#000000"));
@@ -410,7 +410,7 @@ void Panel(SvgCanvas& canvas, const Object& object, const LookSetting& setting,
   inset += outer == "bvNone" ? 0 : width;
   for (std::int64_t i = 0; i < width && inner != "bvNone"; ++i) Bevel(canvas, inner, r, inset + i);
   if (!IsTrue(object, "ShowCaption", true)) return;
-  const std::string_view alignment = Word(object, "Alignment", "taCenter");
+  const std::string alignment = Word(object, "Alignment", "taCenter");
   const std::string_view anchor = alignment == "taLeftJustify"    ? ""
                                   : alignment == "taRightJustify" ? "end"
                                                                   : "middle";
@@ -427,7 +427,7 @@ void BevelShape(SvgCanvas& canvas, const Object& object, const LayoutRect& r) {
   const bool raised = Word(object, "Style", "bsLowered") == "bsRaised";
   const std::string_view first = raised ? kLight : kShadow;
   const std::string_view second = raised ? kShadow : kLight;
-  const std::string_view shape = Word(object, "Shape", "bsBox");
+  const std::string shape = Word(object, "Shape", "bsBox");
   const std::int64_t right = Right(r) - 1, bottom = Bottom(r) - 1;
   if (shape == "bsBox") {
     Edge(canvas, r, 0, first, second);
@@ -481,7 +481,7 @@ void StatusBar(SvgCanvas& canvas, const Object& object, const LookSetting& setti
 
 void ToolButton(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
   const LayoutRect& r = setting.rect;
-  const std::string_view style = Word(object, "Style", "tbsButton");
+  const std::string style = Word(object, "Style", "tbsButton");
   if (style == "tbsSeparator" || style == "tbsDivider") {
     const std::int64_t x = r.left + r.width / 2;
     canvas.Line(x, r.top + 3, x, Bottom(r) - 3, "stroke=\"#c0c0c0\"");

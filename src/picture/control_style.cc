@@ -146,7 +146,8 @@ ControlFont FontOf(const Object& object, const ControlFont& parent) {
   ControlFont font = WordProperty(object, "ParentFont") == "False" ? ControlFont{} : parent;
   if (const Property* name = FindProperty(object, "Font.Name")) {
     // The text of a string value, as 'Arial'; a name of other characters is left out.
-    const std::string_view text = name->value.text;
+    const std::string full_text = name->value.Text();
+    const std::string_view text = full_text;
     std::string shown;
     if (text.size() > 2 && text.front() == '\'' && text.back() == '\'') {
       for (char c : text.substr(1, text.size() - 2)) {
@@ -172,7 +173,7 @@ ControlFont FontOf(const Object& object, const ControlFont& parent) {
   }
   font.height = std::clamp<std::int64_t>(font.height, 1, 200);
   if (const Property* style = FindProperty(object, "Font.Style")) {
-    const std::string_view set = style->value.text;
+    const std::string set = style->value.Text();
     font.bold = SetHolds(set, "fsBold");
     font.italic = SetHolds(set, "fsItalic");
     font.underline = SetHolds(set, "fsUnderline");

@@ -72,7 +72,7 @@ std::int64_t Size(const Object& object, std::string_view name) {
 // A tool bar's class aligns it to the top and a status bar's to the bottom, so the form stores
 // their Align only where it is another.
 Alignment AlignmentOf(const Object& object) {
-  const std::optional<std::string_view> word = WordProperty(object, "Align");
+  const std::optional<std::string> word = WordProperty(object, "Align");
   if (!word) {
     // One that a cool bar or control bar holds as a band, away from the left edge, is not.
     if (IntegerProperty(object, "Left").value_or(0) != 0) return Alignment::kNone;
@@ -130,8 +130,8 @@ std::optional<std::size_t> ActivePageOf(const Object& control,
     for (std::size_t i : indexes) {
       const Object& page = control.children[i];
       const Property* caption = FindProperty(page, "Caption");
-      if ((!page.name.empty() && active->value.text == page.name) ||
-          (caption != nullptr && caption->value.text == active->value.text)) {
+      if ((!page.name.empty() && active->value.Text() == page.name) ||
+          (caption != nullptr && SameValue(caption->value, active->value))) {
         return i;
       }
     }
@@ -295,7 +295,8 @@ const Property* FindProperty(const Object& object, std::string_view name) {
 std::optional<std::int64_t> IntegerProperty(const Object& object, std::string_view name) {
   const Property* property = FindProperty(object, name);
   if (property == nullptr || property->value.kind != Value::Kind::kAtom) return std::nullopt;
-  std::string_view text = property->value.text;
+  const std::string full_text = property->value.Text();
+  std::string_view text = full_text;
   const bool negative = text.starts_with('-');
   if (negative) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
@@ -307,10 +308,10 @@ std::optional<std::int64_t> IntegerProperty(const Object& object, std::string_vi
   return negative ? -value : value;
 }
 
-std::optional<std::string_view> WordProperty(const Object& object, std::string_view name) {
+std::optional<std::string> WordProperty(const Object& object, std::string_view name) {
   const Property* property = FindProperty(object, name);
   if (property == nullptr || property->value.kind != Value::Kind::kAtom) return std::nullopt;
-  return std::string_view(property->value.text);
+  return property->value.Text();
 }
 
 std::vector<PlacedComponent> LayOutForm(const FormTree& form) {

@@ -76,7 +76,7 @@ std::optional<std::int64_t> IntegerProperty(const Object& object, std::string_vi
 
 /// The identifier or True/False of the object's property `name`, as the text writer writes
 /// it; nullopt when it has none.
-std::optional<std::string_view> WordProperty(const Object& object, std::string_view name);
+std::optional<std::string> WordProperty(const Object& object, std::string_view name);
 
 /// The object's property `name`, or null.
 const Property* FindProperty(const Object& object, std::string_view name);

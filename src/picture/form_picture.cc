@@ -274,7 +274,7 @@ class PictureDrawer {
   // The top items of the main menu the form's Menu names.
   static std::vector<MenuItem> MenuItems(const Object& root, const CodePageTable* code_page) {
     std::vector<MenuItem> items;
-    const std::optional<std::string_view> menu = WordProperty(root, "Menu");
+    const std::optional<std::string> menu = WordProperty(root, "Menu");
     if (!menu) return items;
     for (const Object& child : root.children) {
       if (child.name != *menu) continue;
@@ -295,9 +295,9 @@ class PictureDrawer {
   // The minimize, maximize, help and close boxes that BorderIcons and BorderStyle leave;
   // returns how wide they are.
   std::int64_t DrawBorderIcons(const Object& root, std::int64_t width) {
-    const std::string_view icons =
+    const std::string icons =
         WordProperty(root, "BorderIcons").value_or("[biSystemMenu, biMinimize, biMaximize]");
-    const std::string_view border = WordProperty(root, "BorderStyle").value_or("bsSizeable");
+    const std::string border = WordProperty(root, "BorderStyle").value_or("bsSizeable");
     if (icons.find("biSystemMenu") == std::string_view::npos || border == "bsNone") return 0;
     const bool tool = border == "bsToolWindow" || border == "bsSizeToolWin";
     const bool dialog = border == "bsDialog" || tool;
