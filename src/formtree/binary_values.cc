@@ -30,9 +30,15 @@ class ValueWalk {
     if (index >= nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
     return nodes[index];
   }
+  // After the last of `count` nodes: the walk's own nodes take no more room than they fill;
+  // a tree of the stream's shape has no more than these.
   template <class Node>
-  void ExpectAll(const std::vector<Node>& nodes, std::size_t count) {
-    if (!build_ && count != nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
+  void ExpectAll(std::vector<Node>& nodes, std::size_t count) {
+    if (build_) {
+      nodes.shrink_to_fit();
+    } else if (count != nodes.size()) {
+      Raise<EReadError>(kInvalidStreamFormat);
+    }
   }
   void WalkProperties(std::vector<Property>& properties);
   void WalkValue(Value& value);

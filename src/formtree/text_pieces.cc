@@ -128,9 +128,14 @@ void PieceCutter::End(TextFormPiece piece, std::int64_t offset) {
       }
       cursor_ = end;
       return;  // the object or item stays open
-    case TextFormPiece::kObject:
-      static_cast<Object*>(top.node)->source_end = cut;
+    case TextFormPiece::kObject: {
+      // Nothing points into an ended node's containers any more: each is cut to its size.
+      Object& object = *static_cast<Object*>(top.node);
+      object.source_end = cut;
+      object.properties.shrink_to_fit();
+      object.children.shrink_to_fit();
       break;
+    }
     case TextFormPiece::kProperty:
       static_cast<Property*>(top.node)->source = cut;
       break;
@@ -139,10 +144,13 @@ void PieceCutter::End(TextFormPiece piece, std::int64_t offset) {
       break;
     case TextFormPiece::kItem:
       static_cast<CollectionItem*>(top.node)->source = cut;
+      static_cast<CollectionItem*>(top.node)->properties.shrink_to_fit();
       break;
     case TextFormPiece::kList:
     case TextFormPiece::kCollection:
       // The closing symbol belongs to the property's piece or the enclosing element's.
+      static_cast<Value*>(top.node)->elements.shrink_to_fit();
+      static_cast<Value*>(top.node)->items.shrink_to_fit();
       stack_.pop_back();
       return;
   }
