@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,19 +22,26 @@ namespace {
 
 constexpr std::size_t kBase = 0, kOurs = 1, kTheirs = 2;
 
-// One object of one version: where it is and the keys of its children.
+// An object's identity across the versions (see IndexVersion): a number, the same in every
+// version that holds the object; the base's objects have their places in its form order.
+using Key = std::int32_t;
+constexpr Key kNoKey = -1;
+constexpr Key kRootKey = 0;
+
+std::size_t At(Key key) { return static_cast<std::size_t>(key); }
+
+// One object of one version: where it is and the keys of its children; no object where the
+// version does not hold the key.
 struct Entry {
   const Object* object = nullptr;
   int depth = 0;  // the root's is 0
-  std::string parent;
-  std::vector<std::string> children;
+  Key parent = kNoKey;
+  std::vector<Key> children;
 };
 
-using Index = std::unordered_map<std::string, Entry>;
+using Index = std::vector<Entry>;  // by key
 using Names = std::unordered_set<std::string>;
-using Keys = std::unordered_set<std::string>;
-
-const std::string kRootKey = "/";
+using Keys = std::unordered_set<Key>;
 
 bool SameHeading(const Object& first, const Object& second) {
   return first.heading == second.heading && first.name == second.name &&
@@ -130,88 +138,115 @@ bool NamesComponent(const Value& value, const std::string& name_key) {
 // one the side added: keyed by its name where the side adds that name once (so that what the
 // two sides add under one name meets), else below its parent by name and count, or, without a
 // name, by its count among its parent's added children without a name.
+// The keys of the objects the sides added, by the spelling that makes them meet.
+class AddedKeys {
+ public:
+  explicit AddedKeys(Key first) : next_(first) {}
+
+  Key Of(const std::string& spelling) {
+    const auto [found, added] = keys_.try_emplace(spelling, next_);
+    if (added) ++next_;
+    return found->second;
+  }
+  Key End() const { return next_; }
+  /// The key of a spelling met already; kNoKey for another.
+  Key Find(const std::string& spelling) const {
+    const auto found = keys_.find(spelling);
+    return found == keys_.end() ? kNoKey : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, Key> keys_;
+  Key next_;
+};
+
+// The spelling of the key of a component a side adds under a name it adds once.
+std::string AddedNameSpelling(const std::string& name_key) {
+  std::string spelling(1, '=');
+  return spelling.append(name_key);
+}
+
 void IndexVersion(const FlatTree& flat, const std::vector<std::int32_t>* base_of,
-                  const std::vector<std::string>& base_keys, std::vector<std::string>& keys,
-                  Index& index) {
-  keys.assign(static_cast<std::size_t>(flat.size()), std::string());
-  Keys added_names;
+                  std::vector<Key>& keys, AddedKeys& added, Index& index) {
+  keys.assign(static_cast<std::size_t>(flat.size()), kNoKey);
+  std::unordered_set<std::string> added_names;
   std::unordered_map<std::string, int> counts;
   for (std::int32_t i = 0; i < flat.size(); ++i) {
     const FlatObject& object = flat[i];
-    std::string& key = keys[static_cast<std::size_t>(i)];
+    Key& key = keys[static_cast<std::size_t>(i)];
     const std::int32_t partner = base_of == nullptr ? i : (*base_of)[static_cast<std::size_t>(i)];
     if (i == 0) {
       key = kRootKey;
-    } else if (base_of == nullptr) {
-      key = "#" + std::to_string(i);
     } else if (partner != kNoObject) {
-      key = base_keys[static_cast<std::size_t>(partner)];
+      key = partner;
     } else {
-      const std::string& parent_key = keys[static_cast<std::size_t>(object.parent)];
+      const std::string parent_key = std::to_string(keys[static_cast<std::size_t>(object.parent)]);
       if (object.object->name.empty()) {
-        key = parent_key + "/#" + std::to_string(counts[parent_key + "/#"]++);
+        key = added.Of(parent_key + "/#" + std::to_string(counts[parent_key + "/#"]++));
       } else {
         const std::string name = NameKey(object.object->name);
-        key = "=" + name;
-        if (!added_names.insert(key).second) {
-          key = parent_key + "/" + name + "#" + std::to_string(counts[parent_key + "/" + name]++);
+        if (added_names.insert(name).second) {
+          key = added.Of(AddedNameSpelling(name));
+        } else {
+          key = added.Of(parent_key + "/" + name + "#" + std::to_string(counts[parent_key + "/" + name]++));
         }
       }
     }
-    Entry& entry = index[key];
+  }
+  index.resize(std::max(index.size(), static_cast<std::size_t>(added.End())));
+  for (std::int32_t i = 0; i < flat.size(); ++i) {
+    const FlatObject& object = flat[i];
+    Entry& entry = index[At(keys[static_cast<std::size_t>(i)])];
     entry.object = object.object;
     entry.depth = object.depth;
-    entry.parent = object.parent == kNoObject ? std::string() : keys[static_cast<std::size_t>(object.parent)];
-  }
-  for (std::int32_t i = 0; i < flat.size(); ++i) {
-    Entry& entry = index[keys[static_cast<std::size_t>(i)]];
-    for (std::int32_t child : flat[i].children) entry.children.push_back(keys[static_cast<std::size_t>(child)]);
+    entry.parent = object.parent == kNoObject ? kNoKey : keys[static_cast<std::size_t>(object.parent)];
+    for (std::int32_t child : object.children) entry.children.push_back(keys[static_cast<std::size_t>(child)]);
   }
 }
 
 // Where a conflict stands and what it holds: the object of that key in each version named, in
 // the children of the object `parent`.
 struct Region {
-  std::string parent;
-  std::string ours, base, theirs;  // keys; empty where the side holds nothing there
+  Key parent = kNoKey;
+  Key ours = kNoKey, base = kNoKey, theirs = kNoKey;  // kNoKey where the side holds nothing there
   std::string description;
 };
 
 struct Placement {
   enum class Kind { kAbsent, kPresent, kConflict };
   Kind kind = Kind::kAbsent;
-  std::string parent;           // kPresent
+  Key parent = kNoKey;          // kPresent
   std::vector<Region> regions;  // kConflict: one, or two at two places
 };
 
-Placement Present(std::string parent) { return {Placement::Kind::kPresent, std::move(parent), {}}; }
+Placement Present(Key parent) { return {Placement::Kind::kPresent, parent, {}}; }
 Placement Conflict(std::vector<Region> regions) {
-  return {Placement::Kind::kConflict, "", std::move(regions)};
+  return {Placement::Kind::kConflict, kNoKey, std::move(regions)};
 }
 
 // One child of a merged object: a key's object, or one of its conflict regions.
 struct Slot {
-  std::string key;
+  Key key = kNoKey;
   int region = -1;  // -1 for the object itself
 };
 
 // The children a side moved among their siblings: of those `order` shares with `base`, the
 // ones outside some longest run that kept the base's order (of two swapped, both).
-Keys MovedAmong(const std::vector<std::string>& base, const std::vector<std::string>& order) {
-  std::unordered_map<std::string_view, std::size_t> base_position;
+Keys MovedAmong(const std::vector<Key>& base, const std::vector<Key>& order) {
+  std::unordered_map<Key, std::size_t> base_position;
   for (std::size_t i = 0; i < base.size(); ++i) base_position.emplace(base[i], i);
-  std::vector<const std::string*> common;
+  std::vector<Key> common;
   std::vector<std::size_t> positions;
-  for (const std::string& child : order) {
+  for (Key child : order) {
     const auto found = base_position.find(child);
     if (found == base_position.end()) continue;
-    common.push_back(&child);
+    common.push_back(child);
     positions.push_back(found->second);
   }
   const std::vector<bool> kept = InEveryLongestIncreasingSubsequence(positions);
   Keys moved;
   for (std::size_t i = 0; i < common.size(); ++i) {
-    if (!kept[i]) moved.insert(*common[i]);
+    if (!kept[i]) moved.insert(common[i]);
   }
   return moved;
 }
@@ -222,22 +257,22 @@ Keys MovedAmong(const std::vector<std::string>& base, const std::vector<std::str
 // before theirs.
 class SiblingOrder {
  public:
-  explicit SiblingOrder(const std::array<std::vector<std::string>, 3>& orders)
+  explicit SiblingOrder(const std::array<std::vector<Key>, 3>& orders)
       : orders_(orders), in_base_(orders[kBase].begin(), orders[kBase].end()) {
     for (std::size_t side : {kOurs, kTheirs}) moved_[side] = MovedAmong(orders[kBase], orders[side]);
-    for (const std::string& child : orders[kBase]) {
+    for (Key child : orders[kBase]) {
       if (!moved_[kOurs].contains(child) && !moved_[kTheirs].contains(child)) stayed_.insert(child);
     }
   }
 
   /// True when the side put the child where it stands: moved it there or added it.
-  bool PlacedBy(std::size_t side, const std::string& child) const {
+  bool PlacedBy(std::size_t side, Key child) const {
     return moved_[side].contains(child) || !in_base_.contains(child);
   }
 
   /// True when both sides put the child somewhere among these siblings, in two places.
-  bool InTwoPlaces(const std::string& child) const {
-    const std::vector<std::string>& theirs = orders_[kTheirs];
+  bool InTwoPlaces(Key child) const {
+    const std::vector<Key>& theirs = orders_[kTheirs];
     return PlacedBy(kOurs, child) && PlacedBy(kTheirs, child) &&
            std::find(theirs.begin(), theirs.end(), child) != theirs.end() &&
            Neighbours(kOurs, child) != Neighbours(kTheirs, child);
@@ -247,11 +282,11 @@ class SiblingOrder {
   /// stands twice, at ours' place and at theirs'.
   template <typename SlotOf>
   std::vector<Slot> Merge(const Keys& two_places, const SlotOf& slot_of) {
-    for (const std::string& child : orders_[kBase]) {
+    for (Key child : orders_[kBase]) {
       if (stayed_.contains(child)) Put(slots_.size(), slot_of(child, kOurs), child, false);
     }
     for (std::size_t side : {kOurs, kTheirs}) {
-      for (const std::string& child : orders_[side]) {
+      for (Key child : orders_[side]) {
         const bool again = side == kTheirs && two_places.contains(child);
         if (!PlacedBy(side, child) || (done_.contains(child) && !again)) continue;
         std::size_t at = PositionAfterPredecessor(side, child);
@@ -262,7 +297,7 @@ class SiblingOrder {
     }
     // What no order above holds stays, in the order of the sides, rather than being lost.
     for (std::size_t side : {kOurs, kTheirs, kBase}) {
-      for (const std::string& child : orders_[side]) {
+      for (Key child : orders_[side]) {
         if (!done_.contains(child)) Put(slots_.size(), slot_of(child, side), child, false);
       }
     }
@@ -271,10 +306,10 @@ class SiblingOrder {
 
  private:
   // The siblings that stayed, nearest before and after a child in a side's order.
-  std::pair<std::string, std::string> Neighbours(std::size_t side, const std::string& child) const {
-    const std::vector<std::string>& order = orders_[side];
+  std::pair<Key, Key> Neighbours(std::size_t side, Key child) const {
+    const std::vector<Key>& order = orders_[side];
     const auto at = std::find(order.begin(), order.end(), child);
-    std::pair<std::string, std::string> around;
+    std::pair<Key, Key> around{kNoKey, kNoKey};
     for (auto i = at; i != order.begin();) {
       if (stayed_.contains(*--i)) {
         around.first = *i;
@@ -290,8 +325,8 @@ class SiblingOrder {
     return around;
   }
 
-  std::size_t PositionAfterPredecessor(std::size_t side, const std::string& child) const {
-    const std::vector<std::string>& order = orders_[side];
+  std::size_t PositionAfterPredecessor(std::size_t side, Key child) const {
+    const std::vector<Key>& order = orders_[side];
     const std::size_t other = side == kOurs ? kTheirs : kOurs;
     const auto at = std::find(order.begin(), order.end(), child);
     for (auto i = at; i != order.begin();) {
@@ -304,13 +339,13 @@ class SiblingOrder {
     return 0;
   }
 
-  void Put(std::size_t at, Slot slot, const std::string& child, bool by_ours) {
+  void Put(std::size_t at, Slot slot, Key child, bool by_ours) {
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), std::move(slot));
     by_ours_.insert(by_ours_.begin() + static_cast<std::ptrdiff_t>(at), by_ours);
     done_.insert(child);
   }
 
-  const std::array<std::vector<std::string>, 3>& orders_;
+  const std::array<std::vector<Key>, 3>& orders_;
   Keys in_base_;
   std::array<Keys, 3> moved_;
   Keys stayed_;
@@ -324,7 +359,8 @@ class TreeMerger {
   TreeMerger(const FormTree* base, const FormTree& ours, const FormTree& theirs)
       : trees_{base, &ours, &theirs},
         flat_{FlatTree(base != nullptr ? &base->root : nullptr), FlatTree(&ours.root),
-              FlatTree(&theirs.root)} {
+              FlatTree(&theirs.root)},
+        added_(std::max<Key>(flat_[kBase].size(), 1)) {
     primary_ = base != nullptr && theirs.storage != base->storage && ours.storage == base->storage
                    ? MergeSide::kTheirs
                    : MergeSide::kOurs;
@@ -354,7 +390,7 @@ class TreeMerger {
     PlaceEveryObject();
     assert(EveryPlacedObjectHangsFromTheRoot());
     merged.root = BuildChild(kRootKey, "", 0);
-    assert(built_.size() == present_.size());
+    assert(built_ == present_);
     MarkNamesUsedTwice(merged.root);
     MarkNamesASideOfAConflictHolds(merged.root);
     MarkDanglingReferences(merged.root);
@@ -374,40 +410,59 @@ class TreeMerger {
   }
 
   void IndexVersions() {
-    std::vector<std::string> base_keys;
-    IndexVersion(flat_[kBase], nullptr, {}, base_keys, index_[kBase]);
+    IndexVersion(flat_[kBase], nullptr, keys_[kBase], added_, index_[kBase]);
     for (std::size_t side : {kOurs, kTheirs}) {
       const ObjectPairs pairs = MatchObjects(flat_[kBase], flat_[side]);
-      IndexVersion(flat_[side], &pairs.old_of_new, base_keys, keys_[side], index_[side]);
+      IndexVersion(flat_[side], &pairs.old_of_new, keys_[side], added_, index_[side]);
       MarkReorders(side);
     }
+    key_count_ = At(added_.End());
+    for (Index& index : index_) index.resize(key_count_);
+    for (auto& changed : changed_) changed.assign(key_count_, kUnknown);
+    moved_parent_.assign(key_count_, kNoKey);
+    placements_.assign(key_count_, {});
+    placed_.assign(key_count_, false);
+    orders_.assign(key_count_, {});
+    present_.assign(key_count_, false);
+    built_.assign(key_count_, false);
+    for (auto& shown : shown_) shown.assign(key_count_, std::nullopt);
   }
 
   void MarkReorders(std::size_t side) {
-    for (const auto& [key, entry] : index_[side]) {
+    for (Key key : keys_[side]) {
       const Entry* base = Find(kBase, key);
       if (base == nullptr) continue;
-      reordered_[side].merge(MovedAmong(base->children, entry.children));
+      reordered_[side].merge(MovedAmong(base->children, Find(side, key)->children));
     }
   }
 
-  const Entry* Find(std::size_t side, const std::string& key) const {
-    if (key.empty()) return nullptr;
-    const auto found = index_[side].find(key);
-    return found == index_[side].end() ? nullptr : &found->second;
+  // The keys any version holds, in order.
+  template <typename Visit>
+  void ForEachKey(const Visit& visit) const {
+    for (Key key = 0; At(key) < key_count_; ++key) {
+      if (Find(kBase, key) != nullptr || Find(kOurs, key) != nullptr || Find(kTheirs, key) != nullptr) {
+        visit(key);
+      }
+    }
   }
 
-  const Object* ObjectOf(std::size_t side, const std::string& key) const {
+  const Entry* Find(std::size_t side, Key key) const {
+    if (key == kNoKey || At(key) >= index_[side].size()) return nullptr;
+    const Entry& entry = index_[side][At(key)];
+    return entry.object == nullptr ? nullptr : &entry;
+  }
+
+  const Object* ObjectOf(std::size_t side, Key key) const {
     const Entry* entry = Find(side, key);
     return entry == nullptr ? nullptr : entry->object;
   }
 
   // Where the moves alone put an object: the parent a side moved it to, else the base's.
-  std::string MovedParent(const std::string& key) const {
+  Key MovedParent(Key key) const {
     const Entry* b = Find(kBase, key);
     const Entry* o = Find(kOurs, key);
     const Entry* t = Find(kTheirs, key);
-    if (o == nullptr && t == nullptr) return "";
+    if (o == nullptr && t == nullptr) return kNoKey;
     if (o == nullptr) return t->parent;
     if (t == nullptr || b == nullptr) return o->parent;
     return o->parent == b->parent ? t->parent : o->parent;
@@ -416,63 +471,63 @@ class TreeMerger {
   // True when a side changed the object against the base: moved it (to another parent or
   // among its siblings), changed its heading or a property, or changed its children or
   // anything below them; children the merge places elsewhere do not count.
-  bool Changed(std::size_t side, const std::string& key) {
-    const auto known = changed_[side].find(key);
-    if (known != changed_[side].end()) return known->second;
+  bool Changed(std::size_t side, Key key) {
+    const signed char known = changed_[side][At(key)];
+    if (known != kUnknown) return known != 0;
     const Entry& s = *Find(side, key);
     const Entry& b = *Find(kBase, key);
     bool changed = s.parent != b.parent || reordered_[side].contains(key) ||
                    !SameHeading(*s.object, *b.object) ||
                    !SameProperties(s.object->properties, b.object->properties);
     if (!changed) {
-      std::vector<const std::string*> side_children, base_children;
-      for (const std::string& child : s.children) {
-        if (moved_parent_.at(child) == key) side_children.push_back(&child);
+      std::vector<Key> side_children, base_children;
+      for (Key child : s.children) {
+        if (moved_parent_[At(child)] == key) side_children.push_back(child);
       }
-      for (const std::string& child : b.children) {
-        if (moved_parent_.at(child) == key) base_children.push_back(&child);
+      for (Key child : b.children) {
+        if (moved_parent_[At(child)] == key) base_children.push_back(child);
       }
       changed = side_children.size() != base_children.size();
       for (std::size_t i = 0; !changed && i < side_children.size(); ++i) {
-        changed = *side_children[i] != *base_children[i] || Changed(side, *side_children[i]);
+        changed = side_children[i] != base_children[i] || Changed(side, side_children[i]);
       }
     }
-    changed_[side][key] = changed;
+    changed_[side][At(key)] = changed ? 1 : 0;
     return changed;
   }
 
-  Placement Place(const std::string& key) {
+  Placement Place(Key key) {
     const Entry* b = Find(kBase, key);
     const Entry* o = Find(kOurs, key);
     const Entry* t = Find(kTheirs, key);
     if (b == nullptr) {
       if (o == nullptr || t == nullptr) return Present((o != nullptr ? o : t)->parent);
       if (o->parent != t->parent) {
-        return Conflict({{o->parent, key, "", "", "added on both sides under different parents"},
-                         {t->parent, "", "", key, "has a name used twice in the form"}});
+        return Conflict({{o->parent, key, kNoKey, kNoKey, "added on both sides under different parents"},
+                         {t->parent, kNoKey, kNoKey, key, "has a name used twice in the form"}});
       }
       if (SameObject(*o->object, *t->object)) return Present(o->parent);
-      return Conflict({{o->parent, key, "", key, "added on both sides differently"}});
+      return Conflict({{o->parent, key, kNoKey, key, "added on both sides differently"}});
     }
     if (o == nullptr && t == nullptr) return {};
     if (o == nullptr) {
       if (!Changed(kTheirs, key)) return {};
       KeepApartFromAddedNamesake(kOurs, *t);
-      return Conflict({{t->parent, "", key, key, "deleted in ours and changed in theirs"}});
+      return Conflict({{t->parent, kNoKey, key, key, "deleted in ours and changed in theirs"}});
     }
     if (t == nullptr) {
       if (!Changed(kOurs, key)) return {};
       KeepApartFromAddedNamesake(kTheirs, *o);
-      return Conflict({{o->parent, key, key, "", "changed in ours and deleted in theirs"}});
+      return Conflict({{o->parent, key, key, kNoKey, "changed in ours and deleted in theirs"}});
     }
-    std::string parent;
+    Key parent = kNoKey;
     if (o->parent == b->parent) {
       parent = t->parent;
     } else if (t->parent == b->parent || t->parent == o->parent) {
       parent = o->parent;
     } else {
-      return Conflict({{o->parent, key, key, "", "moved to different parents on both sides"},
-                       {t->parent, "", "", key, "is where theirs moved it"}});
+      return Conflict({{o->parent, key, key, kNoKey, "moved to different parents on both sides"},
+                       {t->parent, kNoKey, kNoKey, key, "is where theirs moved it"}});
     }
     // A heading (name, class, kind) changed differently on both sides.
     if (!SameHeading(*o->object, *b->object) && !SameHeading(*t->object, *b->object) &&
@@ -488,31 +543,29 @@ class TreeMerger {
   // keeping either side of both holds the name once.
   void KeepApartFromAddedNamesake(std::size_t deleting, const Entry& kept) {
     if (kept.object->name.empty()) return;
-    const std::string added = "=" + NameKey(kept.object->name);
+    const Key added = added_.Find(AddedNameSpelling(NameKey(kept.object->name)));
     const Entry* namesake = Find(deleting, added);
     if (namesake == nullptr || Find(kBase, added) != nullptr ||
         Find(deleting == kOurs ? kTheirs : kOurs, added) != nullptr) {
       return;
     }
     const bool by_ours = deleting == kOurs;
-    placements_[added] = Conflict({{namesake->parent, by_ours ? added : "", "", by_ours ? "" : added,
-                                    "has a name used twice in the form"}});
+    placements_[At(added)] = Conflict({{namesake->parent, by_ours ? added : kNoKey, kNoKey,
+                                        by_ours ? kNoKey : added, "has a name used twice in the form"}});
+    placed_[At(added)] = true;
   }
 
   void PlaceEveryObject() {
-    for (const Index& index : index_) {
-      for (const auto& [key, entry] : index) moved_parent_.emplace(key, MovedParent(key));
-    }
-    for (const Index& index : index_) {
-      for (const auto& [key, entry] : index) {
-        if (key != kRootKey && !placements_.contains(key)) placements_[key] = Place(key);
-      }
-    }
-    placements_[kRootKey] = Present("");
+    ForEachKey([&](Key key) { moved_parent_[At(key)] = MovedParent(key); });
+    ForEachKey([&](Key key) {
+      if (key != kRootKey && !placed_[At(key)]) placements_[At(key)] = Place(key);
+      placed_[At(key)] = true;
+    });
+    placements_[At(kRootKey)] = Present(kNoKey);
     // Settling a ring or a deleted parent can leave another; each round settles one at least.
-    for (std::size_t round = 0; round <= placements_.size() && SettleCycles(); ++round) {
+    for (std::size_t round = 0; round <= key_count_ && SettleCycles(); ++round) {
     }
-    present_.insert(kRootKey);
+    present_[At(kRootKey)] = true;
     OrderChildren(kRootKey);
     KeepEverySidesObjects();
   }
@@ -522,40 +575,38 @@ class TreeMerger {
   // of it whole, in the place of its topmost member on that side.
   bool SettleCycles() {
     bool settled = false;
-    std::unordered_map<std::string, int> state;  // 1: on the path walked, 2: done
-    std::vector<std::string> keys;
-    for (const auto& [key, placement] : placements_) keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& start : keys) {
-      std::vector<std::string> path;
-      std::string key = start;
-      while (!state.contains(key)) {
-        const Placement& placement = placements_.at(key);
+    enum : char { kUnwalked, kOnPath, kDone };
+    std::vector<char> state(key_count_, kUnwalked);
+    ForEachKey([&](Key start) {
+      std::vector<Key> path;
+      Key key = start;
+      while (state[At(key)] == kUnwalked) {
+        const Placement& placement = placements_[At(key)];
         if (placement.kind != Placement::Kind::kPresent || key == kRootKey) break;
-        state[key] = 1;
+        state[At(key)] = kOnPath;
         path.push_back(key);
         key = placement.parent;
       }
-      if (state.contains(key) && state.at(key) == 1) {
+      if (state[At(key)] == kOnPath) {
         const auto from = std::find(path.begin(), path.end(), key);
         SettleCycle(Keys(from, path.end()));
         settled = true;
-      } else if (!path.empty() && placements_.at(key).kind == Placement::Kind::kAbsent) {
+      } else if (!path.empty() && placements_[At(key)].kind == Placement::Kind::kAbsent) {
         KeepDeletedParent(key);
         settled = true;
       }
-      for (const std::string& walked : path) state[walked] = 2;
-    }
+      for (Key walked : path) state[At(walked)] = kDone;
+    });
     return settled;
   }
 
   // An object that stays in one the merge deletes would be lost with it: the deletion is a
   // conflict then, as a deletion against a change below.
-  void KeepDeletedParent(const std::string& key) {
+  void KeepDeletedParent(Key key) {
     if (const Entry* o = Find(kOurs, key)) {
-      placements_[key] = Conflict({{o->parent, key, key, "", "changed in ours and deleted in theirs"}});
+      placements_[At(key)] = Conflict({{o->parent, key, key, kNoKey, "changed in ours and deleted in theirs"}});
     } else if (const Entry* t = Find(kTheirs, key)) {
-      placements_[key] = Conflict({{t->parent, "", key, key, "deleted in ours and changed in theirs"}});
+      placements_[At(key)] = Conflict({{t->parent, kNoKey, key, key, "deleted in ours and changed in theirs"}});
     }
   }
 
@@ -565,86 +616,84 @@ class TreeMerger {
   // whole. The first of each side share one region where both sides have them under one parent.
   void SettleCycle(const Keys& members) {
     auto tops = [&](std::size_t side) {
-      std::vector<std::string> found;
-      for (const std::string& member : members) {
+      std::vector<Key> found;
+      for (Key member : members) {
         const Entry* entry = Find(side, member);
         if (entry != nullptr && !members.contains(entry->parent)) found.push_back(member);
       }
       std::sort(found.begin(), found.end());
       return found;
     };
-    const std::vector<std::string> ours_tops = tops(kOurs);
-    const std::vector<std::string> theirs_tops = tops(kTheirs);
+    const std::vector<Key> ours_tops = tops(kOurs);
+    const std::vector<Key> theirs_tops = tops(kTheirs);
     assert(!ours_tops.empty() && !theirs_tops.empty());
-    for (const std::string& member : members) placements_[member] = {};
+    for (Key member : members) placements_[At(member)] = {};
     const std::string description = "moved into one another on both sides";
-    const std::string& ours_parent = Find(kOurs, ours_tops[0])->parent;
+    const Key ours_parent = Find(kOurs, ours_tops[0])->parent;
     std::size_t theirs_from = 0;
     if (Find(kTheirs, theirs_tops[0])->parent == ours_parent) {
-      placements_[ours_tops[0]] =
+      placements_[At(ours_tops[0])] =
           Conflict({{ours_parent, ours_tops[0], ours_tops[0], theirs_tops[0], description}});
       theirs_from = 1;
     } else {
-      placements_[ours_tops[0]] =
-          Conflict({{ours_parent, ours_tops[0], ours_tops[0], "", description}});
+      placements_[At(ours_tops[0])] =
+          Conflict({{ours_parent, ours_tops[0], ours_tops[0], kNoKey, description}});
     }
     for (std::size_t i = 1; i < ours_tops.size(); ++i) {
-      AddRegion(ours_tops[i], {Find(kOurs, ours_tops[i])->parent, ours_tops[i], "", "",
+      AddRegion(ours_tops[i], {Find(kOurs, ours_tops[i])->parent, ours_tops[i], kNoKey, kNoKey,
                                "is where ours has it"});
     }
     for (std::size_t i = theirs_from; i < theirs_tops.size(); ++i) {
-      AddRegion(theirs_tops[i], {Find(kTheirs, theirs_tops[i])->parent, "", "", theirs_tops[i],
+      AddRegion(theirs_tops[i], {Find(kTheirs, theirs_tops[i])->parent, kNoKey, kNoKey, theirs_tops[i],
                                  i == 0 ? "is where theirs moved it" : "is where theirs has it"});
     }
   }
 
-  void AddRegion(const std::string& key, Region region) {
-    Placement& placement = placements_[key];
+  void AddRegion(Key key, Region region) {
+    Placement& placement = placements_[At(key)];
     if (placement.kind != Placement::Kind::kConflict) placement = Conflict({});
     placement.regions.push_back(std::move(region));
   }
 
   // The children of one object in merged order (SiblingOrder), and below them, for every
   // object the merged tree holds outside conflicts.
-  void OrderChildren(const std::string& key) {
-    Keys here;
+  void OrderChildren(Key key) {
+    // Whether a child stands here is asked once per child and side; each side lists a child once.
+    std::array<std::vector<Key>, 3> orders;
     for (std::size_t side = 0; side < 3; ++side) {
       if (const Entry* entry = Find(side, key)) {
-        for (const std::string& child : entry->children) {
-          if (Stands(child, key)) here.insert(child);
-        }
-      }
-    }
-    std::array<std::vector<std::string>, 3> orders;
-    for (std::size_t side = 0; side < 3; ++side) {
-      if (const Entry* entry = Find(side, key)) {
-        for (const std::string& child : entry->children) {
-          if (here.contains(child)) orders[side].push_back(child);
+        for (Key child : entry->children) {
+          if (Stands(child, key)) orders[side].push_back(child);
         }
       }
     }
     std::vector<Slot> slots = MergeOrder(key, orders);
     for (const Slot& slot : slots) {
       if (slot.region < 0) {
-        present_.insert(slot.key);
+        present_[At(slot.key)] = true;
         OrderChildren(slot.key);
         continue;
       }
       NoteShown(slot);
     }
-    orders_[key] = std::move(slots);
+    orders_[At(key)] = std::move(slots);
   }
 
   void NoteShown(const Slot& slot) {
-    const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
-    if (!region.ours.empty()) shown_[kOurs].emplace(region.ours, slot);
-    if (!region.theirs.empty()) shown_[kTheirs].emplace(region.theirs, slot);
+    const Region& region = RegionOf(slot);
+    for (auto [side, key] : {std::pair{kOurs, region.ours}, std::pair{kTheirs, region.theirs}}) {
+      if (key != kNoKey && !shown_[side][At(key)]) shown_[side][At(key)] = slot;
+    }
+  }
+
+  const Region& RegionOf(const Slot& slot) const {
+    return placements_[At(slot.key)].regions[static_cast<std::size_t>(slot.region)];
   }
 
   // The keys a side's alternatives of the conflicts hold, below `key` in that side.
-  void CollectShown(std::size_t side, const std::string& key, const Slot& region, Keys& shown) const {
+  void CollectShown(std::size_t side, Key key, const Slot& region, Keys& shown) const {
     shown.insert(key);
-    for (const std::string& child : Find(side, key)->children) {
+    for (Key child : Find(side, key)->children) {
       if (Holds(side, child, region)) CollectShown(side, child, region, shown);
     }
   }
@@ -655,23 +704,23 @@ class TreeMerger {
   void KeepEverySidesObjects() {
     for (std::size_t side : {kOurs, kTheirs}) {
       Keys shown;
-      for (const auto& [parent, slots] : orders_) {
+      for (const std::vector<Slot>& slots : orders_) {
         for (const Slot& slot : slots) {
           if (slot.region < 0) continue;
-          const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
-          const std::string& key = side == kOurs ? region.ours : region.theirs;
-          if (!key.empty()) CollectShown(side, key, slot, shown);
+          const Region& region = RegionOf(slot);
+          const Key key = side == kOurs ? region.ours : region.theirs;
+          if (key != kNoKey) CollectShown(side, key, slot, shown);
         }
       }
-      for (const std::string& key : keys_[side]) {
-        if (key == kRootKey || present_.contains(key) || shown.contains(key)) continue;
-        const Placement& placement = placements_.at(key);
+      for (Key key : keys_[side]) {
+        if (key == kRootKey || present_[At(key)] || shown.contains(key)) continue;
+        const Placement& placement = placements_[At(key)];
         if (placement.kind == Placement::Kind::kAbsent) continue;
-        const std::string& parent = Find(side, key)->parent;
-        if (!present_.contains(parent)) continue;
-        Placement& kept = placements_[key];
+        const Key parent = Find(side, key)->parent;
+        if (!present_[At(parent)]) continue;
+        Placement& kept = placements_[At(key)];
         if (kept.kind != Placement::Kind::kConflict) kept = Conflict({});
-        kept.regions.push_back({parent, side == kOurs ? key : "", "", side == kTheirs ? key : "",
+        kept.regions.push_back({parent, side == kOurs ? key : kNoKey, kNoKey, side == kTheirs ? key : kNoKey,
                                 side == kOurs ? "is where ours has it" : "is where theirs has it"});
         const Slot slot{key, static_cast<int>(kept.regions.size()) - 1};
         InsertSlot(side, parent, slot);
@@ -682,9 +731,9 @@ class TreeMerger {
   }
 
   // Puts a slot among the children of `parent` after the nearest sibling before it in the side.
-  void InsertSlot(std::size_t side, const std::string& parent, const Slot& slot) {
-    std::vector<Slot>& slots = orders_.at(parent);
-    const std::vector<std::string>& order = Find(side, parent)->children;
+  void InsertSlot(std::size_t side, Key parent, const Slot& slot) {
+    std::vector<Slot>& slots = orders_[At(parent)];
+    const std::vector<Key>& order = Find(side, parent)->children;
     auto at = std::find(order.begin(), order.end(), slot.key);
     while (at != order.begin()) {
       --at;
@@ -700,24 +749,23 @@ class TreeMerger {
 
   // True when a side's alternative in the conflict `region` holds `child` of that side:
   // neither the merged form outside conflicts nor another conflict holds it as that side has it.
-  bool Holds(std::size_t side, const std::string& child, const Slot& region) const {
-    if (present_.contains(child)) return false;
+  bool Holds(std::size_t side, Key child, const Slot& region) const {
+    if (present_[At(child)]) return false;
     if (side == kBase) return true;
-    const auto shown = shown_[side].find(child);
-    return shown == shown_[side].end() ||
-           (shown->second.key == region.key && shown->second.region == region.region);
+    const std::optional<Slot>& shown = shown_[side][At(child)];
+    return !shown || (shown->key == region.key && shown->region == region.region);
   }
 
   // True when the key's object or one of its conflict regions stands in `parent`.
-  bool Stands(const std::string& key, const std::string& parent) const {
-    const Placement& placement = placements_.at(key);
+  bool Stands(Key key, Key parent) const {
+    const Placement& placement = placements_[At(key)];
     if (placement.kind == Placement::Kind::kPresent) return placement.parent == parent;
     return std::any_of(placement.regions.begin(), placement.regions.end(),
                        [&](const Region& region) { return region.parent == parent; });
   }
 
-  int RegionIn(const std::string& key, const std::string& parent) const {
-    const Placement& placement = placements_.at(key);
+  int RegionIn(Key key, Key parent) const {
+    const Placement& placement = placements_[At(key)];
     for (std::size_t i = 0; i < placement.regions.size(); ++i) {
       if (placement.regions[i].parent == parent) return static_cast<int>(i);
     }
@@ -725,19 +773,18 @@ class TreeMerger {
   }
 
   // A child that both sides moved to two places among its siblings is a conflict in each.
-  std::vector<Slot> MergeOrder(const std::string& parent,
-                               const std::array<std::vector<std::string>, 3>& orders) {
+  std::vector<Slot> MergeOrder(Key parent, const std::array<std::vector<Key>, 3>& orders) {
     SiblingOrder order(orders);
     Keys two_places;
-    for (const std::string& child : orders[kOurs]) {
-      if (placements_.at(child).kind == Placement::Kind::kPresent && order.InTwoPlaces(child)) {
+    for (Key child : orders[kOurs]) {
+      if (placements_[At(child)].kind == Placement::Kind::kPresent && order.InTwoPlaces(child)) {
         two_places.insert(child);
-        placements_[child] =
-            Conflict({{parent, child, child, "", "moved to different places on both sides"},
-                      {parent, "", "", child, "is where theirs moved it"}});
+        placements_[At(child)] =
+            Conflict({{parent, child, child, kNoKey, "moved to different places on both sides"},
+                      {parent, kNoKey, kNoKey, child, "is where theirs moved it"}});
       }
     }
-    return order.Merge(two_places, [&](const std::string& child, std::size_t side) {
+    return order.Merge(two_places, [&](Key child, std::size_t side) {
       if (two_places.contains(child)) return Slot{child, side == kOurs ? 0 : 1};
       return Slot{child, RegionIn(child, parent)};
     });
@@ -746,26 +793,26 @@ class TreeMerger {
   // A side's object in the conflict `region`, with the children left out that the merged
   // form holds outside conflicts or that another conflict holds as that side has them, so
   // that keeping that side of every conflict holds each component once.
-  Object Kept(std::size_t side, const std::string& key, const Slot& region) const {
+  Object Kept(std::size_t side, Key key, const Slot& region) const {
     const Entry& entry = *Find(side, key);
     Object object = HeadingOf(*entry.object);
     object.binary_heading = entry.object->binary_heading;
     object.properties = entry.object->properties;
-    for (const std::string& child : entry.children) {
+    for (Key child : entry.children) {
       if (Holds(side, child, region)) object.children.push_back(Kept(side, child, region));
     }
     return object;
   }
 
-  std::vector<Object> Alternative(std::size_t side, const std::string& key, const Slot& region) const {
+  std::vector<Object> Alternative(std::size_t side, Key key, const Slot& region) const {
     if (Find(side, key) == nullptr) return {};
     return {Kept(side, key, region)};
   }
 
   MergedChild RegionChild(const Slot& slot, const std::string& parent_place) const {
-    const Region& region = placements_.at(slot.key).regions[static_cast<std::size_t>(slot.region)];
-    const std::string& any = !region.ours.empty() ? region.ours : region.theirs;
-    const std::size_t side = !region.ours.empty() ? kOurs : kTheirs;
+    const Region& region = RegionOf(slot);
+    const Key any = region.ours != kNoKey ? region.ours : region.theirs;
+    const std::size_t side = region.ours != kNoKey ? kOurs : kTheirs;
     MergedChild child;
     child.conflict = Alternatives<Object>{{ChildPath(parent_place, *ObjectOf(side, any)), region.description},
                                           Alternative(kOurs, region.ours, slot),
@@ -777,16 +824,19 @@ class TreeMerger {
   // Every object placed under an object that the merged tree holds is held by it too, so
   // nothing the merge keeps is cut off from the root (a ring of moves is settled before).
   bool EveryPlacedObjectHangsFromTheRoot() const {
-    return std::all_of(placements_.begin(), placements_.end(), [&](const auto& entry) {
-      const auto& [key, placement] = entry;
-      return placement.kind != Placement::Kind::kPresent || key == kRootKey ||
-             !present_.contains(placement.parent) || present_.contains(key);
-    });
+    for (Key key = 0; At(key) < key_count_; ++key) {
+      const Placement& placement = placements_[At(key)];
+      if (placement.kind == Placement::Kind::kPresent && key != kRootKey &&
+          present_[At(placement.parent)] && !present_[At(key)]) {
+        return false;
+      }
+    }
+    return true;
   }
 
-  MergedChild BuildChild(const std::string& key, const std::string& parent_place, int depth) {
-    [[maybe_unused]] const bool first_time = built_.insert(key).second;
-    assert(first_time && present_.contains(key));
+  MergedChild BuildChild(Key key, const std::string& parent_place, int depth) {
+    assert(!built_[At(key)] && present_[At(key)]);
+    built_[At(key)] = true;
     const Object* b = ObjectOf(kBase, key);
     const Object* o = ObjectOf(kOurs, key);
     const Object* t = ObjectOf(kTheirs, key);
@@ -824,7 +874,7 @@ class TreeMerger {
         MergeProperties(b != nullptr ? &b->properties : nullptr,
                         o != nullptr ? &o->properties : nullptr,
                         t != nullptr ? &t->properties : nullptr, place, primary_, fits);
-    for (const Slot& slot : orders_.at(key)) {
+    for (const Slot& slot : orders_[At(key)]) {
       if (slot.region < 0) {
         child.object.children.push_back(BuildChild(slot.key, place, depth + 1));
       } else {
@@ -836,13 +886,13 @@ class TreeMerger {
 
   // Visits every object of the merged tree outside conflicts, with its key and place.
   template <typename Visit>
-  void Walk(MergedChild& child, const std::string& key, const std::string& parent_place,
+  void Walk(MergedChild& child, Key key, const std::string& parent_place,
             const Visit& visit) const {
     if (child.conflict) return;
     const std::string place = ChildPath(parent_place, child.object.heading);
     visit(child, key, place);
     if (child.conflict) return;
-    const std::vector<Slot>& slots = orders_.at(key);
+    const std::vector<Slot>& slots = orders_[At(key)];
     for (std::size_t i = 0; i < slots.size(); ++i) {
       Walk(child.object.children[i], slots[i].key, place, visit);
     }
@@ -878,7 +928,7 @@ class TreeMerger {
     CollectSideNames(root, ours, theirs);
     if (ours.empty() && theirs.empty()) return;
     const std::unordered_map<std::string, int> most = MostUses();
-    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string&, const std::string& place) {
+    Walk(root, kRootKey, "", [&](MergedChild& child, Key, const std::string& place) {
       if (child.object.heading.name.empty()) return;
       const std::string name = NameKey(child.object.heading.name);
       const bool in_ours = ours.contains(name), in_theirs = theirs.contains(name);
@@ -898,11 +948,12 @@ class TreeMerger {
     std::unordered_map<std::string, int> most = MostUses();
     struct Use {
       MergedChild* child;
-      std::string key, place;
+      Key key;
+      std::string place;
     };
     std::unordered_map<std::string, std::vector<Use>> uses;
     std::vector<std::string> names;  // in form order
-    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string& key, const std::string& place) {
+    Walk(root, kRootKey, "", [&](MergedChild& child, Key key, const std::string& place) {
       const std::string& name = child.object.heading.name;
       if (name.empty()) return;
       std::vector<Use>& named = uses[NameKey(name)];
@@ -940,7 +991,7 @@ class TreeMerger {
     for (const MergedChild& grandchild : child.object.children) CollectMergedNames(grandchild, names);
   }
 
-  const Property* PropertyOf(std::size_t side, const std::string& key, const std::string& name) const {
+  const Property* PropertyOf(std::size_t side, Key key, const std::string& name) const {
     const Object* object = ObjectOf(side, key);
     if (object == nullptr) return nullptr;
     for (const Property& property : object->properties) {
@@ -964,7 +1015,7 @@ class TreeMerger {
       }
     }
     if (removed.empty()) return;
-    Walk(root, kRootKey, "", [&](MergedChild& child, const std::string& key, const std::string& place) {
+    Walk(root, kRootKey, "", [&](MergedChild& child, Key key, const std::string& place) {
       for (MergedProperty& property : child.object.properties) {
         if (property.conflict) continue;
         const std::string& name = property.property.name;
@@ -1003,19 +1054,24 @@ class TreeMerger {
 
   std::array<const FormTree*, 3> trees_;
   std::array<FlatTree, 3> flat_;
+  AddedKeys added_;
   MergeSide primary_ = MergeSide::kOurs;
   std::string line_end_;  // the merged form's
+  // Each below is by key.
+  std::size_t key_count_ = 0;
   std::array<Index, 3> index_;
   std::array<Keys, 3> reordered_;
-  std::array<std::unordered_map<std::string, bool>, 3> changed_;
-  std::unordered_map<std::string, std::string> moved_parent_;
-  std::unordered_map<std::string, Placement> placements_;
-  std::unordered_map<std::string, std::vector<Slot>> orders_;
-  Keys present_;  // what the merged tree holds outside conflicts
-  Keys built_;    // what BuildChild made of them
+  static constexpr signed char kUnknown = -1;
+  std::array<std::vector<signed char>, 3> changed_;  // kUnknown until asked, then 1 or 0
+  std::vector<Key> moved_parent_;
+  std::vector<Placement> placements_;
+  std::vector<bool> placed_;
+  std::vector<std::vector<Slot>> orders_;
+  std::vector<bool> present_;  // what the merged tree holds outside conflicts
+  std::vector<bool> built_;    // what BuildChild made of them
   // For ours and theirs: the conflict that holds a key's object as that side has it.
-  std::array<std::unordered_map<std::string, Slot>, 3> shown_;
-  std::array<std::vector<std::string>, 3> keys_;  // each version's keys in form order
+  std::array<std::vector<std::optional<Slot>>, 3> shown_;
+  std::array<std::vector<Key>, 3> keys_;  // each version's keys in form order
 };
 
 }  // namespace
