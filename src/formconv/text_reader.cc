@@ -17,10 +17,15 @@
 #include "formconv/text_writer.h"
 #include "number/number_text.h"
 #include "number/decimal_number.h"
+#include "formconv/own_text_lines.h"
 #include "formconv/text_scanner.h"
 
 namespace lintark {
 namespace {
+
+// The most the scanner's buffer grows to so that the own lines of a long property (a list, a
+// long string) stand in it whole.
+constexpr std::int32_t kLargestOwnLinesBuffer = 64 * 1024;
 
 // Where a value stands: only a property's own value can be the empty value Null, since a 0
 // byte anywhere else ends a list; and a wide string of a list is stored as UTF-8 however long.
@@ -44,6 +49,7 @@ inline constexpr LargestFloat<std::uint64_t> kLargestDouble{
 class BinaryOutput {
  public:
   static constexpr bool kTakesOwnNumberText = false;
+  static constexpr bool kTakesOwnLines = false;
 
   explicit BinaryOutput(BinaryFormWriter& writer) : writer_(writer) {}
 
@@ -98,7 +104,12 @@ template <class Output>
 class TextReader {
  public:
   TextReader(TextScanner& scanner, Output& output, TextFormObserver* observer)
-      : scanner_(scanner), output_(output), observer_(observer) {}
+      : scanner_(scanner), output_(output), observer_(observer) {
+    if constexpr (Output::kTakesOwnLines) {
+      own_rules_ = {output.StringsAreOwn(), &ProcessLeadByteSet(),
+                    static_cast<std::size_t>(kMaxNestingDepth)};
+    }
+  }
 
   /// Reads the root object's heading.
   void Start() { OpenObject(); }
@@ -107,10 +118,10 @@ class TextReader {
   bool Step();
 
  private:
-  // Where an object being read stands: in its properties, or in its children.
-  enum class ObjectPhase { kProperties, kChildren };
-
   void OpenObject();
+  /// Hands the lines from the current token's on that are the writer's own to the output as
+  /// they stand, and scans the token after them; false when there are none.
+  bool CopyOwnLines();
   bool AtHeading() const {
     return scanner_.Kind() == TokenKind::kIdentifier && IsHeadingWord(scanner_.Text());
   }
@@ -168,6 +179,7 @@ class TextReader {
   std::u16string units_;
   std::string bytes_;
   std::string name_;  // of the property being read
+  OwnTextRules own_rules_;
 };
 
 template <class Output>
@@ -180,7 +192,28 @@ void TextReader<Output>::OpenObject() {
 }
 
 template <class Output>
+bool TextReader<Output>::CopyOwnLines() {
+  std::string_view text = scanner_.TokenLine();
+  if (text.empty()) return false;
+  OwnLines own = MeasureOwnLines(text, objects_, own_rules_);
+  if (own.lines == 0 && own.cut && scanner_.ReadOnBehindTokenLine(kLargestOwnLinesBuffer)) {
+    // Lines that the end of the buffer cut off are measured again once it holds more of them.
+    text = scanner_.TokenLine();
+    own = MeasureOwnLines(text, objects_, own_rules_);
+  }
+  if (own.lines == 0) return false;
+  depth_ = static_cast<int>(objects_.size());
+  output_.OwnLines(text.substr(0, own.size), depth_);
+  scanner_.SkipLines(static_cast<std::int32_t>(own.size), own.lines);
+  return true;
+}
+
+template <class Output>
 bool TextReader<Output>::Step() {
+  if constexpr (Output::kTakesOwnLines) {
+    // Most lines of a text the writer wrote are copied; the others are read token by token.
+    if (CopyOwnLines()) return true;
+  }
   ObjectPhase& phase = objects_.back();
   if (phase == ObjectPhase::kProperties) {
     if (AtProperty()) {
@@ -354,7 +387,8 @@ void TextReader<Output>::ParseIdentifierValue(ValuePlace place) {
 template <class Output>
 void TextReader<Output>::ParseNumber() {
   if constexpr (Output::kTakesOwnNumberText) {
-    if (scanner_.IsPlainInteger() && Int64TextIsOwn(scanner_.Text())) {
+    // A text the writer would give back as it stands is copied.
+    if (NumberTokenIsOwn(scanner_.Text())) {
       output_.OwnNumberText(scanner_.Text());
       scanner_.Next();
       return;
@@ -371,16 +405,6 @@ void TextReader<Output>::ParseNumber() {
   }
   const bool has_kind = !hex && (kind == 's' || kind == 'c' || kind == 'd');
   if (has_kind) text.remove_suffix(1);
-  if constexpr (Output::kTakesOwnNumberText) {
-    // A text the writer would give back as it stands is copied.
-    if (!hex && (has_kind ? scanner_.Text().back() == 'd' && FloatTextIsOwn(text, OwnTextKind::kDouble)
-                          : decimal ? FloatTextIsOwn(text, OwnTextKind::kExtended)
-                                    : Int64TextIsOwn(text))) {
-      output_.OwnNumberText(scanner_.Text());
-      scanner_.Next();
-      return;
-    }
-  }
   if (!has_kind && (hex || !decimal)) {
     output_.Integer(TakeInteger(INT64_MIN, INT64_MAX));
     return;

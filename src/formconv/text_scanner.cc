@@ -1,6 +1,7 @@
 #include "formconv/text_scanner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "formconv/conflict_marker.h"
 #include "formconv/hex_decoding.h"
 #include "formconv/binary_reader.h"
+#include "formconv/text_form_bytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,16 +27,6 @@ constexpr std::uint32_t kLargestCharacterCode = 0xFFFF;
 constexpr std::uint32_t kFirstWideCode = 128;
 
 constexpr bool IsSeparator(int c) { return c >= 0 && c <= ' '; }
-constexpr bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-constexpr bool IsIdentifierStart(int c) { return IsLetter(c) || c == '_' || c >= 128; }
-// The bytes that continue an identifier, tabled, since identifiers are the most frequent tokens.
-constexpr std::array<bool, 256> kIdentifierParts = [] {
-  std::array<bool, 256> parts{};
-  for (int c = 0; c < 256; ++c) {
-    parts[static_cast<std::size_t>(c)] = IsIdentifierStart(c) || IsAsciiDigit(c) || c == '.';
-  }
-  return parts;
-}();
 bool IsIdentifierPart(int c) { return c >= 0 && kIdentifierParts[static_cast<std::size_t>(c)]; }
 bool IsSymbolCharacter(int c) {
   switch (c) {
@@ -45,20 +37,8 @@ bool IsSymbolCharacter(int c) {
       return false;
   }
 }
-// How many of the kBlankBlock bytes at `bytes` are blanks before the first other byte.
+// The bytes LeadingBlanks looks at.
 constexpr std::int32_t kBlankBlock = 16;
-std::int32_t LeadingBlanks(const unsigned char* bytes) {
-#if defined(__SSE2__)
-  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const auto blanks =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(' '))));
-  return std::countr_one(blanks);
-#else
-  std::int32_t count = 0;
-  while (count < kBlankBlock && bytes[count] == ' ') ++count;
-  return count;
-#endif
-}
 // The first quote, CR or LF from `p` on, or `end`; sixteen bytes at a time where the build has
 // SSE2, since the runs of text in strings are the bulk of a text-heavy form.
 const unsigned char* FindQuoteOrLineEnd(const unsigned char* p, const unsigned char* end) {
@@ -74,29 +54,6 @@ const unsigned char* FindQuoteOrLineEnd(const unsigned char* p, const unsigned c
   }
 #endif
   while (p != end && *p != '\'' && *p != '\r' && *p != '\n') ++p;
-  return p;
-}
-// The first byte from `p` on that does not continue an identifier, or `end`; sixteen bytes at
-// a time where the build has SSE2, since identifiers are the most frequent tokens.
-const unsigned char* FindIdentifierEnd(const unsigned char* p, const unsigned char* end) {
-#if defined(__SSE2__)
-  for (; end - p >= 16; p += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i lower = _mm_or_si128(block, _mm_set1_epi8(0x20));
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)),
-                                        _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('_')),
-                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
-    // Bytes of 128 and above, negative as signed bytes.
-    const __m128i high = _mm_cmplt_epi8(block, _mm_setzero_si128());
-    const __m128i parts = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, high));
-    const auto stops = ~static_cast<unsigned>(_mm_movemask_epi8(parts)) & 0xFFFFu;
-    if (stops != 0) return p + std::countr_zero(stops);
-  }
-#endif
-  while (p != end && kIdentifierParts[*p]) ++p;
   return p;
 }
 bool IsKindLetter(int c) {
@@ -123,23 +80,33 @@ void TextScanner::LeaveInput() {
   input_.SeekRelative(stop - (buffer_offset_ + buffer_end_));
 }
 
+void TextScanner::MoveToFront(std::int32_t from) {
+  if (from == 0) return;
+  std::memmove(buffer_.get(), buffer_.get() + from, static_cast<std::size_t>(buffer_end_ - from));
+  buffer_offset_ += from;
+  buffer_pos_ -= from;
+  buffer_end_ -= from;
+  if (keep_) token_begin_ -= from;
+}
+
+void TextScanner::Grow() {
+  auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * static_cast<std::size_t>(buffer_size_) +
+                                                                kBufferSlack);
+  std::memcpy(larger.get(), buffer_.get(), static_cast<std::size_t>(buffer_end_));
+  buffer_ = std::move(larger);
+  buffer_size_ *= 2;
+}
+
 void TextScanner::MakeRoom() {
-  const std::int32_t from = keep_ ? token_begin_ : buffer_pos_;
-  if (from > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + from, static_cast<std::size_t>(buffer_end_ - from));
-    buffer_offset_ += from;
-    buffer_pos_ -= from;
-    buffer_end_ -= from;
-    if (keep_) token_begin_ = 0;
-  }
-  if (buffer_end_ == buffer_size_) {
-    // A token longer than the buffer: the buffer grows to hold it.
-    auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * static_cast<std::size_t>(buffer_size_) +
-                                                                  kBufferSlack);
-    std::memcpy(larger.get(), buffer_.get(), static_cast<std::size_t>(buffer_end_));
-    buffer_ = std::move(larger);
-    buffer_size_ *= 2;
-  }
+  std::int32_t from = keep_ ? token_begin_ : buffer_pos_;
+  // The indentation of the line stays with its first token, so that the line can be copied
+  // whole (TokenLine).
+  constexpr std::int64_t kWidestKeptIndent = 256;
+  const std::int64_t line = line_start_ - buffer_offset_;
+  if (line >= 0 && line < from && from - line <= kWidestKeptIndent) from = static_cast<std::int32_t>(line);
+  MoveToFront(from);
+  // A token longer than the buffer: the buffer grows to hold it.
+  if (buffer_end_ == buffer_size_) Grow();
 }
 
 bool TextScanner::Refill() {
@@ -443,6 +410,45 @@ void TextScanner::ScanCharacterCode() {
   if (!any_digit) FailHere(kExpectedCharacterCode);
   if (code >= kFirstWideCode) wide_ = true;
   units_.push_back(static_cast<char16_t>(code));
+}
+
+std::string_view TextScanner::TokenLine() const {
+  if (previous_token_end_ >= line_start_ || line_start_ < buffer_offset_) return {};
+  const auto from = static_cast<std::int32_t>(line_start_ - buffer_offset_);
+  return {reinterpret_cast<const char*>(buffer_.get()) + from,
+          static_cast<std::size_t>(buffer_end_ - from)};
+}
+
+void TextScanner::SkipLines(std::int32_t size, std::int32_t lines) {
+  assert(!TokenLine().empty() && size <= buffer_end_ - (line_start_ - buffer_offset_));
+  buffer_pos_ = static_cast<std::int32_t>(line_start_ - buffer_offset_) + size;
+  current_line_ = line_ + lines;
+  line_start_ = Offset();
+  after_cr_ = false;
+  // The last line's last token ends before its line end.
+  token_end_ = Offset() - 2;
+  Next();
+}
+
+bool TextScanner::ReadOnBehindTokenLine(std::int32_t largest) {
+  assert(!TokenLine().empty());
+  if (input_ended_) return false;
+  const auto from = static_cast<std::int32_t>(line_start_ - buffer_offset_);
+  if (from == 0 && buffer_end_ == buffer_size_) {
+    if (buffer_size_ >= largest) return false;
+    Grow();
+  }
+  MoveToFront(from);
+  const std::int32_t before = buffer_end_;
+  while (buffer_end_ < buffer_size_) {
+    const std::int32_t delivered = input_.Read(buffer_.get() + buffer_end_, buffer_size_ - buffer_end_);
+    if (delivered <= 0) {
+      input_ended_ = true;
+      break;
+    }
+    buffer_end_ += delivered;
+  }
+  return buffer_end_ > before;
 }
 
 void TextScanner::ReadBinaryData(std::string& bytes) {

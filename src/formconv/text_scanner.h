@@ -122,6 +122,18 @@ class TextScanner {
   /// True when a #-code of a string token is 128 or more.
   bool Wide() const { return wide_; }
 
+  /// With the current token the first of its line and that line's start still buffered: the
+  /// buffered bytes from the line's start on, behind which kBufferSlack more may be read (never
+  /// used); else an empty view. Valid until the next token is scanned.
+  std::string_view TokenLine() const;
+  /// Consumes the first `size` bytes of TokenLine(), whole lines with `lines` line ends (CR LF)
+  /// among them, as Next would, and scans the token after them.
+  void SkipLines(std::int32_t size, std::int32_t lines);
+  /// With TokenLine() not empty: moves it to the front of the buffer and reads on behind it; a
+  /// buffer that it fills already is doubled first, up to `largest` bytes. False when no more
+  /// was read.
+  bool ReadOnBehindTokenLine(std::int32_t largest);
+
   /// With the current token '{': reads hex digit pairs, blanks between them allowed, up to '}'
   /// into `bytes`, then scans the token after it.
   void ReadBinaryData(std::string& bytes);
@@ -141,9 +153,14 @@ class TextScanner {
   /// Keeps the unused bytes and reads on until at least `count` (at most 16) are buffered or
   /// the input has ended; returns how many are buffered.
   std::int32_t Buffered(std::int32_t count);
-  /// Moves the bytes still needed (the current token's when it is kept, else the unused ones)
-  /// to the front of the buffer, and doubles the buffer when they fill it.
+  /// Moves the bytes still needed (the current token's when it is kept, else the unused ones,
+  /// and the blanks before them on their line) to the front of the buffer, and doubles the
+  /// buffer when they fill it.
   void MakeRoom();
+  /// Moves the bytes from `from` on to the front of the buffer.
+  void MoveToFront(std::int32_t from);
+  /// Doubles the buffer.
+  void Grow();
   /// Consumes the bytes from the next one on that `accepts`.
   template <typename Accepts>
   void SkipWhile(Accepts accepts);

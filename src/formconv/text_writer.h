@@ -44,8 +44,19 @@ class TextFormOutput : public TextEmitter {
  public:
   /// Numbers may be handed over as their own text (OwnNumberText) where it is the writer's.
   static constexpr bool kTakesOwnNumberText = true;
+  /// Whole lines may be handed over as they stand (OwnLines) where they are the writer's.
+  static constexpr bool kTakesOwnLines = true;
 
   TextFormOutput(TWriter& writer, const CodePageTable* utf8) : TextEmitter(writer, utf8) {}
+
+  /// Lines that are exactly what the writer writes for their pieces; the indentation of the
+  /// lines after them is `level` steps.
+  void OwnLines(std::string_view text, std::int32_t level) {
+    EmitText(text);
+    indent_level_ = level;
+  }
+  /// Whether the text of an 8-bit string is its own bytes, quoted and #-coded.
+  bool StringsAreOwn() const { return utf8_ == nullptr; }
 
   /// An object's heading line (flags InheritedFlag or InlineFlag); its properties and children
   /// follow one level deeper, up to ObjectEnd.
