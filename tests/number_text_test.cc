@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
@@ -28,6 +29,29 @@ TEST(IntegerTextTest, WritesDecimalDigitsWithSign) {
     EXPECT_EQ(IntegerText(c.value), c.text) << c.value;
     char buffer[kIntegerTextCapacity];
     EXPECT_EQ(std::string(buffer, IntegerText(c.value, buffer)), c.text);
+  }
+}
+
+// Every length of digits, at its edges, either sign, and values between: the text is the
+// standard library's.
+TEST(IntegerTextTest, EveryLengthGivesTheLibrarysDigits) {
+  std::vector<std::int32_t> values = {0, 1, -1, 9, -9, std::numeric_limits<std::int32_t>::max(),
+                                      std::numeric_limits<std::int32_t>::min()};
+  for (std::int64_t power = 10; power <= 1000000000; power *= 10) {
+    for (std::int64_t near : {power - 1, power, power + 1, power / 2 + 3}) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    values.push_back(static_cast<std::int32_t>(state >> (state % 31)));
+    values.push_back(static_cast<std::int32_t>(state));
+  }
+  for (const std::int32_t value : values) {
+    char buffer[kIntegerTextCapacity];
+    ASSERT_EQ(std::string(buffer, IntegerText(value, buffer)), std::to_string(value)) << value;
   }
 }
 

@@ -66,7 +66,13 @@ class TReader : public TFiler {
   /// Eigenschaft" is raised ("Stream-Read-Fehler" if the skip runs out of data).
   void ExpectTag(std::uint8_t tag);
   /// ExpectTag with tagEndOfList.
-  void ReadEndOfList() { ExpectTag(tagEndOfList); }
+  void ReadEndOfList() {
+    if (buffer_pos_ < buffer_end_ && buffer_[buffer_pos_] == tagEndOfList) {
+      ++buffer_pos_;
+      return;
+    }
+    ExpectTag(tagEndOfList);
+  }
 
   /// Reads a tagInt8, tagInt16 or tagInt32 value; any other tag fails (bad value), consumed.
   std::int32_t ReadIntValue() {

@@ -29,6 +29,18 @@ char* CopyText(char* out, std::string_view text) {
   return CopyShort(out, text.data(), text.size());
 }
 
+// Copies a text of `count` bytes from the reader's buffer, whose slack may be read: a text of
+// up to 32 bytes as one block of 32, whatever its length; the bytes beyond it land in the room
+// beyond the text, which the next piece overwrites.
+inline char* CopyFromBuffer(char* out, const unsigned char* from, std::size_t count) {
+  static_assert(TReader::kBufferSlack >= 32);
+  if (count <= 32) {
+    std::memcpy(out, from, 32);
+    return out + count;
+  }
+  return CopyShort(out, reinterpret_cast<const char*>(from), count);
+}
+
 // An object's heading line at `out`, its line end included: the keyword its flags give, the
 // object name and ": " when it has one, the class name, and the child position when there is
 // one. Returns its end.
@@ -213,11 +225,35 @@ void ConversionState::WriteObjectBlock() {
   while (!reader_.AtEndOfList()) WriteObjectBlock();
   reader_.ReadEndOfList();
   --indent_level_;
-  EmitIndent();
-  EmitText("end\r\n");
+  char* out = PutIndent(writer_.Room());
+  std::memcpy(out, "end\r\n", 5);
+  writer_.Commit(out + 5);
 }
 
 void ConversionState::WriteObjectHeading() {
+  // The heading of an object without a prefix byte, the most common, composed straight from
+  // the buffer when it holds both names (at most 239 and 255 bytes with their lengths).
+  const unsigned char* in = reader_.BufferedData();
+  if (reader_.BufferedBytes() >= 1 + 239 + 1 + 255 && in[0] < 0xF0 &&
+      2 * indent_level_ <= kShortIndent) {
+    const std::uint8_t class_length = in[0];
+    const unsigned char* object_name = in + 1 + class_length;
+    const std::uint8_t object_length = object_name[0];
+    static_assert(kShortIndent + sizeof "object " - 1 + 255 + 2 + 239 + 2 <= TWriter::kRoomSize);
+    char* out = PutIndent(writer_.Room());
+    std::memcpy(out, "object ", 7);
+    out += 7;
+    if (object_length != 0) {
+      out = CopyFromBuffer(out, object_name + 1, object_length);
+      std::memcpy(out, ": ", 2);
+      out += 2;
+    }
+    out = CopyFromBuffer(out, in + 1, class_length);
+    std::memcpy(out, "\r\n", 2);
+    writer_.Commit(out + 2);
+    reader_.SkipBuffered(2 + class_length + object_length);
+    return;
+  }
   std::uint8_t flags = 0;
   std::int32_t child_position = 0;
   reader_.ReadObjectPrefix(flags, child_position);
@@ -428,18 +464,6 @@ inline bool CutsCharacter(std::string_view units, std::size_t e, const CodePageT
 }
 // Wide strings are cut between code units; each half of a surrogate pair is a #-code of its own.
 inline bool CutsCharacter(std::u16string_view, std::size_t, const CodePageTable*) { return false; }
-
-// Copies a text of `count` bytes from the reader's buffer, whose slack may be read: a text of
-// up to 32 bytes as one block of 32, whatever its length; the bytes beyond it land in the room
-// beyond the text, which the next piece overwrites.
-inline char* CopyFromBuffer(char* out, const unsigned char* from, std::size_t count) {
-  static_assert(TReader::kBufferSlack >= 32);
-  if (count <= 32) {
-    std::memcpy(out, from, 32);
-    return out + count;
-  }
-  return CopyShort(out, reinterpret_cast<const char*>(from), count);
-}
 
 // Copies a run of at most one line of units: two overlapping moves of 32 bytes where one
 // does not hold it.

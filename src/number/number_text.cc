@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/decimal_separator.h"
 #include "base/exceptions.h"
 #include "number/extended_arithmetic.h"
@@ -50,6 +51,18 @@ void FourDigits(std::uint32_t value, char* out) {
 void EightDigits(std::uint32_t value, char* out) {
   FourDigits(value / 10000, out);
   FourDigits(value % 10000, out + 4);
+}
+
+// The eight digits of `value` (below 10^8), leading zeros included, as the bytes of one word,
+// the first digit in its lowest byte: each step splits every lane in two at once (by 10^4, 10^2
+// and 10), the divisions done as multiplications that are exact in this range.
+std::uint64_t EightDigitsWord(std::uint32_t value) {
+  const std::uint64_t fours = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007F;
+  const std::uint64_t twos = hundreds | ((fours - hundreds * 100) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000F;
+  const std::uint64_t ones = twos - tens * 10;
+  return (tens | (ones << 8)) | 0x3030303030303030;
 }
 
 // Exactly `width` (1 to 20) digits of `value`, leading zeros included. The value is cut into
@@ -201,7 +214,28 @@ std::size_t WriteWord(const char* word, char* out) {
 
 std::string IntegerText(std::int32_t value) { return Int64Text(value); }
 
-std::size_t IntegerText(std::int32_t value, char* out) { return Int64Text(value, out); }
+// The digits are made in a register and stored as one word, with one branch for the two
+// digits above eight: written two at a time with a branch a length, the varying lengths of a
+// form's integers were mispredicted, and integers took an eighth of the property-dense shape's
+// time.
+std::size_t IntegerText(std::int32_t value, char* out) {
+  constexpr std::uint32_t kEightDigits = 100000000;
+  const bool negative = value < 0;
+  const std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const int count = DigitCount(magnitude);
+  out[0] = '-';
+  char* text = out + (negative ? 1 : 0);
+  std::uint64_t low = EightDigitsWord(magnitude % kEightDigits);
+  if (count <= 8) {
+    EncodeFixed64(text, low >> (8 * (8 - count)));
+  } else {
+    // One or two digits above the eight: the pair of those digits, its leading zero skipped.
+    std::memcpy(text, kDigitPairs.digits[magnitude / kEightDigits] + (10 - count), 2);
+    EncodeFixed64(text + (count - 8), low);
+  }
+  return static_cast<std::size_t>(count) + (negative ? 1 : 0);
+}
 
 std::string Int64Text(std::int64_t value) {
   char text[kIntegerTextCapacity];

@@ -26,7 +26,8 @@ inline constexpr std::size_t kCurrencyTextCapacity = 21;
 
 /// Decimal digits, "-" for a negative value; no leading zeros, no grouping.
 std::string IntegerText(std::int32_t value);
-/// The same into `out` (at least kIntegerTextCapacity bytes); returns the length.
+/// The same into `out` (at least kIntegerTextCapacity bytes); returns the length. Bytes of `out`
+/// behind the text may be overwritten.
 std::size_t IntegerText(std::int32_t value, char* out);
 
 /// Decimal digits of a 64-bit integer, as IntegerText.
