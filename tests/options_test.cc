@@ -7,15 +7,15 @@ namespace {
 
 int Nothing(Platform&, const OptionArguments&) { return 0; }
 
-const std::vector<Option>& Table() {
-  static const std::vector<Option> table = {
-      {"--text", "", {{"--stream", "", "bare"}, {"--utf8", "CODEPAGE", "utf8"}}, {"FILE"},
-       "text", Nothing},
-      {"--copy", "", {}, {"FROM", "TO"}, "copy", Nothing},
-      {"--help", "-h", {}, {}, "help", Nothing},
-  };
-  return table;
-}
+constexpr Modifier kTextModifiers[] = {{"--stream", "", "bare"}, {"--utf8", "CODEPAGE", "utf8"}};
+constexpr std::string_view kFile[] = {"FILE"};
+constexpr std::string_view kFromTo[] = {"FROM", "TO"};
+constexpr Option kTable[] = {
+    {"--text", "", kTextModifiers, kFile, "text", Nothing},
+    {"--copy", "", {}, kFromTo, "copy", Nothing},
+    {"--help", "-h", {}, {}, "help", Nothing},
+};
+std::span<const Option> Table() { return kTable; }
 
 using Kind = ChosenCommand::Kind;
 
@@ -111,10 +111,14 @@ TEST(OptionsTest, UsageAndHelpAreMadeFromTheTable) {
 }
 
 TEST(OptionsTest, AnOperandMayBeOptionalOrTheLastRepeated) {
-  const std::vector<Option> table = {
-      {"--write", "", {}, {"FROM", "[TO]"}, "write", Nothing},
-      {"--draw", "", {}, {"[OLD]", "NEW", "OUT"}, "draw", Nothing},
-      {"--each", "", {{"--dry-run", "", "dry"}}, {"PATH..."}, "each", Nothing},
+  static constexpr std::string_view kWriteOperands[] = {"FROM", "[TO]"};
+  static constexpr std::string_view kDrawOperands[] = {"[OLD]", "NEW", "OUT"};
+  static constexpr Modifier kEachModifiers[] = {{"--dry-run", "", "dry"}};
+  static constexpr std::string_view kEachOperands[] = {"PATH..."};
+  static constexpr Option table[] = {
+      {"--write", "", {}, kWriteOperands, "write", Nothing},
+      {"--draw", "", {}, kDrawOperands, "draw", Nothing},
+      {"--each", "", kEachModifiers, kEachOperands, "each", Nothing},
   };
   const ChoiceCase cases[] = {
       {{"--write", "a"}, Kind::kOption, "--write"},
@@ -148,19 +152,16 @@ TEST(OptionsTest, AnOperandMayBeOptionalOrTheLastRepeated) {
 
 // Modifiers with a separate value, a second spelling, repeated, and one left out of the help,
 // as the merge has them.
-const std::vector<Option>& MergeTable() {
-  static const std::vector<Option> table = {
-      {"--merge",
-       "",
-       {Valued("--size", "N", "size"), Valued("--output", "FILE", "output", "-o"),
-        Valued("-L", "LABEL", "label", "--label", 2), Flag("--stdout", "", "-p")},
-       {"A", "B"},
-       "merge",
-       Nothing},
-      {"--text", "", {{"--utf8", "CODEPAGE", "utf8"}}, {"FILE"}, "text", Nothing},
-  };
-  return table;
-}
+constexpr Modifier kMergeModifiers[] = {
+    Valued("--size", "N", "size"), Valued("--output", "FILE", "output", "-o"),
+    Valued("-L", "LABEL", "label", "--label", 2), Flag("--stdout", "", "-p")};
+constexpr std::string_view kTwoOperands[] = {"A", "B"};
+constexpr Modifier kUtf8Modifiers[] = {{"--utf8", "CODEPAGE", "utf8"}};
+constexpr Option kMergeTable[] = {
+    {"--merge", "", kMergeModifiers, kTwoOperands, "merge", Nothing},
+    {"--text", "", kUtf8Modifiers, kFile, "text", Nothing},
+};
+std::span<const Option> MergeTable() { return kMergeTable; }
 
 struct ModifierCase {
   std::vector<std::string> arguments;

@@ -79,14 +79,15 @@ class UsageError {
   std::string message_;
 };
 
-/// One entry of the option table and the function that carries it out.
+/// One entry of the option table and the function that carries it out. A table is constant
+/// data: its modifiers and operands are arrays of their own that outlive it.
 struct Option {
   std::string_view name;        // "--text"
   std::string_view short_name;  // "-h", or empty
-  std::vector<Modifier> modifiers;
+  std::span<const Modifier> modifiers;
   // "FILE": each must be given, and not empty; the last may be "[FILE]", which may be left
   // out, or "FILE...", which stands for one or more.
-  std::vector<std::string_view> operands;
+  std::span<const std::string_view> operands;
   std::string_view summary;
   /// Carries the option out and returns the exit code; raises UsageError for a value the
   /// table cannot judge.
