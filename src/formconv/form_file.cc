@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/ascii.h"
 #include "base/byte_order.h"
@@ -75,7 +77,9 @@ class HeadingDetector {
 };
 
 // A binary form stream kept in pieces of one size, so that it takes no more memory than its
-// own bytes and one piece, however it grows.
+// own bytes and one piece, however it grows. A piece is not cleared before the stream is read
+// into it: the system gives it memory only as far as it is filled (a small form no longer
+// touched the whole first piece).
 class PiecewiseBytes {
  public:
   static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
@@ -83,25 +87,27 @@ class PiecewiseBytes {
   /// Appends all that `input` delivers.
   void ReadAll(TStream& input) {
     for (;;) {
-      if (pieces_.empty() || pieces_.back().size() == kPieceSize) {
-        pieces_.emplace_back();
-        pieces_.back().reserve(kPieceSize);
+      if (pieces_.empty() || last_size_ == kPieceSize) {
+        pieces_.push_back(std::make_unique_for_overwrite<char[]>(kPieceSize));
+        last_size_ = 0;
       }
-      std::string& piece = pieces_.back();
-      const std::size_t size = piece.size();
-      piece.resize(kPieceSize);
-      const std::int32_t delivered =
-          input.Read(piece.data() + size, static_cast<std::int32_t>(kPieceSize - size));
-      piece.resize(size + static_cast<std::size_t>(std::max(delivered, 0)));
+      const std::int32_t delivered = input.Read(pieces_.back().get() + last_size_,
+                                                static_cast<std::int32_t>(kPieceSize - last_size_));
       if (delivered <= 0) return;
+      last_size_ += static_cast<std::size_t>(delivered);
       size_ += static_cast<std::size_t>(delivered);
     }
   }
   std::size_t Size() const { return size_; }
-  const std::vector<std::string>& Pieces() const { return pieces_; }
+  std::size_t PieceCount() const { return pieces_.size(); }
+  /// The bytes of piece `i`: all of a piece but the last, which holds the rest.
+  std::string_view Piece(std::size_t i) const {
+    return std::string_view(pieces_[i].get(), i + 1 == pieces_.size() ? last_size_ : kPieceSize);
+  }
 
  private:
-  std::vector<std::string> pieces_;
+  std::vector<std::unique_ptr<char[]>> pieces_;
+  std::size_t last_size_ = 0;
   std::size_t size_ = 0;
 };
 
@@ -145,8 +151,9 @@ void ConvertTextFormToBinary(TStream& input, TStream& output) {
     form_stream.ReadAll(binary);
   }
   TWriter writer(output, kFilerBufferSize);
-  WriteResourceHeader(form_stream.Pieces().front(), form_stream.Size(), writer);
-  for (const std::string& piece : form_stream.Pieces()) {
+  WriteResourceHeader(form_stream.Piece(0), form_stream.Size(), writer);
+  for (std::size_t i = 0; i < form_stream.PieceCount(); ++i) {
+    const std::string_view piece = form_stream.Piece(i);
     writer.AppendBytes(piece.data(), static_cast<std::int32_t>(piece.size()));
   }
   writer.FlushOutput();
