@@ -1,7 +1,7 @@
 #include "formtree/form_findings.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <optional>
 
 #include "base/ascii.h"
@@ -72,14 +72,17 @@ class RepeatableNames {
 
   void Count(const Object& child, const Object& parent) {
     Uses& uses = uses_[NameKey(child.name)];
+    if (!uses.repeatable) return;
     if (!IsFixedChild(child) ||
         std::find(uses.parents.begin(), uses.parents.end(), &parent) != uses.parents.end()) {
       uses.repeatable = false;
+      uses.parents.clear();
+      return;
     }
     uses.parents.push_back(&parent);
   }
 
-  std::map<std::string, Uses> uses_;
+  std::unordered_map<std::string, Uses> uses_;
 };
 
 class TreeCheck {
@@ -92,13 +95,14 @@ class TreeCheck {
   }
 
  private:
+  // Where a name was first used: its line, or for a form without lines its object path.
   struct FirstUse {
     std::int32_t line = 0;
     std::string path;
   };
   struct Scope {
     RepeatableNames repeatable;
-    std::map<std::string, FirstUse> first_uses;  // by name key
+    std::unordered_map<std::string, FirstUse> first_uses;  // by name key
   };
 
   void CheckObject(const Object& object, const std::string& path, Scope& scope) {
@@ -120,7 +124,8 @@ class TreeCheck {
   void CheckName(const Object& object, const std::string& path, Scope& scope) {
     if (object.name.empty()) return;
     const std::string key = NameKey(object.name);
-    const auto [first, added] = scope.first_uses.emplace(key, FirstUse{object.line, path});
+    const auto [first, added] = scope.first_uses.try_emplace(key, object.line, "");
+    if (added && object.line == 0) first->second.path = path;
     if (added || scope.repeatable.Contains(key)) return;
     const std::string first_place = first->second.line > 0
                                         ? "line " + std::to_string(first->second.line)
@@ -131,12 +136,24 @@ class TreeCheck {
 
   void CheckProperties(const std::vector<Property>& properties, std::int32_t object_line,
                        const std::string& path, const std::string& within) {
-    std::map<std::string, std::int32_t> seen;  // name key, first line
-    for (const Property& property : properties) {
-      const auto [first, added] = seen.emplace(NameKey(property.name), property.line);
-      if (!added) {
+    // Most objects have a few properties: those are compared with the ones before them, more
+    // are looked up by name key.
+    constexpr std::size_t kComparedInRow = 16;
+    std::unordered_map<std::string, const Property*> seen;
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+      const Property& property = properties[i];
+      const Property* first = nullptr;
+      if (properties.size() <= kComparedInRow) {
+        for (std::size_t j = 0; j < i && first == nullptr; ++j) {
+          if (EqualsIgnoringAsciiCase(properties[j].name, property.name)) first = &properties[j];
+        }
+      } else {
+        first = seen.try_emplace(NameKey(property.name), &property).first->second;
+        if (first == &property) first = nullptr;
+      }
+      if (first != nullptr) {
         std::string message = "property " + property.name + " set twice" + within;
-        if (first->second > 0) message += " (first at line " + std::to_string(first->second) + ")";
+        if (first->line > 0) message += " (first at line " + std::to_string(first->line) + ")";
         Add(Where(property.line > 0 ? property.line : object_line, path), message);
       }
       CheckItems(property, path);
