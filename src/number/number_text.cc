@@ -226,13 +226,13 @@ std::size_t IntegerText(std::int32_t value, char* out) {
   const int count = DigitCount(magnitude);
   out[0] = '-';
   char* text = out + (negative ? 1 : 0);
-  std::uint64_t low = EightDigitsWord(magnitude % kEightDigits);
   if (count <= 8) {
-    EncodeFixed64(text, low >> (8 * (8 - count)));
+    EncodeFixed64(text, EightDigitsWord(magnitude) >> (8 * (8 - count)));
   } else {
     // One or two digits above the eight: the pair of those digits, its leading zero skipped.
-    std::memcpy(text, kDigitPairs.digits[magnitude / kEightDigits] + (10 - count), 2);
-    EncodeFixed64(text + (count - 8), low);
+    const std::uint32_t high = magnitude / kEightDigits;
+    std::memcpy(text, kDigitPairs.digits[high] + (10 - count), 2);
+    EncodeFixed64(text + (count - 8), EightDigitsWord(magnitude - high * kEightDigits));
   }
   return static_cast<std::size_t>(count) + (negative ? 1 : 0);
 }
