@@ -320,8 +320,7 @@ TEST(TextWriterTest, DecimalSeparatorIsPointWhileConvertingAndRestoredAfter) {
   EXPECT_EQ(DecimalSeparator(), ',');
 }
 
-// A form whose text is two full buffers and 808 bytes: 26 lines of 2 + 308 bytes
-// ("  P = '" ... "'\r\n" around a 300-byte string takes 4 lines), plus heading and end.
+// A form whose text is `size` bytes: lines of at most 60 bytes, plus heading and end.
 std::string FormOfTextSize(std::size_t size, std::string* text) {
   const std::string head = "object TBox\r\n";
   const std::string tail = "end\r\n";
@@ -349,7 +348,9 @@ std::string FormOfTextSize(std::size_t size, std::string* text) {
 
 TEST(TextWriterTest, AFailedWriteEndsTheConversionWithEWriteError) {
   std::string expected;
-  const std::string form = FormOfTextSize(2 * 4096 + 808, &expected);
+  // Two full blocks and 808 bytes.
+  constexpr std::int32_t kBlock = kConversionBlockSize;
+  const std::string form = FormOfTextSize(2 * kBlock + 808, &expected);
   const std::string kWriteError(kStreamWriteError);
   {
     // The second block is taken in part: the conversion ends there; the cleanup's hand-over
@@ -362,7 +363,7 @@ TEST(TextWriterTest, AFailedWriteEndsTheConversionWithEWriteError) {
     } catch (const EWriteError& e) {
       EXPECT_EQ(e.Message(), kWriteError);
     }
-    EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{4096, 4096, 4096}));
+    EXPECT_EQ(output.Writes(), (std::vector<std::int32_t>{kBlock, kBlock, kBlock}));
   }
   {
     // A read failure whose final hand-over fails too reaches the caller as EWriteError.

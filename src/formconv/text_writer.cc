@@ -857,13 +857,15 @@ void TextEmitter::WriteHexLines(const unsigned char* data, std::int32_t count) {
 
 // The conversion asks its input for as much as a file stream reads from the system at once, so
 // that the stream reads straight into the reader's buffer rather than copying its own block out
-// 4096 bytes at a time (the image shape takes 4 % less processor time).
-constexpr std::int32_t kConversionReadSize = BlockStream::kSystemBlockSize;
+// 4096 bytes at a time (the image shape takes 4 % less processor time); and it hands over its
+// text in blocks as large, which the stream writes straight from the writer's buffer rather
+// than gathering them in its own (the image shape 20 %, the property-dense one 3.5 %).
+static_assert(kConversionBlockSize == BlockStream::kSystemBlockSize);
 
 void ConvertBinaryForm(TStream& input, TStream& output, const CodePageTable* utf8) {
-  TReader reader(input, kConversionReadSize);
+  TReader reader(input, kConversionBlockSize);
   ScopedDecimalSeparator separator('.');
-  TWriter writer(output, kFilerBufferSize);
+  TWriter writer(output, kConversionBlockSize);
   try {
     reader.CheckSignature();
     ConversionState(reader, writer, utf8).WriteObjectBlock();

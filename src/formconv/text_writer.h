@@ -22,6 +22,11 @@
 
 namespace lintark {
 
+/// The blocks ConvertBinaryForm reads its input in and hands its text to the output in: those
+/// of a file stream's own reads and writes, so that a file stream fills the reader's buffer and
+/// writes the writer's without copying them through a block of its own.
+inline constexpr std::int32_t kConversionBlockSize = 64 * 1024;
+
 /// Converts the binary form stream at the input's position (its signature "TPF0" first) into
 /// the text form, written from the output's position on. Both streams stay the caller's. On a
 /// failure the text produced so far reaches the output and the decimal separator is restored.
