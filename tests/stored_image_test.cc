@@ -21,8 +21,8 @@ std::string Little32(std::uint32_t value) {
 // A binary property's value of the data given.
 Value Binary(const std::string& data) {
   Value value;
-  value.binary.assign(1, static_cast<char>(tagBinary));
-  value.binary.append(Little32(static_cast<std::uint32_t>(data.size()))).append(data);
+  std::string binary(1, static_cast<char>(tagBinary));
+  value.binary = binary.append(Little32(static_cast<std::uint32_t>(data.size()))).append(data);
   return value;
 }
 

@@ -59,7 +59,7 @@ void ValueWalk::WalkObject(Object& object) {
   if ((flags & ChildPositionFlag) != 0) object.child_position = child_position;
   object.class_name = reader_.ReadShortText();
   object.name = reader_.ReadShortText();
-  object.binary_heading = bytes_.substr(start, Offset() - start);
+  object.binary_heading = NodeBytes::ViewOf(bytes_.substr(start, Offset() - start));
   WalkProperties(object.properties);
   std::size_t count = 0;
   while (!reader_.AtEndOfList()) WalkObject(Next(object.children, count++));
@@ -111,7 +111,7 @@ void ValueWalk::WalkValue(Value& value) {
   } else {
     reader_.SkipTaggedValue();
   }
-  value.binary = bytes_.substr(start, Offset() - start);
+  value.binary = NodeBytes::ViewOf(bytes_.substr(start, Offset() - start));
   if (build_) {
     value.kind = (tag & 0x7F) == tagList         ? Value::Kind::kList
                  : (tag & 0x7F) == tagCollection ? Value::Kind::kCollection

@@ -12,7 +12,7 @@ namespace lintark {
 
 /// Walks the binary form stream `form_stream` (its signature first) and gives the nodes of
 /// `root`, a tree of the same form and shape, their headings, names, item orders and each
-/// value's `binary` bytes exactly as stored. Returns the length of the stream up to the root's end. Raises the
+/// value's `binary` bytes exactly as stored, as views of `form_stream`, which the caller keeps. Returns the length of the stream up to the root's end. Raises the
 /// reader's failures for bytes that do not read, EReadError "Ungültiges Stream-Format" when
 /// the stream's shape is not the tree's.
 std::size_t AssignBinaryValues(std::string_view form_stream, Object& root);

@@ -21,9 +21,12 @@
 #define LINTARK_FORMTREE_FORM_TREE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "formtree/node_bytes.h"
 
 namespace lintark {
 
@@ -43,7 +46,7 @@ struct CollectionItem {
   std::vector<Property> properties;
   /// For a text form: the item's exact source lines, "item" line through "end" line (the last
   /// item's without the ">" that follows it). Empty for a binary form.
-  std::string source;
+  NodeBytes source;
 };
 
 /// One value.
@@ -55,14 +58,14 @@ struct Value {
   };
   Kind kind = Kind::kAtom;
   /// The tagged bytes of the whole value in a binary form stream.
-  std::string binary;
+  NodeBytes binary;
   /// kList: the elements.
   std::vector<Value> elements;
   /// kCollection: the items.
   std::vector<CollectionItem> items;
   /// For a text form, an element of a list: its exact source lines (the last element's without
   /// the ")" that follows it). Empty otherwise.
-  std::string source;
+  NodeBytes source;
 
   /// The value as the text writer writes it for a property of the root object: what follows
   /// "Name = ", lines joined by CR LF, without a last line end; made from `binary` on each call
@@ -84,7 +87,7 @@ struct Property {
   Value value;
   /// For a text form: the property's exact source lines, through its last line end. Empty for
   /// a binary form.
-  std::string source;
+  NodeBytes source;
   /// For a text form: the line of the property's name, counted from 1; 0 for a binary form.
   std::int32_t line = 0;
 };
@@ -101,15 +104,15 @@ struct Object {
   std::vector<Object> children;
   /// For a text form: the exact heading line and "end" line, line ends included. Empty for a
   /// binary form.
-  std::string source_heading;
-  std::string source_end;
+  NodeBytes source_heading;
+  NodeBytes source_end;
   /// For a text form: the line of the heading, counted from 1; 0 for a binary form.
   std::int32_t line = 0;
   /// Added to the first contract: for a binary form, the heading's bytes as stored (prefix,
   /// child position, class name, name), written again as they are while the fields above still
   /// read from them, so that a position stored wider than needed keeps its bytes. For a text
   /// form, as the text reader encodes them.
-  std::string binary_heading;
+  NodeBytes binary_heading;
 };
 
 /// A whole form file as a tree.
@@ -125,7 +128,17 @@ struct FormTree {
   /// Added to the first contract: the bytes that follow the root's end (of the binary form
   /// stream, or of the root's "end" line), written again only in the tree's own storage kind.
   std::string trailing;
+  /// The bytes the nodes' views point into (formtree/node_bytes.h): the file read and, for a
+  /// text form, its binary form stream as the text reader encodes it; for a tree whose nodes
+  /// were taken from other trees (a merge's), theirs too. Whoever moves nodes into a tree gives
+  /// it the buffers of the nodes' trees (KeepBuffersOf).
+  std::vector<std::shared_ptr<const std::string>> buffers;
 };
+
+/// Adds the buffers of `from` to those of `tree`, whose nodes may now view them.
+inline void KeepBuffersOf(FormTree& tree, const FormTree& from) {
+  tree.buffers.insert(tree.buffers.end(), from.buffers.begin(), from.buffers.end());
+}
 
 }  // namespace lintark
 

@@ -124,26 +124,26 @@ void PieceCutter::End(TextFormPiece piece, std::int64_t offset) {
     case TextFormPiece::kHeading:
       // An item's heading piece is "item" and its order, which the binary form gives the item.
       if (top.piece == TextFormPiece::kObject) {
-        static_cast<Object*>(top.node)->source_heading = cut;
+        static_cast<Object*>(top.node)->source_heading = NodeBytes::ViewOf(cut);
       }
       cursor_ = end;
       return;  // the object or item stays open
     case TextFormPiece::kObject: {
       // Nothing points into an ended node's containers any more: each is cut to its size.
       Object& object = *static_cast<Object*>(top.node);
-      object.source_end = cut;
+      object.source_end = NodeBytes::ViewOf(cut);
       object.properties.shrink_to_fit();
       object.children.shrink_to_fit();
       break;
     }
     case TextFormPiece::kProperty:
-      static_cast<Property*>(top.node)->source = cut;
+      static_cast<Property*>(top.node)->source = NodeBytes::ViewOf(cut);
       break;
     case TextFormPiece::kElement:
-      static_cast<Value*>(top.node)->source = cut;
+      static_cast<Value*>(top.node)->source = NodeBytes::ViewOf(cut);
       break;
     case TextFormPiece::kItem:
-      static_cast<CollectionItem*>(top.node)->source = cut;
+      static_cast<CollectionItem*>(top.node)->source = NodeBytes::ViewOf(cut);
       static_cast<CollectionItem*>(top.node)->properties.shrink_to_fit();
       break;
     case TextFormPiece::kList:

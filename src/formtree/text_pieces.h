@@ -19,10 +19,11 @@
 namespace lintark {
 
 /// Reads the text form `text` into the shape of a tree whose nodes hold their pieces of the
-/// text (`source`, `source_heading`, `source_end`) and lines, and its lists and collections
-/// their kinds; names, values and item orders are left empty, for the binary form stream to
-/// give them (formtree/binary_values.h). `binary` gets the form's binary form stream as the
-/// text reader writes it, `trailing` what follows the root's end piece. Raises EParserError as ConvertTextForm does.
+/// text (`source`, `source_heading`, `source_end`: views of `text`, which the caller keeps)
+/// and lines, and its lists and collections their kinds; names, values and item orders are
+/// left empty, for the binary form stream to give them (formtree/binary_values.h). `binary`
+/// gets the form's binary form stream as the text reader writes it, `trailing` what follows
+/// the root's end piece. Raises EParserError as ConvertTextForm does.
 Object ReadTextPieces(std::string_view text, std::string& binary, std::string& trailing);
 
 }  // namespace lintark

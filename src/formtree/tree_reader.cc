@@ -1,5 +1,6 @@
 #include "formtree/tree_reader.h"
 
+#include <memory>
 #include <string>
 
 #include "base/exceptions.h"
@@ -39,9 +40,11 @@ void CheckConversion(std::string_view form_stream) {
   ConvertBinaryForm(input, output);
 }
 
-FormTree ReadBinaryFormTree(std::string_view file) {
+FormTree ReadBinaryFormTree(std::shared_ptr<const std::string> bytes) {
   FormTree tree;
   tree.storage = StorageKind::kBinary;
+  const std::string_view file = *bytes;
+  tree.buffers.push_back(std::move(bytes));
   std::size_t header_size = 0;
   if (!file.starts_with(kFormSignature)) {
     ViewStream stream(file);
@@ -56,25 +59,34 @@ FormTree ReadBinaryFormTree(std::string_view file) {
   return tree;
 }
 
-FormTree ReadTextFormTree(std::string_view file) {
+FormTree ReadTextFormTree(std::shared_ptr<const std::string> bytes) {
   FormTree tree;
   tree.storage = StorageKind::kText;
+  const std::string_view file = *bytes;
+  tree.buffers.push_back(std::move(bytes));
   tree.line_end = FirstLineEnd(file);
-  std::string binary;
-  tree.root = ReadTextPieces(file, binary, tree.trailing);
-  CheckConversion(binary);
-  AssignBinaryValues(binary, tree.root);
+  auto binary = std::make_shared<std::string>();
+  tree.root = ReadTextPieces(file, *binary, tree.trailing);
+  CheckConversion(*binary);
+  AssignBinaryValues(*binary, tree.root);
+  tree.buffers.push_back(std::move(binary));
   return tree;
+}
+
+FormTree ReadFormTreeOf(std::shared_ptr<const std::string> bytes) {
+  ViewStream stream(*bytes);
+  if (IsTextForm(stream)) return ReadTextFormTree(std::move(bytes));
+  return ReadBinaryFormTree(std::move(bytes));
 }
 
 }  // namespace
 
 FormTree ReadFormTree(std::string_view file) {
-  ViewStream stream(file);
-  if (IsTextForm(stream)) return ReadTextFormTree(file);
-  return ReadBinaryFormTree(file);
+  return ReadFormTreeOf(std::make_shared<const std::string>(file));
 }
 
-FormTree ReadFormTree(TStream& input) { return ReadFormTree(ReadAll(input)); }
+FormTree ReadFormTree(TStream& input) {
+  return ReadFormTreeOf(std::make_shared<const std::string>(ReadAll(input)));
+}
 
 }  // namespace lintark

@@ -15,7 +15,7 @@ namespace lintark {
 /// with the message that converting the file to text raises, for a file that does not read.
 FormTree ReadFormTree(TStream& input);
 
-/// ReadFormTree of the bytes `file`.
+/// ReadFormTree of the bytes `file`, which the tree keeps a copy of.
 FormTree ReadFormTree(std::string_view file);
 
 }  // namespace lintark

@@ -26,10 +26,25 @@ Value OnlyValue(std::string_view value_text) {
   }
   Value value = std::move(tree.root.properties.front().value);
   ForgetSources(value);
+  // The tree and the buffers its nodes view end here.
+  OwnBytes(value);
   return value;
 }
 
 }  // namespace
+
+void OwnBytes(Value& value) {
+  value.binary = NodeBytes(value.binary.view());
+  value.source = NodeBytes(value.source.view());
+  for (Value& element : value.elements) OwnBytes(element);
+  for (CollectionItem& item : value.items) {
+    item.source = NodeBytes(item.source.view());
+    for (Property& property : item.properties) {
+      property.source = NodeBytes(property.source.view());
+      OwnBytes(property.value);
+    }
+  }
+}
 
 void ForgetSources(std::vector<Property>& properties) {
   for (Property& property : properties) {
@@ -70,9 +85,10 @@ Value ReadListElement(std::string_view text) {
 Value ListValue(std::vector<Value> elements) {
   Value list;
   list.kind = Value::Kind::kList;
-  list.binary.assign(1, static_cast<char>(tagList));
-  for (const Value& element : elements) list.binary += element.binary;
-  list.binary.push_back(static_cast<char>(tagEndOfList));
+  std::string binary(1, static_cast<char>(tagList));
+  for (const Value& element : elements) binary += element.binary;
+  binary.push_back(static_cast<char>(tagEndOfList));
+  list.binary = binary;
   list.elements = std::move(elements);
   return list;
 }

@@ -1,6 +1,6 @@
 // Values made rather than read: from a value's text, or from the elements of a list or the
-// items of a collection. Each has a `binary` and a `text` that agree, as a value read from a
-// form has, and no source; and nodes made to lose their sources.
+// items of a collection. Each has its own `binary` (whose text is the value's), as a value read
+// from a form has, and no source; and nodes made to lose their sources or to own their bytes.
 #ifndef LINTARK_FORMTREE_TREE_VALUES_H_
 #define LINTARK_FORMTREE_TREE_VALUES_H_
 
@@ -26,6 +26,10 @@ Value ListValue(std::vector<Value> elements);
 
 /// A collection of `items`; an item's order is an integer's text.
 Value CollectionValue(std::vector<CollectionItem> items);
+
+/// Gives the value and everything in it bytes of their own in place of views of a tree's
+/// buffers (formtree/node_bytes.h), so that it outlives the tree it was read in.
+void OwnBytes(Value& value);
 
 /// Clears the sources and lines of the properties, the value or the object, and of everything
 /// in them, so that a text form writes them anew in the writer's notation.

@@ -111,7 +111,7 @@ std::string ReindentedText(std::string_view text, int levels, std::string_view l
 }
 
 std::string ObjectHeadingText(const Object& object, int depth, std::string_view line_end) {
-  if (!object.source_heading.empty()) return object.source_heading;
+  if (!object.source_heading.empty()) return object.source_heading.str();
   std::string out;
   AppendIndent(out, depth);
   switch (object.heading) {
@@ -140,7 +140,7 @@ std::string ObjectHeadingText(const Object& object, int depth, std::string_view 
 }
 
 std::string ObjectEndText(const Object& object, int depth, std::string_view line_end) {
-  if (!object.source_end.empty()) return object.source_end;
+  if (!object.source_end.empty()) return object.source_end.str();
   std::string out;
   AppendIndent(out, depth);
   out += "end";
@@ -149,7 +149,7 @@ std::string ObjectEndText(const Object& object, int depth, std::string_view line
 }
 
 std::string PropertyText(const Property& property, int depth, std::string_view line_end) {
-  if (!property.source.empty()) return property.source;
+  if (!property.source.empty()) return property.source.str();
   std::string out;
   AppendIndent(out, depth + 1);
   out += property.name;

@@ -205,6 +205,7 @@ FormTree TreeOf(const MergedForm& merged, Object root) {
   tree.resource_header = merged.resource_header;
   tree.line_end = merged.line_end;
   tree.trailing = merged.trailing;
+  tree.buffers = merged.buffers;
   tree.root = std::move(root);
   return tree;
 }

@@ -70,6 +70,7 @@ FormTree MergedFormTree(const MergedForm& merged) {
   tree.resource_header = merged.resource_header;
   tree.line_end = merged.line_end;
   tree.trailing = merged.trailing;
+  tree.buffers = merged.buffers;
   tree.root = MergedObjectTree(merged.root.object);
   return tree;
 }
@@ -81,6 +82,7 @@ FormTree MergedFormTree(MergedForm&& merged) {
   tree.resource_header = std::move(merged.resource_header);
   tree.line_end = std::move(merged.line_end);
   tree.trailing = std::move(merged.trailing);
+  tree.buffers = std::move(merged.buffers);
   tree.root = TakeMergedObject(std::move(merged.root.object));
   return tree;
 }

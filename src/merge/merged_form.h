@@ -4,8 +4,10 @@
 #ifndef LINTARK_MERGE_MERGED_FORM_H_
 #define LINTARK_MERGE_MERGED_FORM_H_
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formtree/form_tree.h"
@@ -29,10 +31,37 @@ struct Alternatives {
   std::vector<Node> theirs;
 };
 
+/// An optional value held on the heap, copied as std::optional copies: the size of a pointer
+/// where it is empty, as the conflict of nearly every place of a merge is.
+template <typename T>
+class OptionalBox {
+ public:
+  OptionalBox() = default;
+  OptionalBox(T value) : value_(std::make_unique<T>(std::move(value))) {}  // NOLINT: as optional
+  OptionalBox(const OptionalBox& other)
+      : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+  OptionalBox(OptionalBox&&) noexcept = default;
+  OptionalBox& operator=(const OptionalBox& other) {
+    if (this != &other) value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+    return *this;
+  }
+  OptionalBox& operator=(OptionalBox&&) noexcept = default;
+  ~OptionalBox() = default;
+
+  explicit operator bool() const { return value_ != nullptr; }
+  bool has_value() const { return value_ != nullptr; }
+  T& operator*() const { return *value_; }
+  T* operator->() const { return value_.get(); }
+  void reset() { value_.reset(); }
+
+ private:
+  std::unique_ptr<T> value_;
+};
+
 /// A property of the merged form, or a conflict in its place.
 struct MergedProperty {
   Property property;  // when there is no conflict
-  std::optional<Alternatives<Property>> conflict;
+  OptionalBox<Alternatives<Property>> conflict;
 };
 
 struct MergedChild;
@@ -48,7 +77,7 @@ struct MergedObject {
 /// An object of the merged form, or a conflict in its place.
 struct MergedChild {
   MergedObject object;  // when there is no conflict
-  std::optional<Alternatives<Object>> conflict;
+  OptionalBox<Alternatives<Object>> conflict;
 };
 
 /// The whole merged form, with the storage kind and resource header it is to be written with.
@@ -61,6 +90,8 @@ struct MergedForm {
   MergedChild root;
   /// Every conflict, in the order of the form.
   std::vector<MergeConflict> conflicts;
+  /// The buffers of the versions, which the merged nodes view (FormTree::buffers).
+  std::vector<std::shared_ptr<const std::string>> buffers;
 };
 
 /// The conflicts of a merged object and all below it, in the order of the form.

@@ -213,12 +213,12 @@ bool SameProperties(const Properties& first, const Properties& second) {
   return true;
 }
 
-void FitSource(std::string& source, const SourceFit& fit) {
+void FitSource(NodeBytes& source, const SourceFit& fit) {
   if (source.empty()) return;
   if (fit.levels != 0 || fit.convert_line_ends) {
     std::string fitted;
     fitted.reserve(source.size());
-    for (std::string_view lines = source; !lines.empty();) {
+    for (std::string_view lines = source.view(); !lines.empty();) {
       std::size_t end = lines.find('\n');
       end = end == std::string_view::npos ? lines.size() : end + 1;
       std::string_view line = lines.substr(0, end);
@@ -237,9 +237,9 @@ void FitSource(std::string& source, const SourceFit& fit) {
       }
       fitted.append(line).append(line_end);
     }
-    source = std::move(fitted);
+    source = fitted;
   }
-  if (source.back() != '\n') source.append(fit.line_end);
+  if (source.back() != '\n') source = source.str().append(fit.line_end);
 }
 
 std::vector<MergedProperty> MergeProperties(const Properties* base, const Properties* ours,

@@ -42,7 +42,7 @@ std::vector<MergedProperty> MergeProperties(const std::vector<Property>* base,
                                             const SourceFits& fits = {});
 
 /// Makes the source lines of one node fit as `fit` says; empty ones stay empty.
-void FitSource(std::string& source, const SourceFit& fit);
+void FitSource(NodeBytes& source, const SourceFit& fit);
 
 /// True when the two property sequences hold the same names and values in the same order.
 bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);

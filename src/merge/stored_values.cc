@@ -200,6 +200,9 @@ std::string ResolvedFormFile(const FormTree* base, const FormTree& ours, const F
   const bool theirs_first = merged.storage == theirs.storage && merged.storage != ours.storage;
   const std::array<const FormTree*, 3> versions = {theirs_first ? &theirs : &ours,
                                                    theirs_first ? &ours : &theirs, base};
+  for (const FormTree* version : versions) {
+    if (version != nullptr) KeepBuffersOf(form, *version);
+  }
   KeepStoredValues(form, versions, merged.storage);
   TMemoryStream output;
   WriteFormTree(form, merged.storage, output);

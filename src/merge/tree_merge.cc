@@ -373,6 +373,10 @@ class TreeMerger {
     merged.resource_header = primary.resource_header;
     merged.line_end = primary.line_end;
     merged.trailing = primary.trailing;
+    for (const FormTree* tree : trees_) {
+      if (tree == nullptr) continue;
+      merged.buffers.insert(merged.buffers.end(), tree->buffers.begin(), tree->buffers.end());
+    }
     line_end_ = primary.line_end;
     if (RootChangedOnBothSides()) {
       // The whole form is the conflict: each version's form as it is.
