@@ -479,6 +479,48 @@ TEST(TextWriterTest, ValuesAcrossTheBufferEdgeGiveTheSameText) {
   }
 }
 
+// The end of an object and the heading of the next, nested objects, one with a prefix and an
+// object whose children end the form, at every place around the edge of the conversion's block:
+// the same text as read a byte at a time, and the text of the reference below.
+TEST(TextWriterTest, ObjectsAcrossTheBufferEdgeGiveTheSameText) {
+  FormBytes children;
+  std::string children_text;
+  // Enough objects that the buffer holds the longest heading behind most of their ends.
+  for (int i = 0; i < 80; ++i) {
+    const std::string name = "E" + std::to_string(i);
+    children.Object("TEdit", i % 4 == 3 ? "" : name).Name("Left").Int8(static_cast<std::int8_t>(i)).End();
+    children_text += i % 4 == 3 ? "  object TEdit\r\n" : "  object " + name + ": TEdit\r\n";
+    children_text += "    Left = " + std::to_string(i) + "\r\n";
+    if (i % 3 == 0) {
+      children.Object("TLabel", "L").Name("On").True().End().Object("TDot", "D").End().End().End();
+      children_text += "    object L: TLabel\r\n      On = True\r\n"
+                       "      object D: TDot\r\n      end\r\n    end\r\n";
+    }
+    children.End();
+    children_text += "  end\r\n";
+  }
+  children.Prefix(0xF1).Object("TPanel", "P").End().Object("TDot", "D").End().End().End();
+  children_text += "  inherited P: TPanel\r\n    object D: TDot\r\n    end\r\n  end\r\n";
+  for (std::size_t pad = 65536 - 2400; pad <= 65536; pad += 7) {
+    const std::string bytes = FormBytes()
+                                  .Signature()
+                                  .Object("TBox", "")
+                                  .Name("Pad")
+                                  .LongString(std::string(pad, 'p'))
+                                  .End()
+                                  .Raw(children.Str())
+                                  .End()
+                                  .Str();
+    ShortReadStream byte_by_byte(bytes, 1);
+    TMemoryStream piece_text;
+    ConvertBinaryForm(byte_by_byte, piece_text);
+    const Conversion whole = Convert(bytes);
+    ASSERT_EQ(whole.failure, "") << pad;
+    ASSERT_EQ(whole.text, piece_text.Data()) << pad;
+    ASSERT_TRUE(whole.text.ends_with(children_text + "end\r\n")) << pad;
+  }
+}
+
 TEST(TextWriterTest, WideStringLinesCountUnits) {
   struct Case {
     std::u16string units;

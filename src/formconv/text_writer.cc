@@ -69,6 +69,35 @@ char* PutHeading(char* out, std::uint8_t flags, const std::int32_t* child_positi
   return CopyText(out, "\r\n");
 }
 
+// The most bytes a heading without a prefix takes in the buffer: the class name of at most 239
+// bytes and the object name of at most 255, each behind its length.
+constexpr std::ptrdiff_t kLongestPlainHeading = 1 + 239 + 1 + 255;
+
+// The heading line of the object at `in` in the reader's buffer, which holds kLongestPlainHeading
+// bytes from there on and no prefix byte (in[0] below 0xF0), at `out` indented by `width`
+// (at most kShortIndent) blanks; `next` is set to the byte behind the names.
+inline char* ComposePlainHeading(const unsigned char* in, std::int32_t width, char* out,
+                                 const unsigned char*& next) {
+  static_assert(kShortIndent + sizeof "object " - 1 + 255 + 2 + 239 + 2 <= TWriter::kRoomSize);
+  assert(in[0] < 0xF0 && width <= kShortIndent);
+  const std::uint8_t class_length = in[0];
+  const unsigned char* object_name = in + 1 + class_length;
+  const std::uint8_t object_length = object_name[0];
+  std::memcpy(out, kBlanks, kShortIndent);
+  out += width;
+  std::memcpy(out, "object ", 7);
+  out += 7;
+  if (object_length != 0) {
+    out = CopyFromBuffer(out, object_name + 1, object_length);
+    std::memcpy(out, ": ", 2);
+    out += 2;
+  }
+  out = CopyFromBuffer(out, in + 1, class_length);
+  std::memcpy(out, "\r\n", 2);
+  next = object_name + 1 + object_length;
+  return out + 2;
+}
+
 // The bytes behind the tag of a number value of kind `tag`; 0 for a tag of no number kind (one
 // with bit 7 set included).
 constexpr std::int32_t NumberPayloadSize(std::uint8_t tag) {
@@ -179,10 +208,16 @@ class ConversionState : public TextEmitter {
     int& depth_;
   };
 
+  // An object's heading, its properties one level deeper; the end of those properties, and
+  // its end line.
+  void EnterObject();
+  void LeaveObject();
   void WriteObjectHeading();
-  // The properties of an object or a collection item, up to the end of their list.
-  void WritePropertyLines();
-  void WriteBufferedPropertyLines();
+  // The properties of an object or a collection item, up to the end of their list; with
+  // `objects`, those of an object, whose end and the headings of the objects after it may be
+  // composed too, so that the list ended is that of another object.
+  void WritePropertyLines(bool objects);
+  void WriteBufferedPropertyLines(bool objects);
   void WritePropertyLine();
   void WriteValueText();
   bool WriteBufferedValue();
@@ -217,41 +252,47 @@ void ConversionState::WriteNumber(std::uint8_t tag) {
 }
 
 void ConversionState::WriteObjectBlock() {
-  NestingGuard guard(nesting_depth_);
+  // The objects are walked in a loop rather than by recursion, so that the lines composed from
+  // the buffer can go on from an object's last property into the next object's heading.
+  // The root is the only object at depth 1 (WriteBufferedPropertyLines leaves its end alone).
+  assert(nesting_depth_ == 0);
+  const int outside = nesting_depth_;
+  EnterObject();
+  for (;;) {
+    WritePropertyLines(true);
+    reader_.ReadEndOfList();
+    while (reader_.AtEndOfList()) {
+      reader_.ReadEndOfList();
+      LeaveObject();
+      if (nesting_depth_ == outside) return;
+    }
+    EnterObject();
+  }
+}
+
+void ConversionState::EnterObject() {
+  if (++nesting_depth_ > kMaxNestingDepth) Raise<EReadError>(kNestingTooDeepInStream);
   WriteObjectHeading();
   ++indent_level_;
-  WritePropertyLines();
-  reader_.ReadEndOfList();
-  while (!reader_.AtEndOfList()) WriteObjectBlock();
-  reader_.ReadEndOfList();
+}
+
+void ConversionState::LeaveObject() {
   --indent_level_;
   char* out = PutIndent(writer_.Room());
   std::memcpy(out, "end\r\n", 5);
   writer_.Commit(out + 5);
+  --nesting_depth_;
 }
 
 void ConversionState::WriteObjectHeading() {
   // The heading of an object without a prefix byte, the most common, composed straight from
-  // the buffer when it holds both names (at most 239 and 255 bytes with their lengths).
+  // the buffer when it holds both names.
   const unsigned char* in = reader_.BufferedData();
-  if (reader_.BufferedBytes() >= 1 + 239 + 1 + 255 && in[0] < 0xF0 &&
+  if (reader_.BufferedBytes() >= kLongestPlainHeading && in[0] < 0xF0 &&
       2 * indent_level_ <= kShortIndent) {
-    const std::uint8_t class_length = in[0];
-    const unsigned char* object_name = in + 1 + class_length;
-    const std::uint8_t object_length = object_name[0];
-    static_assert(kShortIndent + sizeof "object " - 1 + 255 + 2 + 239 + 2 <= TWriter::kRoomSize);
-    char* out = PutIndent(writer_.Room());
-    std::memcpy(out, "object ", 7);
-    out += 7;
-    if (object_length != 0) {
-      out = CopyFromBuffer(out, object_name + 1, object_length);
-      std::memcpy(out, ": ", 2);
-      out += 2;
-    }
-    out = CopyFromBuffer(out, in + 1, class_length);
-    std::memcpy(out, "\r\n", 2);
-    writer_.Commit(out + 2);
-    reader_.SkipBuffered(2 + class_length + object_length);
+    const unsigned char* next = nullptr;
+    writer_.Commit(ComposePlainHeading(in, 2 * indent_level_, writer_.Room(), next));
+    reader_.SkipBuffered(static_cast<std::int32_t>(next - in));
     return;
   }
   std::uint8_t flags = 0;
@@ -386,7 +427,7 @@ void ConversionState::WriteCollectionItem(std::int32_t level) {
   EmitText("\r\n");
   reader_.ExpectTag(tagList);
   indent_level_ = level + 2;
-  WritePropertyLines();
+  WritePropertyLines(false);
   reader_.ReadEndOfList();
   indent_level_ = level + 1;
   EmitIndent();
@@ -651,11 +692,11 @@ inline char* ComposeList(const unsigned char* list, const unsigned char* end, ch
 // positions of the reader and the writer stay in registers across the lines (a 4 MiB
 // property-dense form: 65.0 -> 46.9 million instructions). Stops before the end of the list and
 // before a line of another kind, which is left whole to the general path.
-void ConversionState::WriteBufferedPropertyLines() {
-  const std::int32_t width = 2 * indent_level_;
+void ConversionState::WriteBufferedPropertyLines(bool objects) {
+  std::int32_t width = 2 * indent_level_;
   if (width > kShortIndent) return;
   // A list's items one level deeper, each with its own short indentation, within the depth.
-  const bool lists = width + 2 <= kShortIndent && nesting_depth_ < kMaxNestingDepth;
+  bool lists = width + 2 <= kShortIndent && nesting_depth_ < kMaxNestingDepth;
   const bool byte_strings = utf8_ == nullptr;
   const unsigned char* start = reader_.BufferedData();
   const unsigned char* in = start;
@@ -666,7 +707,6 @@ void ConversionState::WriteBufferedPropertyLines() {
     // The name's length byte, the name and the value's tag.
     if (end - in < 2 || end - in < 2 + in[0]) break;
     const std::uint8_t name_length = in[0];
-    if (name_length == 0) break;
     if (out >= block_end) {
       // The block is full: handed over, and the lines go on in a new room.
       reader_.SkipBuffered(static_cast<std::int32_t>(in - start));
@@ -674,6 +714,43 @@ void ConversionState::WriteBufferedPropertyLines() {
       writer_.Commit(out);
       out = writer_.Room();
       block_end = out + writer_.SpaceInBlock();
+    }
+    if (name_length == 0) {
+      // The end of an object's properties: the end lines of the objects that end here and the
+      // heading of the next object are composed when all of them are in the buffer, and the
+      // lines go on with that object's properties. The root's end, an object with a prefix, and
+      // any other end of a list are left to the general path.
+      if (!objects) break;
+      const unsigned char* p = in + 1;
+      char* o = out;
+      std::int32_t w = width;
+      int depth = nesting_depth_;
+      // An end line takes at most the indentation and five bytes.
+      // Room for an end line and a heading behind it.
+      constexpr std::ptrdiff_t kEndAndHeading = kShortIndent + 5 + kShortIndent + 7 + 255 + 2 + 239 + 2;
+      while (end - p >= kLongestPlainHeading && *p == tagEndOfList && depth > 1 &&
+             block_end + TWriter::kRoomSize - o >= kEndAndHeading) {
+        w -= 2;
+        --depth;
+        std::memcpy(o, kBlanks, kShortIndent);
+        std::memcpy(o + w, "end\r\n", 5);
+        o += w + 5;
+        ++p;
+      }
+      // A 0 here ends a list whose end is left to the general path: the root's children, or
+      // the children of an object whose end line found no room.
+      if (end - p < kLongestPlainHeading || *p == tagEndOfList || *p >= 0xF0 ||
+          depth >= kMaxNestingDepth || w + 2 > kShortIndent) {
+        break;
+      }
+      o = ComposePlainHeading(p, w, o, p);
+      out = o;
+      in = p;
+      width = w + 2;
+      nesting_depth_ = depth + 1;
+      indent_level_ = width / 2;
+      lists = width + 2 <= kShortIndent && nesting_depth_ < kMaxNestingDepth;
+      continue;
     }
     // A line but a list's or a set's, which check the room themselves, fits the room.
     static_assert(kShortIndent + 255 + 3 + 255 + 2 <= TWriter::kRoomSize);
@@ -698,9 +775,9 @@ void ConversionState::WriteBufferedPropertyLines() {
   writer_.Commit(out);
 }
 
-void ConversionState::WritePropertyLines() {
+void ConversionState::WritePropertyLines(bool objects) {
   for (;;) {
-    WriteBufferedPropertyLines();
+    WriteBufferedPropertyLines(objects);
     if (reader_.AtEndOfList()) return;
     WritePropertyLine();
   }
