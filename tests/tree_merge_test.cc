@@ -442,7 +442,9 @@ void ExpectMergesInBothStorageKinds(const std::vector<MergeCase>& cases) {
         const std::string& shape = side.name == "ours kept"     ? c.ours_kept
                                    : side.name == "theirs kept" ? c.theirs_kept
                                                                 : std::string();
-        if (!shape.empty()) EXPECT_EQ(Shape(ReadFormTree(side.bytes).root), shape) << side.name;
+        if (!shape.empty()) {
+          EXPECT_EQ(Shape(ReadFormTree(side.bytes).root), shape) << side.name;
+        }
       }
     }
   }

@@ -258,7 +258,10 @@ class ChangeCollector {
       change.new_position = new_[index].position;
       changes_.push_back(std::move(change));
     }
-    CompareProperties(old_object.properties, new_object.properties, "", OfNode(ChangeKind::kPropertyChanged, index));
+    if (!SameProperties(old_object.properties, new_object.properties)) {
+      CompareProperties(old_object.properties, new_object.properties, "",
+                        OfNode(ChangeKind::kPropertyChanged, index));
+    }
   }
 
   // Reports the properties added, deleted and changed, each deletion where it stood.

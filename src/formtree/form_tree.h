@@ -78,6 +78,10 @@ struct Value {
 /// encoding of a binary form's value), so only then are the texts made and compared.
 bool SameValue(const Value& a, const Value& b);
 
+/// True when the two property sequences hold the same names and values (SameValue) in the
+/// same order.
+bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);
+
 /// The texts of `values`, in order (the keys of a list's elements, each a line).
 std::vector<std::string> TextsOf(const std::vector<Value>& values);
 

@@ -20,6 +20,16 @@ bool SameValue(const Value& a, const Value& b) {
   return a.binary == b.binary || a.Text() == b.Text();
 }
 
+bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second) {
+  if (first.size() != second.size()) return false;
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i].name != second[i].name || !SameValue(first[i].value, second[i].value)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string> TextsOf(const std::vector<Value>& values) {
   std::vector<std::string> texts;
   texts.reserve(values.size());

@@ -203,16 +203,6 @@ class PropertyMerger {
 
 }  // namespace
 
-bool SameProperties(const Properties& first, const Properties& second) {
-  if (first.size() != second.size()) return false;
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (first[i].name != second[i].name || !SameValue(first[i].value, second[i].value)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void FitSource(NodeBytes& source, const SourceFit& fit) {
   if (source.empty()) return;
   if (fit.levels != 0 || fit.convert_line_ends) {

@@ -44,9 +44,6 @@ std::vector<MergedProperty> MergeProperties(const std::vector<Property>* base,
 /// Makes the source lines of one node fit as `fit` says; empty ones stay empty.
 void FitSource(NodeBytes& source, const SourceFit& fit);
 
-/// True when the two property sequences hold the same names and values in the same order.
-bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);
-
 }  // namespace lintark
 
 #endif  // LINTARK_MERGE_PROPERTY_MERGE_H_
