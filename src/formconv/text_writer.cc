@@ -555,8 +555,10 @@ char* PutStringLine(std::string_view units, std::size_t& p, std::size_t line_sta
 }
 
 // An 8-bit string of `length` bytes at `text` in the reader's buffer, shorter than a line, quoted
-// and #-coded.
-BufferedValue PutShortString(const unsigned char* text, std::uint8_t length, char* out) {
+// and #-coded. Always inline (the property-dense shape: 3 % of its time); a string with #-codes
+// takes PutStringLine's call.
+[[gnu::always_inline]] inline BufferedValue PutShortString(const unsigned char* text,
+                                                           std::uint8_t length, char* out) {
   const char* units = reinterpret_cast<const char*>(text);
   if (length == 0) return {text, CopyText(out, "''")};
   // Most strings need no #-code: one scan and one copy.
@@ -596,8 +598,9 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
 // unset, where the value is left to the general path: a kind composed only there, a value
 // reaching `end`, a string of a whole line or more or one to be decoded (`byte_strings` false),
 // a set too long for the room, and an unnormal 80-bit number, whose failure that path raises.
-// Nothing composed here can fail.
-inline char* ComposeValue(const unsigned char* value, const unsigned char* end, char* out,
+// Nothing composed here can fail. Always inline: called, it cost the property-dense shape 6 %
+// of its time, the lines' positions going through memory.
+[[gnu::always_inline]] inline char* ComposeValue(const unsigned char* value, const unsigned char* end, char* out,
                           const char* out_end, bool byte_strings, const unsigned char*& next) {
   const std::ptrdiff_t available = end - value;
   // The longest fixed-size value: a tag and ten bytes.
