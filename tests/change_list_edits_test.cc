@@ -30,7 +30,7 @@ std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind
 std::string Join(const std::string& path, const std::string& name) { return path + "." + name; }
 
 std::string Segment(const Object& object) {
-  return object.name.empty() ? "(" + object.class_name + ")" : object.name;
+  return object.name.empty() ? "(" + object.class_name + ")" : object.name.str();
 }
 
 // A deletion is told by its parent and class: of two alike siblings, one deleted and the other

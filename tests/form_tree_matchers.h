@@ -40,7 +40,7 @@ inline void ExpectSameTexts(const std::vector<Property>& a, const std::vector<Pr
 
 /// Expects `a` and `b` to hold the same objects, properties and value texts.
 inline void ExpectSameTexts(const Object& a, const Object& b, const std::string& where = "") {
-  const std::string here = where.empty() ? a.name : where + "." + a.name;
+  const std::string here = where.empty() ? a.name.str() : where + "." + a.name;
   EXPECT_EQ(a.heading, b.heading) << here;
   EXPECT_EQ(a.name, b.name) << here;
   EXPECT_EQ(a.class_name, b.class_name) << here;

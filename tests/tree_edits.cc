@@ -446,7 +446,7 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       edit.path = path;
       edit.property = NewName();
       const std::size_t at = Pick(object->properties.size() + 1);
-      edit.after = at == 0 ? std::string() : object->properties[at - 1].name;
+      edit.after = at == 0 ? std::string() : object->properties[at - 1].name.str();
       edit.value = NewValueLike("0");
       edit.new_text = edit.value.Text();
       break;
@@ -785,7 +785,7 @@ std::optional<ScriptPair> DrawCollidingScripts(const FormTree& base, int count, 
         Object* object = FindObject(pair.theirs.root, first->path);
         for (const Property& property : object->properties) {
           if (IsPlainAtom(property.value)) {
-            collision = theirs.Change(pair.theirs, first->path, property.name);
+            collision = theirs.Change(pair.theirs, first->path, property.name.str());
             break;
           }
         }

@@ -58,7 +58,7 @@ void ApplyEdits(FormTree& tree, bool ours, bool theirs) {
   for (std::size_t i = 0, edits = 0; ours && i < objects.size() && edits < kEditsPerSide; i += 3) {
     for (Property& property : objects[i]->properties) {
       if (property.value.kind != Value::Kind::kAtom) continue;
-      property = Prop(property.name, "4242");
+      property = Prop(property.name.str(), "4242");
       ++edits;
       break;
     }

@@ -311,7 +311,7 @@ class ChangeCollector {
     bool Taken(std::size_t index) const { return taken_[index]; }
 
     /// The first property of that name not taken yet, looked for first at `hint`.
-    std::optional<std::size_t> Take(const std::string& name, std::size_t hint) {
+    std::optional<std::size_t> Take(std::string_view name, std::size_t hint) {
       if (hint < properties_.size() && !taken_[hint] && properties_[hint].name == name) {
         return Mark(hint);
       }

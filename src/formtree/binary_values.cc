@@ -40,6 +40,11 @@ class ValueWalk {
       Raise<EReadError>(kInvalidStreamFormat);
     }
   }
+  // Reads a short text: a view of its bytes in the stream.
+  NodeBytes ShortTextView() {
+    const std::size_t start = Offset() + 1;  // after the length byte
+    return NodeBytes::ViewOf(bytes_.substr(start, reader_.ReadShortTextView().size()));
+  }
   void WalkProperties(std::vector<Property>& properties);
   void WalkValue(Value& value);
 
@@ -57,8 +62,8 @@ void ValueWalk::WalkObject(Object& object) {
   object.heading = HeadingOfFlags(flags);
   object.child_position.reset();
   if ((flags & ChildPositionFlag) != 0) object.child_position = child_position;
-  object.class_name = reader_.ReadShortText();
-  object.name = reader_.ReadShortText();
+  object.class_name = ShortTextView();
+  object.name = ShortTextView();
   object.binary_heading = NodeBytes::ViewOf(bytes_.substr(start, Offset() - start));
   WalkProperties(object.properties);
   std::size_t count = 0;
@@ -71,7 +76,7 @@ void ValueWalk::WalkProperties(std::vector<Property>& properties) {
   std::size_t count = 0;
   while (!reader_.AtEndOfList()) {
     Property& property = Next(properties, count++);
-    reader_.ReadShortText(property.name);
+    property.name = ShortTextView();
     WalkValue(property.value);
   }
   ExpectAll(properties, count);

@@ -87,7 +87,7 @@ std::vector<std::string> TextsOf(const std::vector<Value>& values);
 
 /// One property: its name (with dots, as "Font.Height" or "Lines.Strings") and its value.
 struct Property {
-  std::string name;
+  NodeBytes name;
   Value value;
   /// For a text form: the property's exact source lines, through its last line end. Empty for
   /// a binary form.
@@ -100,8 +100,8 @@ struct Property {
 struct Object {
   HeadingKind heading = HeadingKind::kObject;
   /// The object's name; empty for an object without a name.
-  std::string name;
-  std::string class_name;
+  NodeBytes name;
+  NodeBytes class_name;
   /// The child position of an inherited or inline object, when the heading holds one.
   std::optional<std::int32_t> child_position;
   std::vector<Property> properties;

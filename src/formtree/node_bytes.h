@@ -56,11 +56,18 @@ class NodeBytes {
   ~NodeBytes() { Release(); }
 
   operator std::string_view() const { return {data_, size_}; }  // NOLINT: read as a view
+  operator std::string() const { return str(); }                 // NOLINT: or as a copy
   std::string_view view() const { return {data_, size_}; }
   std::string str() const { return std::string(view()); }
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  const char* begin() const { return data_; }
+  const char* end() const { return data_ + size_; }
+  std::size_t find(std::string_view part, std::size_t from = 0) const {
+    return view().find(part, from);
+  }
+  std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
   char operator[](std::size_t i) const { return data_[i]; }
   char front() const { return data_[0]; }
   char back() const { return data_[size_ - 1]; }
@@ -74,6 +81,17 @@ class NodeBytes {
   friend bool operator==(const NodeBytes& a, std::string_view b) { return a.view() == b; }
   friend bool operator==(const NodeBytes& a, const std::string& b) { return a.view() == b; }
   friend bool operator==(const NodeBytes& a, const char* b) { return a.view() == b; }
+  friend auto operator<=>(const NodeBytes& a, const NodeBytes& b) { return a.view() <=> b.view(); }
+
+  // Joined to a text as a string is.
+  friend std::string operator+(std::string a, const NodeBytes& b) { return a.append(b.view()); }
+  friend std::string operator+(const char* a, const NodeBytes& b) { return std::string(a) + b; }
+  friend std::string operator+(char a, const NodeBytes& b) { return std::string(1, a) + b; }
+  friend std::string operator+(const NodeBytes& a, std::string_view b) {
+    return a.str().append(b);
+  }
+  friend std::string operator+(const NodeBytes& a, const char* b) { return a.str().append(b); }
+  friend std::string operator+(const NodeBytes& a, char b) { return a.str() + b; }
 
  private:
   void Own(std::string_view bytes) {

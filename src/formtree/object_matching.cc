@@ -24,7 +24,7 @@ void CollectNameKeys(const Object& object, std::unordered_set<std::string>& name
 }
 
 std::string PathStep(const Object& object) {
-  return object.name.empty() ? "(" + object.class_name + ")" : object.name;
+  return object.name.empty() ? "(" + object.class_name + ")" : object.name.str();
 }
 
 std::string ChildPath(std::string_view parent_path, const Object& object) {
@@ -66,7 +66,7 @@ namespace {
 
 // The class and the properties of an object: equal keys, alike objects.
 std::string ContentKey(const Object& object) {
-  std::string key = object.class_name;
+  std::string key = object.class_name.str();
   for (const Property& property : object.properties) {
     key.append(1, '\0').append(property.name).append(1, '\0').append(property.value.Text());
   }

@@ -188,7 +188,7 @@ class PropertyMerger {
     }
     const Property& any = three.ours != nullptr ? *three.ours : *three.theirs;
     property.conflict = Alternatives<Property>{
-        {place_.empty() ? any.name : place_ + "." + any.name, Describe(three)},
+        {place_.empty() ? any.name.str() : place_ + "." + any.name, Describe(three)},
         Alternative(three.ours), Alternative(three.base), Alternative(three.theirs)};
     return property;
   }

@@ -1022,7 +1022,7 @@ class TreeMerger {
     Walk(root, kRootKey, "", [&](MergedChild& child, Key key, const std::string& place) {
       for (MergedProperty& property : child.object.properties) {
         if (property.conflict) continue;
-        const std::string& name = property.property.name;
+        const std::string name = property.property.name.str();
         std::vector<std::string> references;
         CollectReferences(property.property.value, references);
         for (const std::string& spelled : references) {
