@@ -1,5 +1,7 @@
 #include "formtree/binary_values.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "base/exceptions.h"
@@ -26,7 +28,12 @@ class ValueWalk {
  private:
   template <class Node>
   Node& Next(std::vector<Node>& nodes, std::size_t index) {
-    if (build_) return nodes.emplace_back();
+    if (build_) {
+      // Forms repeat their shapes: a container first takes the room the last of its kind
+      // filled, up to a few dozen nodes.
+      if (nodes.empty()) nodes.reserve(std::min<std::size_t>(LastCount<Node>(), 64));
+      return nodes.emplace_back();
+    }
     if (index >= nodes.size()) Raise<EReadError>(kInvalidStreamFormat);
     return nodes[index];
   }
@@ -35,10 +42,18 @@ class ValueWalk {
   template <class Node>
   void ExpectAll(std::vector<Node>& nodes, std::size_t count) {
     if (build_) {
+      LastCount<Node>() = nodes.size();
       nodes.shrink_to_fit();
     } else if (count != nodes.size()) {
       Raise<EReadError>(kInvalidStreamFormat);
     }
+  }
+  template <class Node>
+  std::size_t& LastCount() {
+    if constexpr (std::is_same_v<Node, Object>) return last_counts_[0];
+    if constexpr (std::is_same_v<Node, Property>) return last_counts_[1];
+    if constexpr (std::is_same_v<Node, Value>) return last_counts_[2];
+    return last_counts_[3];
   }
   // Reads a short text: a view of its bytes in the stream.
   NodeBytes ShortTextView() {
@@ -52,6 +67,7 @@ class ValueWalk {
   ViewStream stream_;
   TReader reader_;
   bool build_;
+  std::size_t last_counts_[4] = {};  // children, properties, elements, items
 };
 
 void ValueWalk::WalkObject(Object& object) {
