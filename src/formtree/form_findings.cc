@@ -124,7 +124,7 @@ class TreeCheck {
   void CheckName(const Object& object, const std::string& path, Scope& scope) {
     if (object.name.empty()) return;
     const std::string key = NameKey(object.name);
-    const auto [first, added] = scope.first_uses.try_emplace(key, object.line, "");
+    const auto [first, added] = scope.first_uses.try_emplace(key, FirstUse{object.line, ""});
     if (added && object.line == 0) first->second.path = path;
     if (added || scope.repeatable.Contains(key)) return;
     const std::string first_place = first->second.line > 0
