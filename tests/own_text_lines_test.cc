@@ -45,12 +45,16 @@ std::string TextViaBinary(const std::string& text) {
 }
 
 // The bytes measured of `lines`, lines of the root object, followed by its "end" (which is
-// never measured) and 32 bytes of slack.
+// never measured) and 32 bytes of slack; the lines measured must be counted right.
 std::size_t Measured(const std::string& lines, const LeadByteSet* lead_bytes = nullptr) {
   const std::string text = lines + "end\r\n" + std::string(32, '\0');
   std::vector<ObjectPhase> objects{ObjectPhase::kProperties};
   const OwnTextRules rules{true, lead_bytes, static_cast<std::size_t>(kMaxNestingDepth)};
-  return MeasureOwnLines(std::string_view(text).substr(0, text.size() - 32), objects, rules).size;
+  const OwnLines own = MeasureOwnLines(std::string_view(text).substr(0, text.size() - 32), objects, rules);
+  std::int32_t line_ends = 0;
+  for (std::size_t at = 0; (at = text.find('\n', at)) < own.size; ++at) ++line_ends;
+  EXPECT_EQ(own.lines, line_ends) << lines;
+  return own.size;
 }
 
 std::string Form(const std::string& lines) { return "object Form: TForm\r\n" + lines + "end\r\n"; }
@@ -68,6 +72,8 @@ TEST(OwnTextLinesTest, TheWritersOwnLinesAreMeasured) {
       "  Created = 32830.6891860763d\r\n",
       "  Hint = 'Name Customer'#39's Name'\r\n  None = ''\r\n  Codes = #13#10\r\n",
       "  Full = '" + line64 + "'\r\n",
+      "  Wide = 'Gr'#252'n'#55357#56832\r\n  Wide = #1044'\x7F'\r\n",
+      "  Text = \r\n    '" + line64.substr(1) + "'#1044 +\r\n    'rest'\r\n",
       "  Text = \r\n    '" + line64 + "' +\r\n    'rest'#9\r\n",
       "  Items.Strings = (\r\n    'Item 1.0'\r\n    -1\r\n    null\r\n    [a]\r\n    'Item 1.2')\r\n",
       "  Items = ()\r\n",
@@ -104,8 +110,9 @@ TEST(OwnTextLinesTest, OtherLinesAreLeftToTheReader) {
       "  Object = 1\r\n", "  END = 1\r\n", "  Inline = 1\r\n",
       // Strings the writer writes otherwise, and strings joined to what follows.
       "  Hint = 'It''s'\r\n", "  Hint = 'a'#65\r\n", "  Hint = #039\r\n", "  Hint = #$27\r\n",
-      "  Hint = 'a'#200\r\n", "  Hint = 'a' + 'b'\r\n", "  Hint = 'a'\r\n    + 'b'\r\n",
-      "  Hint = ''#13\r\n", "  Hint = 'a''\r\n", "  Hint = 'tab\there'\r\n",
+"  Hint = 'a' + 'b'\r\n", "  Hint = 'a'\r\n    + 'b'\r\n",
+      "  Hint = ''#13\r\n", "  Wide = '\xE4'#1044\r\n", "  Wide = #01044\r\n",
+      "  Text = \r\n    '" + line64.substr(1) + "\xE4' +\r\n    #1044\r\n", "  Hint = 'a''\r\n", "  Hint = 'tab\there'\r\n",
       "  Long = '" + line64 + "x'\r\n",
       "  Text = \r\n    'short'\r\n",
       "  Text = \r\n    '" + line64.substr(1) + "' +\r\n    'rest'\r\n",

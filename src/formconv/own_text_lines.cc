@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/line_break.h"
 #include "formconv/binary_writer.h"
 #include "formconv/text_emitter.h"
 #include "formconv/text_form_bytes.h"
-#include "formconv/text_writer_kernels.h"
 #include "number/number_text.h"
 
 namespace lintark {
@@ -19,26 +19,58 @@ enum class Place { kProperty, kListItem };
 // What an own line does to the open objects.
 enum class LineKind { kProperty, kHeading, kEnd };
 
-// Measures own lines in the bytes [begin, end). Each measure takes the position of its first
-// byte and returns the byte behind what it measured, or nullptr when that is not own text (or
-// reaches `end`, beyond which the text may go on).
+// What the lines of one string have shown: an 8-bit string quotes every byte but the apostrophe
+// and the control characters; a wide one (with a #-code of 128 or more) quotes only ASCII.
+struct StringKind {
+  bool wide_code = false;
+  bool high_quoted = false;
+  bool Own() const { return !(wide_code && high_quoted); }
+};
+
+constexpr std::int32_t kLargestCharacterCode = 0xFFFF;
+
+// The blanks from `p` on, before `end`.
+const unsigned char* SkipBlanks(const unsigned char* p, const unsigned char* end) {
+  for (;;) {
+    // The block may reach into the slack behind the end: only what lies before it counts.
+    const std::int32_t blanks = LeadingBlanks(p);
+    if (blanks < 16 || end - p <= 16) return p + std::min<std::ptrdiff_t>(blanks, end - p);
+    p += 16;
+  }
+}
+
+
+// Measures own lines in the bytes before `end`. Each line's end is found first, and its CR then
+// stops every measure within it (no other byte a measure takes is a CR), so that only the line
+// ends are checked against `end`. Each measure takes the position of its first byte and returns
+// the byte behind what it measured, or nullptr when that is not own text.
 class Meter {
  public:
-  Meter(const unsigned char* end, const OwnTextRules& rules) : end_(end), rules_(rules) {}
+  Meter(const unsigned char* begin, const unsigned char* end, const OwnTextRules& rules)
+      : begin_(begin), end_(end), rules_(rules) {}
 
   // One line, or a property's value over several lines, from `p` on, the start of a line of
-  // the objects `objects`; `lines` counts its line ends and `kind` says what it is.
-  const unsigned char* Line(const unsigned char* p, const std::vector<ObjectPhase>& objects,
-                            std::int32_t& lines, LineKind& kind) const;
-  // Whether a measure failed for want of bytes: the text at hand ended before what it measured.
+  // the objects `objects`, whose first token is at `text`: the byte after its last line end.
+  // `lines` counts its line ends and `kind` says what it is.
+  const unsigned char* Line(const unsigned char* p, const unsigned char* text,
+                            const std::vector<ObjectPhase>& objects, std::int32_t& lines,
+                            LineKind& kind) const;
+  // Whether a measure failed for want of bytes: the text at hand ended before a line did.
   bool Cut() const { return cut_; }
-  // The blanks from `p` on; `p` when the byte there is none.
-  const unsigned char* SkipBlanks(const unsigned char* p) const;
 
  private:
-  const unsigned char* Indent(const unsigned char* p, std::size_t width) const;
-  const unsigned char* LineEnd(const unsigned char* p) const {
-    return p != nullptr && !Short(p, 2) && p[0] == '\r' && p[1] == '\n' ? p + 2 : nullptr;
+  // The CR that ends the line from `p` on, with its LF; nullptr for another line end, or none
+  // before `end`.
+  const unsigned char* LineEndOf(const unsigned char* p) const;
+  // The byte after the CR LF at `p`, which a measure within a line whose end has been found
+  // has reached.
+  static const unsigned char* AfterFoundLineEnd(const unsigned char* p) {
+    return p != nullptr && *p == '\r' ? p + 2 : nullptr;
+  }
+  // The same after a long string's measure, which has not found its line's end.
+  const unsigned char* AfterLineEnd(const unsigned char* p) const {
+    if (p == nullptr || *p != '\r') return nullptr;
+    return !Short(p, 2) && p[1] == '\n' ? p + 2 : nullptr;
   }
   // Whether fewer than `count` bytes are left from `p` on; the measure is then cut short.
   bool Short(const unsigned char* p, std::ptrdiff_t count) const {
@@ -46,22 +78,34 @@ class Meter {
     cut_ = true;
     return true;
   }
-
-  const unsigned char* Name(const unsigned char* p) const;
+  // The blanks from `p` on, in a line whose end has been found.
+  static const unsigned char* Blanks(const unsigned char* p) {
+    for (;;) {
+      const std::int32_t blanks = LeadingBlanks(p);
+      p += blanks;
+      if (blanks < 16) return p;
+    }
+  }
+  const unsigned char* Name(const unsigned char* p) const {
+    if (!IsIdentifierStart(*p)) return nullptr;
+    const unsigned char* const name_end = FindIdentifierEnd(p, end_);
+    return static_cast<std::size_t>(name_end - p) <= kLongestShortText ? name_end : nullptr;
+  }
   const unsigned char* Heading(const unsigned char* p) const;
-  const unsigned char* Property(const unsigned char* p, std::size_t width, std::size_t depth,
-                                std::int32_t& lines) const;
-  const unsigned char* List(const unsigned char* p, std::size_t width, std::size_t depth,
-                            std::int32_t& lines) const;
+  const unsigned char* Property(const unsigned char* p, const unsigned char* line_end,
+                                std::size_t width, std::size_t depth, std::int32_t& lines) const;
+  const unsigned char* List(const unsigned char* p, const unsigned char* line_end, std::size_t width,
+                            std::size_t depth, std::int32_t& lines) const;
   const unsigned char* Value(const unsigned char* p, Place place) const;
   const unsigned char* WordValue(const unsigned char* p, Place place) const;
   const unsigned char* Number(const unsigned char* p) const;
   const unsigned char* Set(const unsigned char* p) const;
   const unsigned char* ShortString(const unsigned char* p) const;
   const unsigned char* LongString(const unsigned char* p, std::size_t width, std::int32_t& lines) const;
-  const unsigned char* StringLine(const unsigned char* p, std::size_t& units) const;
+  const unsigned char* StringLine(const unsigned char* p, std::size_t& units, StringKind& kind) const;
 
-  const unsigned char* end_;
+  const unsigned char* const begin_;
+  const unsigned char* const end_;
   const OwnTextRules& rules_;
   mutable bool cut_ = false;
 };
@@ -70,56 +114,42 @@ std::string_view View(const unsigned char* begin, const unsigned char* end) {
   return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
 }
 
-const unsigned char* Meter::SkipBlanks(const unsigned char* p) const {
-  for (;;) {
-    // The block may reach into the slack behind the end: only what lies before it counts.
-    const std::int32_t blanks = LeadingBlanks(p);
-    if (blanks < 16 || end_ - p <= 16) return p + std::min<std::ptrdiff_t>(blanks, end_ - p);
-    p += 16;
+const unsigned char* Meter::LineEndOf(const unsigned char* p) const {
+  const std::string_view text = View(begin_, end_);
+  const std::size_t at = FindLineBreak(text, static_cast<std::size_t>(p - begin_));
+  if (at + 1 >= text.size()) {
+    cut_ = true;
+    return nullptr;
   }
+  return text[at] == '\r' && text[at + 1] == '\n' ? begin_ + at : nullptr;
 }
 
-// Exactly `width` blanks.
-const unsigned char* Meter::Indent(const unsigned char* p, std::size_t width) const {
-  const unsigned char* const text = SkipBlanks(p);
-  if (Short(text, 1)) return nullptr;
-  return static_cast<std::size_t>(text - p) == width ? text : nullptr;
-}
-
-// A name: an identifier of at most 255 bytes.
-const unsigned char* Meter::Name(const unsigned char* p) const {
-  if (Short(p, 1) || !IsIdentifierStart(*p)) return nullptr;
-  const unsigned char* const name_end = FindIdentifierEnd(p, end_);
-  if (Short(name_end, 1) || static_cast<std::size_t>(name_end - p) > kLongestShortText) return nullptr;
-  return name_end;
-}
-
-const unsigned char* Meter::Line(const unsigned char* p, const std::vector<ObjectPhase>& objects,
-                                 std::int32_t& lines, LineKind& kind) const {
+const unsigned char* Meter::Line(const unsigned char* p, const unsigned char* text,
+                                 const std::vector<ObjectPhase>& objects, std::int32_t& lines,
+                                 LineKind& kind) const {
   assert(!objects.empty());
+  const unsigned char* const line_end = LineEndOf(text);
+  if (line_end == nullptr) return nullptr;
   const std::size_t width = 2 * objects.size();
-  const unsigned char* const text = SkipBlanks(p);
-  if (Short(text, 1)) return nullptr;
   const auto indent = static_cast<std::size_t>(text - p);
   const unsigned char* const word_end = Name(text);
   if (word_end == nullptr) return nullptr;
-  const std::string_view word = View(text, word_end);
+  ++lines;
   // Only "object", "inherited", "inline" and "end" are no property's name; the writer spells
   // them in lower case.
-  const char first = AsciiLower(word.front());
+  const char first = AsciiLower(static_cast<char>(*text));
   if (first == 'o' || first == 'i' || first == 'e') {
+    const std::string_view word = View(text, word_end);
     if (word == "end") {
       // The root object's end is the reader's, which sees to what follows it.
-      if (indent + 2 != width || objects.size() == 1) return nullptr;
+      if (indent + 2 != width || objects.size() == 1 || word_end != line_end) return nullptr;
       kind = LineKind::kEnd;
-      ++lines;
-      return LineEnd(word_end);
+      return line_end + 2;
     }
     if (word == "object" || word == "inherited" || word == "inline") {
       if (indent != width || objects.size() >= rules_.deepest) return nullptr;
       kind = LineKind::kHeading;
-      ++lines;
-      return LineEnd(Heading(word_end));
+      return Heading(word_end) == line_end ? line_end + 2 : nullptr;
     }
     if (EqualsIgnoringAsciiCase(word, "end") || EqualsIgnoringAsciiCase(word, "object") ||
         EqualsIgnoringAsciiCase(word, "inherited") || EqualsIgnoringAsciiCase(word, "inline")) {
@@ -128,7 +158,7 @@ const unsigned char* Meter::Line(const unsigned char* p, const std::vector<Objec
   }
   if (indent != width || objects.back() != ObjectPhase::kProperties) return nullptr;
   kind = LineKind::kProperty;
-  return Property(word_end, width, objects.size(), lines);
+  return Property(word_end, line_end, width, objects.size(), lines);
 }
 
 // After the keyword: " Name: Class" or " Class".
@@ -136,56 +166,52 @@ const unsigned char* Meter::Heading(const unsigned char* p) const {
   if (*p != ' ') return nullptr;
   const unsigned char* const name_end = Name(p + 1);
   if (name_end == nullptr || name_end[0] != ':') return name_end;
-  if (Short(name_end, 2) || name_end[1] != ' ') return nullptr;
+  if (name_end[1] != ' ') return nullptr;
   return Name(name_end + 2);
 }
 
 // After a property's name at indentation `width`: " = ", its value and its line end.
-const unsigned char* Meter::Property(const unsigned char* p, std::size_t width, std::size_t depth,
-                                     std::int32_t& lines) const {
-  if (Short(p, 5) || std::memcmp(p, " = ", 3) != 0) return nullptr;
+const unsigned char* Meter::Property(const unsigned char* p, const unsigned char* line_end,
+                                     std::size_t width, std::size_t depth, std::int32_t& lines) const {
+  if (std::memcmp(p, " = ", 3) != 0) return nullptr;
   p += 3;
-  const unsigned char* value_end;
-  if (*p == '(') {
-    value_end = List(p, width, depth, lines);
-  } else if (*p == '\r') {
+  if (p == line_end) {
     // A string longer than a line begins on the next one.
-    if (!rules_.strings || p[1] != '\n') return nullptr;
-    ++lines;
-    value_end = LongString(p + 2, width + 2, lines);
-  } else {
-    value_end = Value(p, Place::kProperty);
+    if (!rules_.strings) return nullptr;
+    return AfterLineEnd(LongString(line_end + 2, width + 2, lines));
   }
-  if (value_end == nullptr) return nullptr;
-  ++lines;
-  return LineEnd(value_end);
+  if (*p == '(') return AfterLineEnd(List(p, line_end, width, depth, lines));
+  return AfterFoundLineEnd(Value(p, Place::kProperty));
 }
 
 // A list of values that each stand on their own line: "(" and the line end, then each value
 // one level deeper, the last one followed by ")".
-const unsigned char* Meter::List(const unsigned char* p, std::size_t width, std::size_t depth,
-                                 std::int32_t& lines) const {
+const unsigned char* Meter::List(const unsigned char* p, const unsigned char* line_end,
+                                 std::size_t width, std::size_t depth, std::int32_t& lines) const {
   if (depth >= rules_.deepest) return nullptr;
   if (p[1] == ')') return p + 2;
-  p = LineEnd(p + 1);
+  if (p + 1 != line_end) return nullptr;
+  p = line_end + 2;
   for (;;) {
-    if (p == nullptr) return nullptr;
+    const unsigned char* const item_end = LineEndOf(p);
+    if (item_end == nullptr) return nullptr;
     ++lines;
-    p = Indent(p, width + 2);
-    if (p == nullptr) return nullptr;
-    if (*p == '\r') {
+    const unsigned char* const item = Blanks(p);
+    if (static_cast<std::size_t>(item - p) != width + 2) return nullptr;
+    if (item == item_end) {
       // A long string begins on the line after the item's.
       if (!rules_.strings) return nullptr;
-      p = LineEnd(p);
+      p = LongString(item_end + 2, width + 4, lines);
       if (p == nullptr) return nullptr;
-      ++lines;
-      p = LongString(p, width + 4, lines);
+      if (*p == ')') return p + 1;
+      p = AfterLineEnd(p);
     } else {
-      p = Value(p, Place::kListItem);
+      p = Value(item, Place::kListItem);
+      if (p == nullptr) return nullptr;
+      if (*p == ')') return p + 1;
+      p = AfterFoundLineEnd(p);
     }
     if (p == nullptr) return nullptr;
-    if (*p == ')') return p + 1;
-    p = LineEnd(p);
   }
 }
 
@@ -220,47 +246,69 @@ const unsigned char* Meter::WordValue(const unsigned char* p, Place place) const
 // whose text the writer gives back.
 const unsigned char* Meter::Number(const unsigned char* p) const {
   const unsigned char* q = p + (*p == '-' ? 1 : 0);
-  while (q != end_ && (IsAsciiDigit(*q) || *q == '.')) ++q;
-  if (q != end_ && (*q == 'E' || *q == 'e')) {
-    ++q;
-    if (q != end_ && (*q == '-' || *q == '+')) ++q;
-    while (q != end_ && IsAsciiDigit(*q)) ++q;
+  bool decimal = false;
+  for (;; ++q) {
+    if (IsAsciiDigit(*q)) continue;
+    if (*q != '.') break;
+    decimal = true;
   }
-  if (q != end_ && (*q == 'd' || *q == 'D' || *q == 's' || *q == 'S' || *q == 'c' || *q == 'C')) ++q;
-  if (Short(q, 1) || !NumberTokenIsOwn(View(p, q))) return nullptr;
-  return q;
+  if (*q == 'E' || *q == 'e') {
+    decimal = true;
+    ++q;
+    if (*q == '-' || *q == '+') ++q;
+    while (IsAsciiDigit(*q)) ++q;
+  }
+  const unsigned char kind = *q;
+  if (kind == 'd' || kind == 'D' || kind == 's' || kind == 'S' || kind == 'c' || kind == 'C') {
+    // Of the kinds a letter gives, only a date's text is vouched for, with its letter as the
+    // writer writes it.
+    return kind == 'd' && FloatTextIsOwn(View(p, q), OwnTextKind::kDouble) ? q + 1 : nullptr;
+  }
+  const std::string_view token = View(p, q);
+  if (decimal) return FloatTextIsOwn(token, OwnTextKind::kExtended) ? q : nullptr;
+  // Int64TextIsOwn of the digits just scanned: "0", or at most 18 digits without a leading zero
+  // after an optional "-".
+  const unsigned char* const digits = p + (*p == '-' ? 1 : 0);
+  const auto count = static_cast<std::size_t>(q - digits);
+  const bool own = count != 0 && count <= 18 && (*digits != '0' || (count == 1 && digits == p));
+  assert(own == Int64TextIsOwn(token));
+  return own ? q : nullptr;
 }
 
 // "[", the names separated by ", ", "]".
 const unsigned char* Meter::Set(const unsigned char* p) const {
   ++p;
-  if (Short(p, 1) || *p != ']') {
+  if (*p != ']') {
     for (;;) {
       p = Name(p);
       if (p == nullptr) return nullptr;
       if (*p == ']') break;
-      if (Short(p, 2) || p[0] != ',' || p[1] != ' ') return nullptr;
+      if (p[0] != ',' || p[1] != ' ') return nullptr;
       p += 2;
     }
   }
-  // The byte after the set is read next.
-  return !Short(p, 2) ? p + 1 : nullptr;
+  return p + 1;
 }
 
-// The quoted runs and #-codes of one line of an 8-bit string, as the writer lays them out: each
-// run as long as the units allow, a #-code only for a control character or the apostrophe. A
-// line of a whole line's units whose last unit is a quoted lead byte is not measured: the
-// writer may cut it a unit earlier. `units` is the count of units.
-const unsigned char* Meter::StringLine(const unsigned char* p, std::size_t& units) const {
+// The quoted runs and #-codes of one line of a string, as the writer lays them out: each run
+// as long as the units allow, a #-code only for a unit the writer does not quote. A line of a
+// whole line's units whose last unit is a quoted lead byte is not measured: the writer may cut
+// it a unit earlier. `units` is the count of units. The runs and codes are measured against
+// the end of the text, not against their line's end, which need not have been found; the byte
+// after them is in the text.
+const unsigned char* Meter::StringLine(const unsigned char* p, std::size_t& units,
+                                       StringKind& kind) const {
   units = 0;
   int last_quoted = -1;
   const unsigned char* const start = p;
   for (;;) {
     if (*p == '\'') {
-      const auto* const text = reinterpret_cast<const char*>(p);
-      const unsigned char* const close =
-          p + FindCharacterCode(text, 1, static_cast<std::size_t>(end_ - p));
-      if (Short(close, 2) || *close != '\'' || close[1] == '\'') return nullptr;
+      const unsigned char* const close = FindQuotedRunEnd(p + 1, end_, kind.high_quoted);
+      if (end_ - close < 2) {
+        cut_ = true;
+        return nullptr;
+      }
+      if (*close != '\'' || close[1] == '\'') return nullptr;
       if (close == p + 1) {
         // "''" is the empty string, which stands alone.
         if (p != start || close[1] == '#') return nullptr;
@@ -270,17 +318,21 @@ const unsigned char* Meter::StringLine(const unsigned char* p, std::size_t& unit
       last_quoted = close[-1];
       p = close + 1;
     } else if (*p == '#') {
-      // One digit, or two without a leading zero; the code below 32 or 39.
-      if (Short(p, 4) || !IsAsciiDigit(p[1])) return nullptr;
-      unsigned code = p[1] - '0';
-      p += 2;
-      if (IsAsciiDigit(*p)) {
-        if (code == 0) return nullptr;
-        code = code * 10 + (*p - '0');
-        ++p;
-        if (IsAsciiDigit(*p)) return nullptr;
+      // Decimal digits without a leading zero, of which the text holds the byte after them.
+      const unsigned char* const digits = p + 1;
+      if (end_ - digits < 7) {
+        cut_ = true;
+        return nullptr;
       }
-      if (code >= 32 && code != '\'') return nullptr;
+      if (!IsAsciiDigit(*digits) || (*digits == '0' && IsAsciiDigit(digits[1]))) return nullptr;
+      std::int32_t code = 0;
+      for (p = digits; IsAsciiDigit(*p) && code <= kLargestCharacterCode; ++p) code = code * 10 + (*p - '0');
+      if (code > kLargestCharacterCode) return nullptr;
+      if (code >= 128) {
+        kind.wide_code = true;
+      } else if (code >= 32 && code != '\'') {
+        return nullptr;
+      }
       ++units;
       last_quoted = -1;
     } else {
@@ -298,26 +350,30 @@ const unsigned char* Meter::StringLine(const unsigned char* p, std::size_t& unit
 // A string of at most one line's units, on the line of its property or item.
 const unsigned char* Meter::ShortString(const unsigned char* p) const {
   std::size_t units = 0;
-  return StringLine(p, units);
+  StringKind kind;
+  p = StringLine(p, units, kind);
+  return kind.Own() ? p : nullptr;
 }
 
 // A string longer than a line: two lines or more at indentation `width`, each but the last
 // full and followed by " +".
 const unsigned char* Meter::LongString(const unsigned char* p, std::size_t width,
                                        std::int32_t& lines) const {
+  // Its lines are measured without finding their ends first: the runs' measure finds them.
+  StringKind kind;
   for (std::size_t count = 1;; ++count) {
-    p = Indent(p, width);
-    if (p == nullptr) return nullptr;
+    const unsigned char* const text = SkipBlanks(p, end_);
+    if (Short(text, 1) || static_cast<std::size_t>(text - p) != width) return nullptr;
+    ++lines;
     std::size_t units = 0;
-    p = StringLine(p, units);
+    p = StringLine(text, units, kind);
     if (p == nullptr || units == 0) return nullptr;
-    if (end_ - p >= 4 && std::memcmp(p, " +\r\n", 4) == 0) {
-      if (units != kStringLineUnits) return nullptr;
+    if (p[0] == ' ' && p[1] == '+') {
+      if (Short(p, 4) || p[2] != '\r' || p[3] != '\n' || units != kStringLineUnits) return nullptr;
       p += 4;
-      ++lines;
       continue;
     }
-    return count >= 2 ? p : nullptr;
+    return count >= 2 && kind.Own() ? p : nullptr;
   }
 }
 
@@ -327,20 +383,22 @@ OwnLines MeasureOwnLines(std::string_view text, std::vector<ObjectPhase>& object
                          const OwnTextRules& rules) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = begin + text.size();
-  const Meter meter(end, rules);
+  const Meter meter(begin, end, rules);
   OwnLines own;
   const unsigned char* p = begin;
-  while (p != end) {
+  const unsigned char* token = SkipBlanks(p, end);
+  own.cut = token == end;
+  while (token != end) {
     std::int32_t lines = 0;
     LineKind kind = LineKind::kProperty;
-    const unsigned char* const next = meter.Line(p, objects, lines, kind);
+    const unsigned char* const next = meter.Line(p, token, objects, lines, kind);
     if (next == nullptr) {
       own.cut = meter.Cut();
       break;
     }
     // The next line's first token must be in the bytes at hand, and no "+" (a blank line, where
     // a "+" may follow, ends the lines too).
-    const unsigned char* const token = meter.SkipBlanks(next);
+    token = SkipBlanks(next, end);
     if (token == end) {
       own.cut = true;
       break;
@@ -370,8 +428,6 @@ bool NumberTokenIsOwn(std::string_view token) {
   if (hex || token.empty()) return false;
   const char kind = AsciiLower(token.back());
   if (kind == 's' || kind == 'c' || kind == 'd') {
-    // Of the kinds a letter gives, only a date's text is vouched for, with its letter as the
-    // writer writes it.
     return token.back() == 'd' && FloatTextIsOwn(token.substr(0, token.size() - 1), OwnTextKind::kDouble);
   }
   return decimal ? FloatTextIsOwn(token, OwnTextKind::kExtended) : Int64TextIsOwn(token);

@@ -66,6 +66,32 @@ inline const unsigned char* FindIdentifierEnd(const unsigned char* p, const unsi
   return p;
 }
 
+/// The first byte from `p` on, before `end`, that ends a quoted run as the writer writes it: a
+/// control character (a line end included) or the apostrophe; `end` when there is none. `high`
+/// tells whether a byte of 128 or more stands before it.
+inline const unsigned char* FindQuotedRunEnd(const unsigned char* p, const unsigned char* end,
+                                             bool& high) {
+  unsigned high_bits = 0;
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(31)), block);
+    const auto stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(block, _mm_set1_epi8('\'')))));
+    const auto highs = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (stops != 0) {
+      // The high bytes before the first stop.
+      high = high || (highs & ((stops & (0u - stops)) - 1)) != 0 || high_bits != 0;
+      return p + std::countr_zero(stops);
+    }
+    high_bits |= highs;
+  }
+#endif
+  for (; p != end && *p >= 32 && *p != '\''; ++p) high_bits |= *p & 0x80u;
+  high = high || high_bits != 0;
+  return p;
+}
+
 }  // namespace lintark
 
 #endif  // LINTARK_FORMCONV_TEXT_FORM_BYTES_H_
