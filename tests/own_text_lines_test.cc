@@ -84,12 +84,20 @@ TEST(OwnTextLinesTest, TheWritersOwnLinesAreMeasured) {
     EXPECT_EQ(Measured(lines), lines.size()) << lines;
     EXPECT_EQ(DirectText(Form(lines)), Form(lines)) << lines;
   }
-  // Properties longer than the scanner's first buffer, which grows to hold them whole.
-  std::string text = "  Text = \r\n";
-  for (int i = 0; i < 150; ++i) text += "    '" + line64 + "' +\r\n";
-  text += "    'end'\r\n  Items = (";
-  for (int i = 0; i < 1000; ++i) text += "\r\n    " + std::to_string(i);
+  // Long properties across the ends of the scanner's buffer, where they are measured again once
+  // it holds them whole, and one longer than the buffer, which is read token by token.
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += "  Text" + std::to_string(i) + " = \r\n";
+    for (int j = 0; j < i % 7 + 1; ++j) text += "    '" + line64 + "' +\r\n";
+    text += "    'end'\r\n  Items" + std::to_string(i) + " = (";
+    for (int j = 0; j < i * 3; ++j) text += "\r\n    " + std::to_string(j);
+    text += ")\r\n";
+  }
+  text += "  Longest = (";
+  for (int i = 0; i < 40000; ++i) text += "\r\n    " + std::to_string(i);
   text += ")\r\n";
+  ASSERT_GT(text.size(), 1u << 20u);
   EXPECT_EQ(DirectText(Form(text)), Form(text));
 }
 

@@ -23,10 +23,18 @@ inline std::size_t FindLineBreak(std::string_view text, std::size_t from = 0) {
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; at + 16 <= text.size(); at += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
+  auto breaks_in = [&](std::size_t start) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + start));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+  };
+  // Thirty-two bytes a step: most lines end within the first, so the loop's exit is foreseen.
+  for (; at + 32 <= text.size(); at += 32) {
+    const std::uint32_t breaks = breaks_in(at) | breaks_in(at + 16) << 16;
+    if (breaks != 0) return at + static_cast<std::size_t>(std::countr_zero(breaks));
+  }
+  for (; at + 16 <= text.size(); at += 16) {
+    const std::uint32_t breaks = breaks_in(at);
     if (breaks != 0) return at + static_cast<std::size_t>(std::countr_zero(breaks));
   }
 #endif

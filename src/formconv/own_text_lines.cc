@@ -1,7 +1,12 @@
 #include "formconv/own_text_lines.h"
 
+#include <bit>
 #include <cassert>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.h"
 #include "base/line_break.h"
@@ -29,6 +34,10 @@ struct StringKind {
 
 constexpr std::int32_t kLargestCharacterCode = 0xFFFF;
 
+std::string_view View(const unsigned char* begin, const unsigned char* end) {
+  return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
+}
+
 // The blanks from `p` on, before `end`.
 const unsigned char* SkipBlanks(const unsigned char* p, const unsigned char* end) {
   for (;;) {
@@ -40,28 +49,43 @@ const unsigned char* SkipBlanks(const unsigned char* p, const unsigned char* end
 }
 
 
+// Where a line's text begins, after its indentation, and its CR (nullptr as LineEndOf has it).
+struct LineStart {
+  const unsigned char* token;
+  const unsigned char* line_end;
+};
+
 // Measures own lines in the bytes before `end`. Each line's end is found first, and its CR then
 // stops every measure within it (no other byte a measure takes is a CR), so that only the line
 // ends are checked against `end`. Each measure takes the position of its first byte and returns
 // the byte behind what it measured, or nullptr when that is not own text.
 class Meter {
  public:
-  Meter(const unsigned char* begin, const unsigned char* end, const OwnTextRules& rules)
-      : begin_(begin), end_(end), rules_(rules) {}
+  Meter(const unsigned char* end, const OwnTextRules& rules)
+      : end_(end), rules_(rules) {}
 
   // One line, or a property's value over several lines, from `p` on, the start of a line of
-  // the objects `objects`, whose first token is at `text`: the byte after its last line end.
+  // the objects `objects`, which begins as `start` says: the byte after its last line end.
   // `lines` counts its line ends and `kind` says what it is.
-  const unsigned char* Line(const unsigned char* p, const unsigned char* text,
+  const unsigned char* Line(const unsigned char* p, const LineStart& start,
                             const std::vector<ObjectPhase>& objects, std::int32_t& lines,
                             LineKind& kind) const;
+  // The first token and the end of the line from `p` on.
+  LineStart Start(const unsigned char* p) const;
   // Whether a measure failed for want of bytes: the text at hand ended before a line did.
   bool Cut() const { return cut_; }
 
  private:
   // The CR that ends the line from `p` on, with its LF; nullptr for another line end, or none
   // before `end`.
-  const unsigned char* LineEndOf(const unsigned char* p) const;
+  const unsigned char* LineEndOf(const unsigned char* p) const {
+    const std::size_t at = FindLineBreak(View(p, end_));
+    if (end_ - p - 1 <= static_cast<std::ptrdiff_t>(at)) {
+      cut_ = true;
+      return nullptr;
+    }
+    return p[at] == '\r' && p[at + 1] == '\n' ? p + at : nullptr;
+  }
   // The byte after the CR LF at `p`, which a measure within a line whose end has been found
   // has reached.
   static const unsigned char* AfterFoundLineEnd(const unsigned char* p) {
@@ -104,31 +128,46 @@ class Meter {
   const unsigned char* LongString(const unsigned char* p, std::size_t width, std::int32_t& lines) const;
   const unsigned char* StringLine(const unsigned char* p, std::size_t& units, StringKind& kind) const;
 
-  const unsigned char* const begin_;
   const unsigned char* const end_;
   const OwnTextRules& rules_;
   mutable bool cut_ = false;
 };
 
-std::string_view View(const unsigned char* begin, const unsigned char* end) {
-  return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
-}
-
-const unsigned char* Meter::LineEndOf(const unsigned char* p) const {
-  const std::string_view text = View(begin_, end_);
-  const std::size_t at = FindLineBreak(text, static_cast<std::size_t>(p - begin_));
-  if (at + 1 >= text.size()) {
-    cut_ = true;
-    return nullptr;
+LineStart Meter::Start(const unsigned char* p) const {
+#if defined(__SSE2__)
+  // The indentation and the line end of most lines stand in the first 32 bytes: both are found
+  // there at once.
+  if (end_ - p >= 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const auto mask = [](__m128i block, char c) {
+      return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+    };
+    const std::uint32_t blanks = mask(first, ' ') | mask(second, ' ') << 16;
+    const std::uint32_t breaks = mask(first, '\r') | mask(first, '\n') |
+                                 (mask(second, '\r') | mask(second, '\n')) << 16;
+    if (blanks != ~std::uint32_t{0}) {
+      const unsigned char* const token = p + std::countr_one(blanks);
+      if (breaks == 0) return {token, LineEndOf(p + 32)};
+      const unsigned char* const line_end = p + std::countr_zero(breaks);
+      if (end_ - line_end < 2) {
+        cut_ = true;
+        return {token, nullptr};
+      }
+      return {token, line_end[0] == '\r' && line_end[1] == '\n' ? line_end : nullptr};
+    }
   }
-  return text[at] == '\r' && text[at + 1] == '\n' ? begin_ + at : nullptr;
+#endif
+  const unsigned char* const token = SkipBlanks(p, end_);
+  return {token, token == end_ ? nullptr : LineEndOf(token)};
 }
 
-const unsigned char* Meter::Line(const unsigned char* p, const unsigned char* text,
+const unsigned char* Meter::Line(const unsigned char* p, const LineStart& start,
                                  const std::vector<ObjectPhase>& objects, std::int32_t& lines,
                                  LineKind& kind) const {
   assert(!objects.empty());
-  const unsigned char* const line_end = LineEndOf(text);
+  const unsigned char* const text = start.token;
+  const unsigned char* const line_end = start.line_end;
   if (line_end == nullptr) return nullptr;
   const std::size_t width = 2 * objects.size();
   const auto indent = static_cast<std::size_t>(text - p);
@@ -383,27 +422,27 @@ OwnLines MeasureOwnLines(std::string_view text, std::vector<ObjectPhase>& object
                          const OwnTextRules& rules) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = begin + text.size();
-  const Meter meter(begin, end, rules);
+  const Meter meter(end, rules);
   OwnLines own;
   const unsigned char* p = begin;
-  const unsigned char* token = SkipBlanks(p, end);
-  own.cut = token == end;
-  while (token != end) {
+  LineStart start = meter.Start(p);
+  own.cut = start.token == end;
+  while (start.token != end) {
     std::int32_t lines = 0;
     LineKind kind = LineKind::kProperty;
-    const unsigned char* const next = meter.Line(p, token, objects, lines, kind);
+    const unsigned char* const next = meter.Line(p, start, objects, lines, kind);
     if (next == nullptr) {
       own.cut = meter.Cut();
       break;
     }
     // The next line's first token must be in the bytes at hand, and no "+" (a blank line, where
     // a "+" may follow, ends the lines too).
-    token = SkipBlanks(next, end);
-    if (token == end) {
+    start = meter.Start(next);
+    if (start.token == end) {
       own.cut = true;
       break;
     }
-    if (*token <= ' ' || *token == '+') break;
+    if (*start.token <= ' ' || *start.token == '+') break;
     if (kind == LineKind::kHeading) {
       objects.back() = ObjectPhase::kChildren;
       objects.push_back(ObjectPhase::kProperties);

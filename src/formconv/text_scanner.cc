@@ -62,10 +62,10 @@ bool IsKindLetter(int c) {
 
 }  // namespace
 
-TextScanner::TextScanner(TStream& input)
+TextScanner::TextScanner(TStream& input, std::int32_t buffer_size)
     : input_(input),
-      buffer_(new unsigned char[static_cast<std::size_t>(kFilerBufferSize + kBufferSlack)]),
-      buffer_size_(kFilerBufferSize) {
+      buffer_(new unsigned char[static_cast<std::size_t>(buffer_size + kBufferSlack)]),
+      buffer_size_(buffer_size) {
   if (Peek() == static_cast<unsigned char>(kUtf8ByteOrderMark[0])) {
     for (char mark : kUtf8ByteOrderMark) {
       if (Take() != static_cast<unsigned char>(mark)) FailHere(kExpectedHeading);
@@ -89,14 +89,6 @@ void TextScanner::MoveToFront(std::int32_t from) {
   if (keep_) token_begin_ -= from;
 }
 
-void TextScanner::Grow() {
-  auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * static_cast<std::size_t>(buffer_size_) +
-                                                                kBufferSlack);
-  std::memcpy(larger.get(), buffer_.get(), static_cast<std::size_t>(buffer_end_));
-  buffer_ = std::move(larger);
-  buffer_size_ *= 2;
-}
-
 void TextScanner::MakeRoom() {
   std::int32_t from = keep_ ? token_begin_ : buffer_pos_;
   // The indentation of the line stays with its first token, so that the line can be copied
@@ -105,8 +97,14 @@ void TextScanner::MakeRoom() {
   const std::int64_t line = line_start_ - buffer_offset_;
   if (line >= 0 && line < from && from - line <= kWidestKeptIndent) from = static_cast<std::int32_t>(line);
   MoveToFront(from);
-  // A token longer than the buffer: the buffer grows to hold it.
-  if (buffer_end_ == buffer_size_) Grow();
+  if (buffer_end_ == buffer_size_) {
+    // A token longer than the buffer: the buffer grows to hold it.
+    auto larger = std::make_unique_for_overwrite<unsigned char[]>(2 * static_cast<std::size_t>(buffer_size_) +
+                                                                  kBufferSlack);
+    std::memcpy(larger.get(), buffer_.get(), static_cast<std::size_t>(buffer_end_));
+    buffer_ = std::move(larger);
+    buffer_size_ *= 2;
+  }
 }
 
 bool TextScanner::Refill() {
@@ -430,15 +428,10 @@ void TextScanner::SkipLines(std::int32_t size, std::int32_t lines) {
   Next();
 }
 
-bool TextScanner::ReadOnBehindTokenLine(std::int32_t largest) {
+bool TextScanner::ReadOnBehindTokenLine() {
   assert(!TokenLine().empty());
   if (input_ended_) return false;
-  const auto from = static_cast<std::int32_t>(line_start_ - buffer_offset_);
-  if (from == 0 && buffer_end_ == buffer_size_) {
-    if (buffer_size_ >= largest) return false;
-    Grow();
-  }
-  MoveToFront(from);
+  MoveToFront(static_cast<std::int32_t>(line_start_ - buffer_offset_));
   const std::int32_t before = buffer_end_;
   while (buffer_end_ < buffer_size_) {
     const std::int32_t delivered = input_.Read(buffer_.get() + buffer_end_, buffer_size_ - buffer_end_);
@@ -455,8 +448,13 @@ void TextScanner::ReadBinaryData(std::string& bytes) {
   bytes.clear();
   for (;;) {
     SkipSeparators();
-    // The pairs that stand whole in the buffer, then one at a time across its end.
-    const auto whole_pairs = static_cast<std::size_t>((buffer_end_ - buffer_pos_) / 2);
+    // The pairs that stand whole in the buffer, then one at a time across its end; at most a
+    // few lines' worth at once, since the room for them is cleared before they are decoded and
+    // a line end stops them (the whole buffer's worth made the image shape 7 times slower
+    // once the buffer was 128 KiB).
+    constexpr std::size_t kMostPairsAtOnce = 128;
+    const auto whole_pairs =
+        std::min(static_cast<std::size_t>((buffer_end_ - buffer_pos_) / 2), kMostPairsAtOnce);
     const std::size_t size = bytes.size();
     bytes.resize(size + whole_pairs);
     const std::size_t decoded = DecodeHexPairs(buffer_.get() + buffer_pos_, whole_pairs,

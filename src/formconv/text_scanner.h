@@ -1,5 +1,5 @@
-// TextScanner: splits a text form into its tokens, reading the input stream through a buffer of
-// kFilerBufferSize bytes, and keeps the number of the line each token starts on. Blanks, tabs,
+// TextScanner: splits a text form into its tokens, reading the input stream through a buffer (of
+// kFilerBufferSize bytes unless told otherwise), and keeps the number of the line each token starts on. Blanks, tabs,
 // line ends (CR LF, LF or CR alone, each one line end) and every other byte below 32 separate
 // tokens; a UTF-8 byte order mark at the start is skipped. A line that begins with a conflict
 // marker of a version-control merge (seven '<', '|', '=' or '>') is refused with a message of
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/stream.h"
+#include "formconv/filer.h"
 
 namespace lintark {
 
@@ -56,8 +57,9 @@ enum class TokenKind { kEndOfText, kIdentifier, kNumber, kString, kSymbol };
 
 class TextScanner {
  public:
-  /// Reads from `input` (not owned) and scans the first token.
-  explicit TextScanner(TStream& input);
+  /// Reads from `input` (not owned), `buffer_size` bytes at a time at most, and scans the first
+  /// token.
+  explicit TextScanner(TStream& input, std::int32_t buffer_size = kFilerBufferSize);
   TextScanner(const TextScanner&) = delete;
   TextScanner& operator=(const TextScanner&) = delete;
   ~TextScanner() = default;
@@ -129,10 +131,9 @@ class TextScanner {
   /// Consumes the first `size` bytes of TokenLine(), whole lines with `lines` line ends (CR LF)
   /// among them, as Next would, and scans the token after them.
   void SkipLines(std::int32_t size, std::int32_t lines);
-  /// With TokenLine() not empty: moves it to the front of the buffer and reads on behind it; a
-  /// buffer that it fills already is doubled first, up to `largest` bytes. False when no more
-  /// was read.
-  bool ReadOnBehindTokenLine(std::int32_t largest);
+  /// With TokenLine() not empty: moves it to the front of the buffer and reads on behind it.
+  /// False when no more was read (the line filled the buffer already, or the input ended).
+  bool ReadOnBehindTokenLine();
 
   /// With the current token '{': reads hex digit pairs, blanks between them allowed, up to '}'
   /// into `bytes`, then scans the token after it.
@@ -159,8 +160,6 @@ class TextScanner {
   void MakeRoom();
   /// Moves the bytes from `from` on to the front of the buffer.
   void MoveToFront(std::int32_t from);
-  /// Doubles the buffer.
-  void Grow();
   /// Consumes the bytes from the next one on that `accepts`.
   template <typename Accepts>
   void SkipWhile(Accepts accepts);
