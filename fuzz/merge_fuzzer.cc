@@ -86,7 +86,7 @@ bool IsNameText(std::string_view name) {
 bool NamesAreText(const std::vector<Property>& properties) {
   for (const Property& property : properties) {
     if (property.name.empty() || !IsNameText(property.name)) return false;
-    for (const CollectionItem& item : property.value.items) {
+    for (const CollectionItem& item : property.value.items()) {
       if (!NamesAreText(item.properties)) return false;
     }
   }

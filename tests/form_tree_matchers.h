@@ -17,15 +17,15 @@ inline void ExpectSameTexts(const std::vector<Property>& a, const std::vector<Pr
 inline void ExpectSameTexts(const Value& a, const Value& b, const std::string& where) {
   EXPECT_EQ(a.kind, b.kind) << where;
   EXPECT_EQ(a.Text(), b.Text()) << where;
-  ASSERT_EQ(a.elements.size(), b.elements.size()) << where;
-  for (std::size_t i = 0; i < a.elements.size(); ++i) {
-    ExpectSameTexts(a.elements[i], b.elements[i], where + "[" + std::to_string(i) + "]");
+  ASSERT_EQ(a.elements().size(), b.elements().size()) << where;
+  for (std::size_t i = 0; i < a.elements().size(); ++i) {
+    ExpectSameTexts(a.elements()[i], b.elements()[i], where + "[" + std::to_string(i) + "]");
   }
-  ASSERT_EQ(a.items.size(), b.items.size()) << where;
-  for (std::size_t i = 0; i < a.items.size(); ++i) {
+  ASSERT_EQ(a.items().size(), b.items().size()) << where;
+  for (std::size_t i = 0; i < a.items().size(); ++i) {
     const std::string item = where + "<" + std::to_string(i) + ">";
-    EXPECT_EQ(a.items[i].order, b.items[i].order) << item;
-    ExpectSameTexts(a.items[i].properties, b.items[i].properties, item);
+    EXPECT_EQ(a.items()[i].order, b.items()[i].order) << item;
+    ExpectSameTexts(a.items()[i].properties, b.items()[i].properties, item);
   }
 }
 

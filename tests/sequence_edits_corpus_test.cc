@@ -124,10 +124,10 @@ std::vector<Element> BothApplied(const std::vector<Element>& base, const Sequenc
 bool SameTexts(const std::vector<Property>& a, const std::vector<Property>& b);
 
 bool SameTexts(const Value& a, const Value& b) {
-  if (a.kind != b.kind || !SameValue(a, b) || a.items.size() != b.items.size()) return false;
-  for (std::size_t i = 0; i < a.items.size(); ++i) {
-    if (a.items[i].order != b.items[i].order ||
-        !SameTexts(a.items[i].properties, b.items[i].properties)) {
+  if (a.kind != b.kind || !SameValue(a, b) || a.items().size() != b.items().size()) return false;
+  for (std::size_t i = 0; i < a.items().size(); ++i) {
+    if (a.items()[i].order != b.items()[i].order ||
+        !SameTexts(a.items()[i].properties, b.items()[i].properties)) {
       return false;
     }
   }
@@ -190,15 +190,15 @@ std::vector<PropertyPlace> SequencePlaces(FormTree& tree) {
       std::set<std::string> keys;
       std::size_t size = 0;
       if (value.kind == Value::Kind::kCollection) {
-        for (const CollectionItem& item : value.items) keys.insert(ItemKey(item));
-        size = value.items.size();
+        for (const CollectionItem& item : value.items()) keys.insert(ItemKey(item));
+        size = value.items().size();
       } else if (value.kind == Value::Kind::kList) {
         bool lines = true;
-        for (const Value& element : value.elements) {
+        for (const Value& element : value.elements()) {
           keys.insert(element.Text());
           lines = lines && element.kind == Value::Kind::kAtom;
         }
-        size = lines ? value.elements.size() : 0;
+        size = lines ? value.elements().size() : 0;
       }
       if (size >= 2 && keys.size() == size) places.push_back({o, p});
     }
@@ -212,7 +212,7 @@ class CaseMaker {
 
   std::optional<SequenceEdit> Draw(const Value& value) {
     const bool items = value.kind == Value::Kind::kCollection;
-    const std::size_t size = items ? value.items.size() : value.elements.size();
+    const std::size_t size = items ? value.items().size() : value.elements().size();
     SequenceEdit edit;
     edit.kind = static_cast<SequenceEdit::Kind>(Pick(items ? 4 : 3));
     edit.at = Pick(edit.kind == SequenceEdit::kInsert ? size + 1 : size);
@@ -222,7 +222,7 @@ class CaseMaker {
           edit.value = ReadListElement("'lintark " + tag_ + " " + std::to_string(++made_) + "'");
           break;
         }
-        edit.item = value.items[Pick(size)];
+        edit.item = value.items()[Pick(size)];
         ForgetSources(edit.item.properties);
         edit.item.source.clear();
         edit.item.properties.push_back(Made("Lintark" + tag_, std::to_string(++made_)));
@@ -234,7 +234,7 @@ class CaseMaker {
           edit.value = ReadListElement("'lintark " + tag_ + " " + std::to_string(++made_) + "'");
           break;
         }
-        const auto& properties = value.items[edit.at].properties;
+        const auto& properties = value.items()[edit.at].properties;
         std::vector<std::size_t> atoms;
         for (std::size_t i = 0; i < properties.size(); ++i) {
           const Value& atom = properties[i].value;
@@ -283,14 +283,14 @@ Value InsertedLine(const SequenceEdit& edit) { return edit.value; }
 // The value after the edits given, by the base's places.
 Value Edited(const Value& base, const SequenceEdit& a, const SequenceEdit& b) {
   if (base.kind == Value::Kind::kCollection) {
-    std::vector<CollectionItem> items = BothApplied(base.items, a, b, ChangeItem, InsertedItem);
+    std::vector<CollectionItem> items = BothApplied(base.items(), a, b, ChangeItem, InsertedItem);
     for (CollectionItem& item : items) {
       ForgetSources(item.properties);
       item.source.clear();
     }
     return CollectionValue(std::move(items));
   }
-  std::vector<Value> lines = BothApplied(base.elements, a, b, ChangeLine, InsertedLine);
+  std::vector<Value> lines = BothApplied(base.elements(), a, b, ChangeLine, InsertedLine);
   for (Value& line : lines) line.source.clear();
   return ListValue(std::move(lines));
 }

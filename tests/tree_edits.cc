@@ -110,8 +110,8 @@ void AddressableObjects(Object& object, const std::string& path,
 void CollectAtomTexts(const std::vector<Property>& properties, std::set<std::string>& out);
 void CollectAtomTexts(const Value& value, std::set<std::string>& out) {
   if (value.kind == Value::Kind::kAtom) out.insert(value.Text());
-  for (const Value& element : value.elements) CollectAtomTexts(element, out);
-  for (const CollectionItem& item : value.items) CollectAtomTexts(item.properties, out);
+  for (const Value& element : value.elements()) CollectAtomTexts(element, out);
+  for (const CollectionItem& item : value.items()) CollectAtomTexts(item.properties, out);
 }
 void CollectAtomTexts(const std::vector<Property>& properties, std::set<std::string>& out) {
   for (const Property& property : properties) CollectAtomTexts(property.value, out);
@@ -134,7 +134,7 @@ bool IsPlainAtom(const Value& value) {
 
 bool IsLineList(const Value& value) {
   return value.kind == Value::Kind::kList &&
-         std::all_of(value.elements.begin(), value.elements.end(),
+         std::all_of(value.elements().begin(), value.elements().end(),
                      [](const Value& element) { return element.kind == Value::Kind::kAtom; });
 }
 
@@ -290,8 +290,8 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       break;
     case EditKind::kListLinesInserted:
     case EditKind::kListLinesDeleted: {
-      if (value.kind != Value::Kind::kList || index > value.elements.size()) return false;
-      std::vector<Value> elements = std::move(value.elements);
+      if (value.kind != Value::Kind::kList || index > value.elements().size()) return false;
+      std::vector<Value> elements = std::move(value.mutable_elements());
       if (edit.kind == EditKind::kListLinesInserted) {
         elements.insert(elements.begin() + edit.index, edit.lines.begin(), edit.lines.end());
       } else {
@@ -306,16 +306,16 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
     case EditKind::kItemDeleted:
     case EditKind::kItemChanged:
     case EditKind::kItemsSwapped: {
-      if (value.kind != Value::Kind::kCollection || index > value.items.size()) return false;
+      if (value.kind != Value::Kind::kCollection || index > value.items().size()) return false;
       const std::size_t second = index + static_cast<std::size_t>(edit.count);
-      if (edit.kind == EditKind::kItemsSwapped && (edit.count < 1 || second >= value.items.size())) {
+      if (edit.kind == EditKind::kItemsSwapped && (edit.count < 1 || second >= value.items().size())) {
         return false;
       }
-      std::vector<CollectionItem> items = std::move(value.items);
+      std::vector<CollectionItem> items = std::move(value.mutable_items());
       if (edit.kind == EditKind::kItemAdded || edit.kind == EditKind::kReferenceItemAdded) {
         items.insert(items.begin() + edit.index, edit.item);
       } else if (index == items.size()) {
-        value.items = std::move(items);
+        value.mutable_items() = std::move(items);
         return false;
       } else if (edit.kind == EditKind::kItemsSwapped) {
         std::swap(items[index], items[second]);
@@ -324,7 +324,7 @@ bool ApplyEdit(FormTree& tree, const Edit& edit) {
       } else {
         Property* changed = FindProperty(items[index].properties, edit.item_property);
         if (changed == nullptr) {
-          value.items = std::move(items);
+          value.mutable_items() = std::move(items);
           return false;
         }
         changed->value = edit.value;
@@ -521,7 +521,7 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
       if (named == nullptr || named->name.empty()) return std::nullopt;
       Property* property = pick_property([](const Value& v) { return v.kind == Value::Kind::kCollection; });
       if (property == nullptr) return std::nullopt;
-      auto& items = property->value.items;
+      auto& items = property->value.items();
       edit.index = static_cast<int>(Pick(items.size() + 1));
       edit.target = named_path;
       Property reference;
@@ -557,9 +557,9 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
     case EditKind::kListLinesDeleted: {
       const bool inserting = kind == EditKind::kListLinesInserted;
       Property* property = pick_property(
-          [&](const Value& v) { return IsLineList(v) && (inserting || !v.elements.empty()); });
+          [&](const Value& v) { return IsLineList(v) && (inserting || !v.elements().empty()); });
       if (property == nullptr) return std::nullopt;
-      const std::size_t size = property->value.elements.size();
+      const std::size_t size = property->value.elements().size();
       if (inserting) {
         edit.index = static_cast<int>(Pick(size + 1));
         const std::size_t lines = 1 + Pick(2);
@@ -575,10 +575,10 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
     case EditKind::kItemsSwapped: {
       // Two items of different content, so that the swap changes the collection.
       Property* property = pick_property([&](const Value& v) {
-        return v.kind == Value::Kind::kCollection && v.items.size() >= 2;
+        return v.kind == Value::Kind::kCollection && v.items().size() >= 2;
       });
       if (property == nullptr) return std::nullopt;
-      const auto& items = property->value.items;
+      const auto& items = property->value.items();
       edit.index = static_cast<int>(Pick(items.size() - 1));
       edit.count = static_cast<int>(1 + Pick(std::min<std::size_t>(3, items.size() - 1 - edit.index)));
       const CollectionItem& first = items[static_cast<std::size_t>(edit.index)];
@@ -596,10 +596,10 @@ std::optional<Edit> TreeEditor::Propose(FormTree& tree, EditKind kind) {
     case EditKind::kItemDeleted:
     case EditKind::kItemChanged: {
       Property* property = pick_property([&](const Value& v) {
-        return v.kind == Value::Kind::kCollection && (kind == EditKind::kItemAdded || !v.items.empty());
+        return v.kind == Value::Kind::kCollection && (kind == EditKind::kItemAdded || !v.items().empty());
       });
       if (property == nullptr) return std::nullopt;
-      auto& items = property->value.items;
+      auto& items = property->value.items();
       if (kind == EditKind::kItemAdded) {
         edit.index = static_cast<int>(Pick(items.size() + 1));
         if (!items.empty()) edit.item = items[Pick(items.size())];
@@ -741,7 +741,7 @@ std::optional<Edit> ItemNaming(FormTree& tree, const std::string& path, const st
       edit.path = object_path;
       edit.property = property.name;
       edit.target = path;
-      edit.index = static_cast<int>(property.value.items.size());
+      edit.index = static_cast<int>(property.value.items().size());
       Property reference;
       reference.name = "Lintark" + tag + "Reference";
       reference.value = ReadValue(named->name);

@@ -98,21 +98,21 @@ TEST(TreeReaderTest, ListsAndCollectionsAreStructured) {
     const Value& items = tree.root.properties[0].value;
     ASSERT_EQ(items.kind, Value::Kind::kList);
     EXPECT_EQ(items.Text(), "(\r\n    'a'\r\n    (\r\n      1))");
-    ASSERT_EQ(items.elements.size(), 2u);
-    EXPECT_EQ(items.elements[0].Text(), "'a'");
-    EXPECT_EQ(items.elements[1].kind, Value::Kind::kList);
-    EXPECT_EQ(items.elements[1].Text(), "(\r\n    1)");
-    EXPECT_EQ(items.elements[1].elements[0].Text(), "1");
+    ASSERT_EQ(items.elements().size(), 2u);
+    EXPECT_EQ(items.elements()[0].Text(), "'a'");
+    EXPECT_EQ(items.elements()[1].kind, Value::Kind::kList);
+    EXPECT_EQ(items.elements()[1].Text(), "(\r\n    1)");
+    EXPECT_EQ(items.elements()[1].elements()[0].Text(), "1");
     const Value& columns = tree.root.properties[1].value;
     ASSERT_EQ(columns.kind, Value::Kind::kCollection);
-    ASSERT_EQ(columns.items.size(), 2u);
-    EXPECT_EQ(columns.items[0].order, "3");
-    EXPECT_EQ(columns.items[1].order, std::nullopt);
-    EXPECT_EQ(columns.items[1].properties[0].name, "Caption");
-    EXPECT_EQ(columns.items[1].properties[0].value.Text(), "'x'");
+    ASSERT_EQ(columns.items().size(), 2u);
+    EXPECT_EQ(columns.items()[0].order, "3");
+    EXPECT_EQ(columns.items()[1].order, std::nullopt);
+    EXPECT_EQ(columns.items()[1].properties[0].name, "Caption");
+    EXPECT_EQ(columns.items()[1].properties[0].value.Text(), "'x'");
     if (tree.storage == StorageKind::kBinary) {
       EXPECT_EQ(items.binary, list);
-      EXPECT_EQ(items.elements[1].binary, FormBytes().List().Int8(1).End().Str());
+      EXPECT_EQ(items.elements()[1].binary, FormBytes().List().Int8(1).End().Str());
       EXPECT_EQ(columns.binary, collection);
     }
   }
@@ -183,15 +183,15 @@ TEST(TreeReaderTest, ATextFormKeepsItsLinesAsPieces) {
   const Property& lines = root.properties[3];
   EXPECT_EQ(lines.source, "  Lines.Strings = (\n    'a'\n    'b')\n");
   EXPECT_EQ(lines.line, 5);
-  ASSERT_EQ(lines.value.elements.size(), 2u);
-  EXPECT_EQ(lines.value.elements[0].source, "    'a'\n");
-  EXPECT_EQ(lines.value.elements[1].source, "    'b'");
+  ASSERT_EQ(lines.value.elements().size(), 2u);
+  EXPECT_EQ(lines.value.elements()[0].source, "    'a'\n");
+  EXPECT_EQ(lines.value.elements()[1].source, "    'b'");
   const Value& cols = root.properties[4].value;
-  ASSERT_EQ(cols.items.size(), 2u);
-  EXPECT_EQ(cols.items[0].source, "    item\n      W = 1\n    end\n");
-  EXPECT_EQ(cols.items[0].properties[0].source, "      W = 1\n");
-  EXPECT_EQ(cols.items[1].source, "    item [2]\n    end");
-  EXPECT_EQ(cols.items[1].order, "2");
+  ASSERT_EQ(cols.items().size(), 2u);
+  EXPECT_EQ(cols.items()[0].source, "    item\n      W = 1\n    end\n");
+  EXPECT_EQ(cols.items()[0].properties[0].source, "      W = 1\n");
+  EXPECT_EQ(cols.items()[1].source, "    item [2]\n    end");
+  EXPECT_EQ(cols.items()[1].order, "2");
   ASSERT_EQ(root.children.size(), 1u);
   const Object& button = root.children[0];
   EXPECT_EQ(button.source_heading, "  object B: TButton\n");
@@ -215,7 +215,7 @@ TEST(TreeReaderTest, ADeepValueHasTheTextOfARootProperty) {
   const FormTree tree = ReadFormTree(text);
   const Value& s = tree.root.children[0].children[0].properties[0].value;
   EXPECT_EQ(s.Text(), "(\r\n    \r\n      '" + std::string(64, 's') + "' +\r\n      'ssssss')");
-  EXPECT_EQ(s.elements[0].Text(), "\r\n    '" + std::string(64, 's') + "' +\r\n    'ssssss'");
+  EXPECT_EQ(s.elements()[0].Text(), "\r\n    '" + std::string(64, 's') + "' +\r\n    'ssssss'");
 }
 
 // A file that does not read fails as its conversion to text fails: the same class, the same
@@ -292,11 +292,11 @@ TEST(TreeReaderTest, NamesTheTextCannotHoldStillRead) {
   const Value& lines = tree.root.properties[0].value;
   EXPECT_EQ(lines.kind, Value::Kind::kList);
   EXPECT_EQ(lines.Text(), "(\r\n    'a'\r\n    2)");
-  EXPECT_EQ(lines.elements[1].Text(), "2");
+  EXPECT_EQ(lines.elements()[1].Text(), "2");
   const Value& cols = tree.root.properties[1].value;
   EXPECT_EQ(cols.kind, Value::Kind::kCollection);
-  EXPECT_EQ(cols.items[0].order, "4");
-  EXPECT_EQ(cols.items[0].properties[0].value.Text(), "1");
+  EXPECT_EQ(cols.items()[0].order, "4");
+  EXPECT_EQ(cols.items()[0].properties[0].value.Text(), "1");
   ASSERT_EQ(tree.root.children.size(), 1u);
   EXPECT_EQ(tree.root.children[0].properties[0].value.Text(), "end");
   TMemoryStream binary;

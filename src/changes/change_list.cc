@@ -357,10 +357,10 @@ class ChangeCollector {
   void CompareValues(const Value& old_value, const Value& new_value, const std::string& name,
                      const Change& base) {
     if (old_value.kind == Value::Kind::kList && new_value.kind == Value::Kind::kList) {
-      CompareLists(old_value.elements, new_value.elements, name, base);
+      CompareLists(old_value.elements(), new_value.elements(), name, base);
     } else if (old_value.kind == Value::Kind::kCollection &&
                new_value.kind == Value::Kind::kCollection) {
-      CompareCollections(old_value.items, new_value.items, name, base);
+      CompareCollections(old_value.items(), new_value.items(), name, base);
     } else if (IsStringValue(old_value) && IsStringValue(new_value)) {
       CompareStrings(OneLineValue(old_value), OneLineValue(new_value), name, base);
     } else {

@@ -147,17 +147,17 @@ std::string OneLineValue(const Value& value) {
   switch (value.kind) {
     case Value::Kind::kList: {
       std::string text = "(";
-      for (std::size_t i = 0; i < value.elements.size(); ++i) {
+      for (std::size_t i = 0; i < value.elements().size(); ++i) {
         if (i > 0) text.append(", ");
-        text.append(OneLineValue(value.elements[i]));
+        text.append(OneLineValue(value.elements()[i]));
       }
       return text.append(")");
     }
     case Value::Kind::kCollection: {
       std::string text = "<";
-      for (std::size_t i = 0; i < value.items.size(); ++i) {
+      for (std::size_t i = 0; i < value.items().size(); ++i) {
         if (i > 0) text.append(", ");
-        text.append(OneLineItem(value.items[i]));
+        text.append(OneLineItem(value.items()[i]));
       }
       return text.append(">");
     }

@@ -108,14 +108,14 @@ void ValueWalk::WalkValue(Value& value) {
   } else if ((tag & 0x7F) == tagList) {
     reader_.ReadTag();
     std::size_t count = 0;
-    while (!reader_.AtEndOfList()) WalkValue(Next(value.elements, count++));
-    ExpectAll(value.elements, count);
+    while (!reader_.AtEndOfList()) WalkValue(Next(value.mutable_elements(), count++));
+    ExpectAll(value.mutable_elements(), count);
     reader_.ReadEndOfList();
   } else if ((tag & 0x7F) == tagCollection) {
     reader_.ReadTag();
     std::size_t count = 0;
     while (!reader_.AtEndOfList()) {
-      CollectionItem& item = Next(value.items, count++);
+      CollectionItem& item = Next(value.mutable_items(), count++);
       const std::uint8_t next = reader_.PeekTag();
       if (next == tagInt8 || next == tagInt16 || next == tagInt32) {
         const std::size_t order = Offset();
@@ -127,7 +127,7 @@ void ValueWalk::WalkValue(Value& value) {
       reader_.ExpectTag(tagList);
       WalkProperties(item.properties);
     }
-    ExpectAll(value.items, count);
+    ExpectAll(value.mutable_items(), count);
     reader_.ReadEndOfList();
   } else {
     reader_.SkipTaggedValue();

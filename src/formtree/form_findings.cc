@@ -162,8 +162,8 @@ class TreeCheck {
 
   void CheckItems(const Property& property, const std::string& path) {
     if (property.value.kind != Value::Kind::kCollection) return;
-    for (std::size_t i = 0; i < property.value.items.size(); ++i) {
-      const CollectionItem& item = property.value.items[i];
+    for (std::size_t i = 0; i < property.value.items().size(); ++i) {
+      const CollectionItem& item = property.value.items()[i];
       CheckProperties(item.properties, property.line, path,
                       " in item " + std::to_string(i) + " of " + property.name);
     }

@@ -56,21 +56,36 @@ struct Value {
     kList,        // "( … )": the elements in order, each an atom or a list
     kCollection,  // "< item … end >": the items in order
   };
+  Value() = default;
+  Value(const Value& other);
+  Value(Value&& other) noexcept = default;
+  Value& operator=(const Value& other);
+  Value& operator=(Value&& other) noexcept = default;
+  ~Value();
+
   Kind kind = Kind::kAtom;
   /// The tagged bytes of the whole value in a binary form stream.
   NodeBytes binary;
-  /// kList: the elements.
-  std::vector<Value> elements;
-  /// kCollection: the items.
-  std::vector<CollectionItem> items;
   /// For a text form, an element of a list: its exact source lines (the last element's without
   /// the ")" that follows it). Empty otherwise.
   NodeBytes source;
+
+  /// kList: the elements; kCollection: the items; empty for any other value. An atom, as most
+  /// values are, holds no room for either.
+  const std::vector<Value>& elements() const;
+  const std::vector<CollectionItem>& items() const;
+  /// The same, to be changed: made when there are none yet.
+  std::vector<Value>& mutable_elements();
+  std::vector<CollectionItem>& mutable_items();
 
   /// The value as the text writer writes it for a property of the root object: what follows
   /// "Name = ", lines joined by CR LF, without a last line end; made from `binary` on each call
   /// (formtree/value_texts.cc). Raises the writer's failures for bytes that are not one value.
   std::string Text() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 /// Whether two values are equal: whether their texts are. Equal bytes are equal texts; values
@@ -95,6 +110,39 @@ struct Property {
   /// For a text form: the line of the property's name, counted from 1; 0 for a binary form.
   std::int32_t line = 0;
 };
+
+struct Value::Parts {
+  std::vector<Value> elements;
+  std::vector<CollectionItem> items;
+};
+
+inline Value::Value(const Value& other)
+    : kind(other.kind),
+      binary(other.binary),
+      source(other.source),
+      parts_(other.parts_ ? std::make_unique<Parts>(*other.parts_) : nullptr) {}
+inline Value& Value::operator=(const Value& other) {
+  if (this != &other) *this = Value(other);
+  return *this;
+}
+inline Value::~Value() = default;
+
+inline const std::vector<Value>& Value::elements() const {
+  static const std::vector<Value> kNone;
+  return parts_ ? parts_->elements : kNone;
+}
+inline const std::vector<CollectionItem>& Value::items() const {
+  static const std::vector<CollectionItem> kNone;
+  return parts_ ? parts_->items : kNone;
+}
+inline std::vector<Value>& Value::mutable_elements() {
+  if (!parts_) parts_ = std::make_unique<Parts>();
+  return parts_->elements;
+}
+inline std::vector<CollectionItem>& Value::mutable_items() {
+  if (!parts_) parts_ = std::make_unique<Parts>();
+  return parts_->items;
+}
 
 /// One object: its heading, its properties in order and its children in order.
 struct Object {

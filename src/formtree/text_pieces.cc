@@ -101,12 +101,12 @@ void PieceCutter::Begin(TextFormPiece piece, std::int64_t offset, std::int32_t l
       return;
     }
     case TextFormPiece::kElement: {
-      Value& element = static_cast<Value*>(stack_.back().node)->elements.emplace_back();
+      Value& element = static_cast<Value*>(stack_.back().node)->mutable_elements().emplace_back();
       stack_.push_back({piece, &element, cursor_});
       return;
     }
     case TextFormPiece::kItem: {
-      CollectionItem& item = static_cast<Value*>(stack_.back().node)->items.emplace_back();
+      CollectionItem& item = static_cast<Value*>(stack_.back().node)->mutable_items().emplace_back();
       stack_.push_back({piece, &item, cursor_});
       return;
     }
@@ -149,8 +149,11 @@ void PieceCutter::End(TextFormPiece piece, std::int64_t offset) {
     case TextFormPiece::kList:
     case TextFormPiece::kCollection:
       // The closing symbol belongs to the property's piece or the enclosing element's.
-      static_cast<Value*>(top.node)->elements.shrink_to_fit();
-      static_cast<Value*>(top.node)->items.shrink_to_fit();
+      if (piece == TextFormPiece::kList) {
+        static_cast<Value*>(top.node)->mutable_elements().shrink_to_fit();
+      } else {
+        static_cast<Value*>(top.node)->mutable_items().shrink_to_fit();
+      }
       stack_.pop_back();
       return;
   }

@@ -36,8 +36,11 @@ Value OnlyValue(std::string_view value_text) {
 void OwnBytes(Value& value) {
   value.binary = NodeBytes(value.binary.view());
   value.source = NodeBytes(value.source.view());
-  for (Value& element : value.elements) OwnBytes(element);
-  for (CollectionItem& item : value.items) {
+  if (!value.elements().empty()) {
+    for (Value& element : value.mutable_elements()) OwnBytes(element);
+  }
+  if (value.items().empty()) return;
+  for (CollectionItem& item : value.mutable_items()) {
     item.source = NodeBytes(item.source.view());
     for (Property& property : item.properties) {
       property.source = NodeBytes(property.source.view());
@@ -56,8 +59,11 @@ void ForgetSources(std::vector<Property>& properties) {
 
 void ForgetSources(Value& value) {
   value.source.clear();
-  for (Value& element : value.elements) ForgetSources(element);
-  for (CollectionItem& item : value.items) {
+  if (!value.elements().empty()) {
+    for (Value& element : value.mutable_elements()) ForgetSources(element);
+  }
+  if (value.items().empty()) return;
+  for (CollectionItem& item : value.mutable_items()) {
     item.source.clear();
     ForgetSources(item.properties);
   }
@@ -78,8 +84,8 @@ Value ReadListElement(std::string_view text) {
   list += text;
   list += ")";
   Value value = OnlyValue(list);
-  if (value.elements.size() != 1) Raise<EParserError>(kExpectedValue, "1");
-  return std::move(value.elements.front());
+  if (value.elements().size() != 1) Raise<EParserError>(kExpectedValue, "1");
+  return std::move(value.mutable_elements().front());
 }
 
 Value ListValue(std::vector<Value> elements) {
@@ -89,7 +95,7 @@ Value ListValue(std::vector<Value> elements) {
   for (const Value& element : elements) binary += element.binary;
   binary.push_back(static_cast<char>(tagEndOfList));
   list.binary = binary;
-  list.elements = std::move(elements);
+  list.mutable_elements() = std::move(elements);
   return list;
 }
 
@@ -121,7 +127,7 @@ Value CollectionValue(std::vector<CollectionItem> items) {
   binary.WriteTag(tagEndOfList);
   writer.FlushOutput();
   collection.binary = stream.Data();
-  collection.items = std::move(items);
+  collection.mutable_items() = std::move(items);
   return collection;
 }
 

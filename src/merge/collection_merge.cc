@@ -267,7 +267,7 @@ bool SameItem(const CollectionItem& a, const CollectionItem& b) {
 class CollectionMerger {
  public:
   CollectionMerger(const Value& base, const Value& ours, const Value& theirs, MergeSide primary)
-      : primary_(primary), items_{base.items, ours.items, theirs.items} {
+      : primary_(primary), items_{base.items(), ours.items(), theirs.items()} {
     auto has_order = [](const CollectionItem& item) { return item.order.has_value(); };
     numbered_ = std::all_of(items_.begin(), items_.end(), NumberedByPlace) &&
                 std::any_of(items_.begin(), items_.end(), [&](const Items& items) {

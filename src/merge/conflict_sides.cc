@@ -77,21 +77,21 @@ std::optional<Property> SettledPieces(const Property* base, const Property& ours
   std::string text;
   if (kind == Value::Kind::kList) {
     static const std::vector<Value> kNone;
-    const std::vector<Value>& base_elements = base != nullptr ? base->value.elements : kNone;
+    const std::vector<Value>& base_elements = base != nullptr ? base->value.elements() : kNone;
     const std::vector<std::string> keys[3] = {
-        ElementKeys(base_elements), ElementKeys(ours.value.elements),
-        ElementKeys(theirs.value.elements)};
-    std::vector<Value> elements = SettledSequence(ours.value.elements,
-                                                  theirs.value.elements, keys, side);
+        ElementKeys(base_elements), ElementKeys(ours.value.elements()),
+        ElementKeys(theirs.value.elements())};
+    std::vector<Value> elements = SettledSequence(ours.value.elements(),
+                                                  theirs.value.elements(), keys, side);
     for (Value& element : elements) element.source.clear();
     settled.value = ListValue(std::move(elements));
   } else {
     static const std::vector<CollectionItem> kNone;
-    const std::vector<CollectionItem>& base_items = base != nullptr ? base->value.items : kNone;
-    const std::vector<std::string> keys[3] = {ItemKeys(base_items), ItemKeys(ours.value.items),
-                                              ItemKeys(theirs.value.items)};
+    const std::vector<CollectionItem>& base_items = base != nullptr ? base->value.items() : kNone;
+    const std::vector<std::string> keys[3] = {ItemKeys(base_items), ItemKeys(ours.value.items()),
+                                              ItemKeys(theirs.value.items())};
     std::vector<CollectionItem> items =
-        SettledSequence(ours.value.items, theirs.value.items, keys, side);
+        SettledSequence(ours.value.items(), theirs.value.items(), keys, side);
     for (CollectionItem& item : items) {
       item.source.clear();
       ForgetSources(item.properties);

@@ -73,7 +73,7 @@ class ValueMerger {
     std::array<std::vector<std::string>, 3> texts;
     std::array<std::vector<std::string_view>, 3> sequences;
     for (std::size_t side = 0; side < 3; ++side) {
-      texts[side] = TextsOf(values[side]->elements);
+      texts[side] = TextsOf(values[side]->elements());
       sequences[side].assign(texts[side].begin(), texts[side].end());
     }
     const std::optional<std::vector<TakenStretch>> stretches =
@@ -81,7 +81,7 @@ class ValueMerger {
     if (!stretches) return std::nullopt;
     std::vector<Value> elements;
     for (const TakenStretch& stretch : *stretches) {
-      const std::vector<Value>& from = values[static_cast<std::size_t>(stretch.version)]->elements;
+      const std::vector<Value>& from = values[static_cast<std::size_t>(stretch.version)]->elements();
       elements.insert(elements.end(), from.begin() + static_cast<std::ptrdiff_t>(stretch.begin),
                       from.begin() + static_cast<std::ptrdiff_t>(stretch.end));
     }

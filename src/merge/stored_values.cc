@@ -125,12 +125,12 @@ class ValueKeeper {
     if (value.kind != stored.kind || value.kind == Value::Kind::kAtom) return;
     rebuilt_.push_back(&property);
     if (value.kind == Value::Kind::kList) {
-      std::vector<bool> used(stored.elements.size());
-      for (Value& element : value.elements) {
+      std::vector<bool> used(stored.elements().size());
+      for (Value& element : value.mutable_elements()) {
         if (kept_.contains(&element)) continue;
-        for (std::size_t i = 0; i < stored.elements.size(); ++i) {
-          if (used[i] || !SameValue(stored.elements[i], element)) continue;
-          element = stored.elements[i];
+        for (std::size_t i = 0; i < stored.elements().size(); ++i) {
+          if (used[i] || !SameValue(stored.elements()[i], element)) continue;
+          element = stored.elements()[i];
           element.source.clear();
           kept_.insert(&element);
           used[i] = true;
@@ -139,10 +139,10 @@ class ValueKeeper {
       }
       return;
     }
-    for (std::size_t i = 0; i < value.items.size() && i < stored.items.size(); ++i) {
-      for (Property& item_property : value.items[i].properties) {
+    for (std::size_t i = 0; i < value.items().size() && i < stored.items().size(); ++i) {
+      for (Property& item_property : value.mutable_items()[i].properties) {
         if (kept_.contains(&item_property)) continue;
-        for (const Property& candidate : stored.items[i].properties) {
+        for (const Property& candidate : stored.items()[i].properties) {
           if (candidate.name != item_property.name) continue;
           if (SameValue(candidate.value, item_property.value)) {
             item_property.value = candidate.value;
@@ -159,8 +159,8 @@ class ValueKeeper {
   void Rebuild() {
     for (Property* property : rebuilt_) {
       Value& value = property->value;
-      value = value.kind == Value::Kind::kList ? ListValue(std::move(value.elements))
-                                               : CollectionValue(std::move(value.items));
+      value = value.kind == Value::Kind::kList ? ListValue(std::move(value.mutable_elements()))
+                                               : CollectionValue(std::move(value.mutable_items()));
     }
   }
 

@@ -116,10 +116,10 @@ void CollectReferences(const Value& value, std::vector<std::string>& names) {
       break;
     }
     case Value::Kind::kList:
-      for (const Value& element : value.elements) CollectReferences(element, names);
+      for (const Value& element : value.elements()) CollectReferences(element, names);
       break;
     case Value::Kind::kCollection:
-      for (const CollectionItem& item : value.items) {
+      for (const CollectionItem& item : value.items()) {
         for (const Property& property : item.properties) CollectReferences(property.value, names);
       }
       break;

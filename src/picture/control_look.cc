@@ -463,11 +463,11 @@ void StatusBar(SvgCanvas& canvas, const Object& object, const LookSetting& setti
                 TextStyle(setting.font));
   } else {
     std::int64_t left = r.left;
-    for (std::size_t i = 0; i < panels->value.items.size() && i < kMostRows && left < Right(r); ++i) {
-      const CollectionItem& item = panels->value.items[i];
+    for (std::size_t i = 0; i < panels->value.items().size() && i < kMostRows && left < Right(r); ++i) {
+      const CollectionItem& item = panels->value.items()[i];
       Object panel;  // the item's properties, read as an object's
       panel.properties = item.properties;
-      const bool last = i + 1 == panels->value.items.size();
+      const bool last = i + 1 == panels->value.items().size();
       const std::int64_t width = last ? Right(r) - left
                                       : std::clamp<std::int64_t>(IntegerProperty(panel, "Width").value_or(50), 0, r.width);
       canvas.Rectangle(left + 1, r.top + 2, width - 2, r.height - 3, Stroke("#d7d7d7"));
@@ -600,7 +600,7 @@ std::vector<GridColumn> GridColumns(const Object& grid, const CodePageTable* cod
   std::vector<GridColumn> columns;
   if (const Property* collection = FindProperty(grid, "Columns");
       collection != nullptr && collection->value.kind == Value::Kind::kCollection) {
-    for (const CollectionItem& item : collection->value.items) {
+    for (const CollectionItem& item : collection->value.items()) {
       if (columns.size() >= kMostRows) break;
       Object column;
       column.properties = item.properties;
@@ -645,9 +645,9 @@ void Grid(SvgCanvas& canvas, const Object& object, const LookSetting& setting) {
     columns.assign(static_cast<std::size_t>(count), GridColumn{{}, width});
     if (const Property* widths = FindProperty(object, "ColWidths");
         widths != nullptr && widths->value.kind == Value::Kind::kList) {
-      for (std::size_t i = 0; i < widths->value.elements.size() && i < columns.size(); ++i) {
+      for (std::size_t i = 0; i < widths->value.elements().size() && i < columns.size(); ++i) {
         Object cell;
-        cell.properties.push_back({"W", widths->value.elements[i], {}, 0});
+        cell.properties.push_back({"W", widths->value.elements()[i], {}, 0});
         columns[i].width = std::clamp<std::int64_t>(IntegerProperty(cell, "W").value_or(64), 0, 4000);
       }
     }
@@ -695,7 +695,7 @@ std::vector<std::u32string> StringList(const Object& object, std::string_view na
   std::vector<std::u32string> lines;
   const Property* property = FindProperty(object, name);
   if (property == nullptr || property->value.kind != Value::Kind::kList) return lines;
-  for (const Value& element : property->value.elements) {
+  for (const Value& element : property->value.elements()) {
     if (lines.size() >= kMostRows) break;
     lines.push_back(StringOf(element, code_page));
   }
