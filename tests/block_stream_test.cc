@@ -171,6 +171,21 @@ TEST(BlockStreamTest, HeldWritesReachTheSystemInWholeBlocks) {
   EXPECT_EQ(stream.writes.back(), 2);
 }
 
+// A held write of a block or more goes to the system as it is, after what was gathered before
+// it, if anything was.
+TEST(BlockStreamTest, HeldWritesOfWholeBlocksGoStraightToTheSystem) {
+  TMemoryStream file;
+  FakeFileStream stream(file);
+  const std::string text = Counting(4 * kBlock + 100);
+  stream.HoldWrites();
+  ASSERT_EQ(stream.Write(text.data(), 2 * kBlock), 2 * kBlock);
+  ASSERT_EQ(stream.Write(text.data() + 2 * kBlock, 100), 100);
+  ASSERT_EQ(stream.Write(text.data() + 2 * kBlock + 100, 2 * kBlock), 2 * kBlock);
+  EXPECT_TRUE(stream.Flush());
+  EXPECT_EQ(stream.writes, (std::vector<std::int32_t>{2 * kBlock, 100, 2 * kBlock}));
+  EXPECT_EQ(file.Data(), text);
+}
+
 TEST(BlockStreamTest, AHeldWriteThatFailsIsReportedByTheNextWriteAndByFlush) {
   const std::string block = Counting(4096);
   {

@@ -49,7 +49,7 @@ std::int32_t BlockStream::Write(const void* source, std::int32_t count) {
   if (read_end_ > 0) ReturnReadAhead();
   if (!holding_) return SystemWrite(source, count);
   if (failed_) return 0;
-  if (gathered_ + count > kSystemBlockSize && !HandOverGathered()) return 0;
+  if (gathered_ > 0 && gathered_ + count > kSystemBlockSize && !HandOverGathered()) return 0;
   if (count >= kSystemBlockSize) {
     const std::int32_t taken = SystemWrite(source, count);
     failed_ = taken != count;

@@ -24,12 +24,12 @@
 namespace lintark {
 namespace {
 
-// A text form written again is read and written in blocks of this size: its lines are mostly
-// copied, and a block as large as the system's goes to and from the file without being copied
-// on the way; fewer lines are cut off by the end of the scanner's buffer, where they are read
-// token by token or read again (against blocks of 4 KiB, the text-and-number shape takes a
-// quarter less time, the property-dense one 7 % less).
-constexpr std::int32_t kTextToTextBlockSize = 2 * BlockStream::kSystemBlockSize;
+// A text form written again is read in blocks of this size and written in blocks of the
+// system's, which go to and from the file without being copied on the way; and fewer of its
+// lines are cut off by the end of the scanner's buffer, where they are read token by token or
+// measured again (against blocks of 4 KiB, the text-and-number shape takes a quarter less
+// time, the property-dense one 7 % less).
+constexpr std::int32_t kTextToTextReadSize = 2 * BlockStream::kSystemBlockSize;
 
 // Where a value stands: only a property's own value can be the empty value Null, since a 0
 // byte anywhere else ends a list; and a wide string of a list is stored as UTF-8 however long.
@@ -587,9 +587,9 @@ void ConvertTextForm(TStream& input, TStream& output, TextFormObserver* observer
 }
 
 void ConvertTextFormToTextForm(TStream& input, TStream& output, const CodePageTable* utf8) {
-  TextScanner scanner(input, kTextToTextBlockSize);
+  TextScanner scanner(input, kTextToTextReadSize);
   ScopedDecimalSeparator separator('.');
-  TWriter writer(output, kTextToTextBlockSize);
+  TWriter writer(output, BlockStream::kSystemBlockSize);
   try {
     TextFormOutput text(writer, utf8);
     TextReader reader(scanner, text, nullptr);
