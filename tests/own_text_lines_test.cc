@@ -137,6 +137,11 @@ TEST(OwnTextLinesTest, OtherLinesAreLeftToTheReader) {
     EXPECT_EQ(Measured(lines), 0u) << lines;
     EXPECT_EQ(DirectText(Form(lines)), TextViaBinary(Form(lines))) << lines;
   }
+  // A property without a value, told by the "=" on the line after the next name, whose line then
+  // ends the text: the reader has looked past that name.
+  for (const std::string text : {"object A: TA\r\n  X = \r\n  c\r\n= ", "object A: TA\r\n  X = \r\n  c\r\n= 1\r\nend"}) {
+    EXPECT_EQ(DirectText(text), TextViaBinary(text)) << text;
+  }
 }
 
 // A line of a whole line's units whose last unit is quoted and a lead byte may be cut a unit

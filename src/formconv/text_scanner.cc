@@ -411,7 +411,11 @@ void TextScanner::ScanCharacterCode() {
 }
 
 std::string_view TextScanner::TokenLine() const {
-  if (previous_token_end_ >= line_start_ || line_start_ < buffer_offset_) return {};
+  // The line start is the token's only when it lies between the token before and this one:
+  // a look past the token (IsFollowedBy) may have moved it on to a later line.
+  if (previous_token_end_ >= line_start_ || line_start_ > token_start_ || line_start_ < buffer_offset_) {
+    return {};
+  }
   const auto from = static_cast<std::int32_t>(line_start_ - buffer_offset_);
   return {reinterpret_cast<const char*>(buffer_.get()) + from,
           static_cast<std::size_t>(buffer_end_ - from)};
