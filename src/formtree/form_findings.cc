@@ -261,7 +261,7 @@ std::vector<Finding> FindFormProblems(std::string_view file) {
   }
   std::optional<FormTree> tree;
   try {
-    tree = ReadFormTree(file);
+    tree = ReadFormTreeViewing(file);
   } catch (const Exception& failure) {
     findings.push_back(Unreadable(file, failure));
     return findings;

@@ -40,11 +40,9 @@ void CheckConversion(std::string_view form_stream) {
   ConvertBinaryForm(input, output);
 }
 
-FormTree ReadBinaryFormTree(std::shared_ptr<const std::string> bytes) {
-  FormTree tree;
+// The tree of `file`, whose nodes view it; `tree` holds the buffer that keeps it, if any.
+FormTree ReadBinaryFormTree(std::string_view file, FormTree tree) {
   tree.storage = StorageKind::kBinary;
-  const std::string_view file = *bytes;
-  tree.buffers.push_back(std::move(bytes));
   std::size_t header_size = 0;
   if (!file.starts_with(kFormSignature)) {
     ViewStream stream(file);
@@ -59,11 +57,8 @@ FormTree ReadBinaryFormTree(std::shared_ptr<const std::string> bytes) {
   return tree;
 }
 
-FormTree ReadTextFormTree(std::shared_ptr<const std::string> bytes) {
-  FormTree tree;
+FormTree ReadTextFormTree(std::string_view file, FormTree tree) {
   tree.storage = StorageKind::kText;
-  const std::string_view file = *bytes;
-  tree.buffers.push_back(std::move(bytes));
   tree.line_end = FirstLineEnd(file);
   auto binary = std::make_shared<std::string>();
   tree.root = ReadTextPieces(file, *binary, tree.trailing);
@@ -73,20 +68,30 @@ FormTree ReadTextFormTree(std::shared_ptr<const std::string> bytes) {
   return tree;
 }
 
-FormTree ReadFormTreeOf(std::shared_ptr<const std::string> bytes) {
-  ViewStream stream(*bytes);
-  if (IsTextForm(stream)) return ReadTextFormTree(std::move(bytes));
-  return ReadBinaryFormTree(std::move(bytes));
+FormTree ReadFormTreeOf(std::string_view file, FormTree tree) {
+  ViewStream stream(file);
+  if (IsTextForm(stream)) return ReadTextFormTree(file, std::move(tree));
+  return ReadBinaryFormTree(file, std::move(tree));
+}
+
+// A tree that keeps `bytes`, read from them.
+FormTree ReadFormTreeKeeping(std::shared_ptr<const std::string> bytes) {
+  FormTree tree;
+  const std::string_view file = *bytes;
+  tree.buffers.push_back(std::move(bytes));
+  return ReadFormTreeOf(file, std::move(tree));
 }
 
 }  // namespace
 
 FormTree ReadFormTree(std::string_view file) {
-  return ReadFormTreeOf(std::make_shared<const std::string>(file));
+  return ReadFormTreeKeeping(std::make_shared<const std::string>(file));
 }
 
 FormTree ReadFormTree(TStream& input) {
-  return ReadFormTreeOf(std::make_shared<const std::string>(ReadAll(input)));
+  return ReadFormTreeKeeping(std::make_shared<const std::string>(ReadAll(input)));
 }
+
+FormTree ReadFormTreeViewing(std::string_view file) { return ReadFormTreeOf(file, FormTree()); }
 
 }  // namespace lintark

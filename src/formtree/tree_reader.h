@@ -18,6 +18,10 @@ FormTree ReadFormTree(TStream& input);
 /// ReadFormTree of the bytes `file`, which the tree keeps a copy of.
 FormTree ReadFormTree(std::string_view file);
 
+/// ReadFormTree of the bytes `file` without a copy: the tree's nodes view `file` itself, which
+/// the caller keeps, unchanged, for as long as the tree or any node taken from it lives.
+FormTree ReadFormTreeViewing(std::string_view file);
+
 }  // namespace lintark
 
 #endif  // LINTARK_FORMTREE_TREE_READER_H_

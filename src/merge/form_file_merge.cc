@@ -27,7 +27,8 @@ struct ReadVersion {
 
 bool Read(ReadVersion& version) {
   try {
-    version.tree = ReadFormTree(version.bytes);
+    // The versions' bytes outlive the merge and every tree it makes.
+    version.tree = ReadFormTreeViewing(version.bytes);
     return true;
   } catch (const Exception& failure) {
     version.failure = DescribedFailure(failure, LineNamed::kInWords);
