@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "base/ascii.h"
-#include "base/hex_digits.h"
 
 namespace lintark {
 namespace {
@@ -26,13 +25,6 @@ std::vector<std::string_view> TrimmedLines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-std::string_view FirstNonEmptyLine(std::string_view text) {
-  for (std::string_view line : TrimmedLines(text)) {
-    if (!line.empty()) return line;
-  }
-  return {};
 }
 
 std::string OneLineString(std::string_view text) {
@@ -124,24 +116,6 @@ std::string Excerpt(const std::vector<std::string_view>& characters, std::size_t
 }
 
 }  // namespace
-
-bool IsStringValue(const Value& value) {
-  if (value.kind != Value::Kind::kAtom) return false;
-  const std::string text = value.Text();
-  const std::string_view line = FirstNonEmptyLine(text);
-  return !line.empty() && (line.front() == kQuote || line.front() == '#');
-}
-
-bool IsBinaryValue(const Value& value) {
-  return value.kind == Value::Kind::kAtom && value.Text().starts_with('{');
-}
-
-std::size_t BinaryByteCount(const Value& value) {
-  const std::string text = value.Text();
-  const auto digits = std::count_if(text.begin(), text.end(),
-                                    [](char c) { return HexDigitValue(c) >= 0; });
-  return static_cast<std::size_t>(digits) / 2;
-}
 
 std::string OneLineValue(const Value& value) {
   switch (value.kind) {

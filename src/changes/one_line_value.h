@@ -13,16 +13,6 @@
 
 namespace lintark {
 
-/// True when the value is a string: its text begins with a quoted run or a #-code, on the
-/// first line or, for a long string, on the second.
-bool IsStringValue(const Value& value);
-
-/// True when the value is binary data ("{…}").
-bool IsBinaryValue(const Value& value);
-
-/// The byte count of binary data: half its hex digits.
-std::size_t BinaryByteCount(const Value& value);
-
 /// The value on one line: a string's lines joined into one quoted text ('abc' +
 /// 'def' becomes 'abcdef'); binary data as "{N bytes}"; a list as "(A, B)"; a collection as
 /// "<item (Name = V; …), …>"; any other value as its text.

@@ -93,6 +93,16 @@ struct Value {
 /// encoding of a binary form's value), so only then are the texts made and compared.
 bool SameValue(const Value& a, const Value& b);
 
+/// True when the value is a string of any of the stored kinds: its text begins with a quoted
+/// run or a #-code, on the first line or, for a long string, on the second.
+bool IsStringValue(const Value& value);
+
+/// True when the value is binary data ("{…}" in the text, every byte in hex).
+bool IsBinaryValue(const Value& value);
+
+/// The byte count of binary data: half its text's hex digits.
+std::size_t BinaryByteCount(const Value& value);
+
 /// True when the two property sequences hold the same names and values (SameValue) in the
 /// same order.
 bool SameProperties(const std::vector<Property>& first, const std::vector<Property>& second);
