@@ -3,6 +3,7 @@
 // and writing a tree in the other kind gives what --text and --binary write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,44 @@ TEST(FormTreeCorpusTest, TextFormsRoundTripAndWriteAsBinaryAsConverted) {
     EXPECT_TRUE(Written(tree, StorageKind::kBinary) == BinaryOf(file)) << "as --binary";
   });
   EXPECT_EQ(exact, 251);
+}
+
+// What a value's stored tag tells of it agrees with its text: a string's text begins with a
+// quote or a #-code (a long string's on its second line), binary data's with "{" and holds two
+// hex digits a byte, and only a name's text (or Null) may be a name.
+void ExpectKindsAgreeWithTexts(const Value& value) {
+  for (const Value& element : value.elements()) ExpectKindsAgreeWithTexts(element);
+  for (const CollectionItem& item : value.items()) {
+    for (const Property& property : item.properties) ExpectKindsAgreeWithTexts(property.value);
+  }
+  if (value.kind != Value::Kind::kAtom) return;
+  const std::string text = value.Text();
+  const std::size_t start = text.find_first_not_of("\r\n ");
+  const char first = start == std::string::npos ? '\0' : text[start];
+  EXPECT_EQ(IsStringValue(value), first == '\'' || first == '#') << text;
+  EXPECT_EQ(IsBinaryValue(value), text.starts_with('{')) << text.substr(0, 40);
+  if (IsBinaryValue(value)) {
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    });
+    EXPECT_EQ(BinaryByteCount(value), static_cast<std::size_t>(digits) / 2);
+  }
+  const bool name_like = first == '_' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+  if (!MayBeName(value)) EXPECT_FALSE(name_like) << text.substr(0, 40);
+}
+
+void ExpectKindsAgreeWithTexts(const Object& object) {
+  for (const Property& property : object.properties) ExpectKindsAgreeWithTexts(property.value);
+  for (const Object& child : object.children) ExpectKindsAgreeWithTexts(child);
+}
+
+TEST(FormTreeCorpusTest, WhatAValuesStoredKindTellsAgreesWithItsText) {
+  for (const char* folder : {"binary", "text"}) {
+    for (const auto& path : CorpusForms(folder)) {
+      SCOPED_TRACE(path.filename().string());
+      ExpectKindsAgreeWithTexts(ReadFormTree(ReadCorpusFile(path)).root);
+    }
+  }
 }
 
 }  // namespace

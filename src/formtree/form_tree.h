@@ -100,6 +100,10 @@ bool IsStringValue(const Value& value);
 /// True when the value is binary data ("{…}" in the text, every byte in hex).
 bool IsBinaryValue(const Value& value);
 
+/// Whether the value's text may be a name: only the stored kinds of a name write one (and a
+/// property's empty value, whose text is Null); a number, a string or a set never does.
+bool MayBeName(const Value& value);
+
 /// The byte count of binary data: half its text's hex digits.
 std::size_t BinaryByteCount(const Value& value);
 

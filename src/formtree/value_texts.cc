@@ -20,24 +20,38 @@ std::string Value::Text() const { return ValueTextOfBinary(binary); }
 
 namespace {
 
-// The kind of an atom as the text writer tells it: by its tag without the top bit. The tag of
-// a property's empty value, Null, has no kind.
-std::uint8_t AtomTag(const Value& value) {
-  if (value.kind != Value::Kind::kAtom || value.binary.empty()) return tagEndOfList;
-  return static_cast<std::uint8_t>(value.binary[0]) == tagEndOfList
-             ? tagEndOfList
-             : static_cast<std::uint8_t>(value.binary[0] & 0x7F);
+// The kind of an atom as the text writer tells it: its tag without the top bit, or kNull for
+// the tag 0 alone, a property's empty value; -1 for a list or a collection.
+constexpr int kNull = 0x100;
+int AtomKind(const Value& value) {
+  if (value.kind != Value::Kind::kAtom || value.binary.empty()) return -1;
+  const auto tag = static_cast<std::uint8_t>(value.binary[0]);
+  return tag == tagEndOfList ? kNull : tag & 0x7F;
 }
 
 }  // namespace
 
 bool IsStringValue(const Value& value) {
-  const std::uint8_t tag = AtomTag(value);
+  const int tag = AtomKind(value);
   return tag == tagShortString || tag == tagLongString || tag == tagWString ||
          tag == tagUTF8String;
 }
 
-bool IsBinaryValue(const Value& value) { return AtomTag(value) == tagBinary; }
+bool IsBinaryValue(const Value& value) { return AtomKind(value) == tagBinary; }
+
+bool MayBeName(const Value& value) {
+  if (value.binary.empty()) return true;
+  switch (AtomKind(value)) {
+    case kNull:
+    case tagIdent:
+    case tagFalse:
+    case tagTrue:
+    case tagNil:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::size_t BinaryByteCount(const Value& value) {
   // The tag, the 32-bit count, the bytes.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/ascii.h"
-#include "formconv/binary_format.h"
 #include "formtree/object_matching.h"
 #include "formtree/sequence_diff.h"
 #include "merge/key_order.h"
@@ -88,21 +87,6 @@ bool IsIdentifier(std::string_view text) {
 void CountNames(const Object& object, std::unordered_map<std::string, int>& counts) {
   if (!object.name.empty()) ++counts[NameKey(object.name)];
   for (const Object& child : object.children) CountNames(child, counts);
-}
-
-// Whether a value's text may be a name: only the tags of a name write one (and an empty
-// property value, whose text is Null); a number, a string or a set never does.
-bool MayBeName(const Value& value) {
-  if (value.binary.empty() || value.binary[0] == static_cast<char>(tagEndOfList)) return true;
-  switch (static_cast<std::uint8_t>(value.binary[0]) & 0x7F) {
-    case tagIdent:
-    case tagFalse:
-    case tagTrue:
-    case tagNil:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // The names of the components a value names: its identifiers (up to a dot, as in
