@@ -35,7 +35,7 @@ std::vector<std::string> Pairing(const Object& old_root, const Object& new_root)
   std::vector<std::string> lines;
   for (std::int32_t i = 0; i < new_tree.size(); ++i) {
     const std::int32_t partner = pairs.old_of_new[static_cast<std::size_t>(i)];
-    lines.push_back(new_tree[i].path + " <- " + (partner == kNoObject ? "nothing" : old_tree[partner].path));
+    lines.push_back(new_tree.Path(i) + " <- " + (partner == kNoObject ? "nothing" : old_tree.Path(partner)));
     if (partner != kNoObject) {
       EXPECT_EQ(pairs.new_of_old[static_cast<std::size_t>(partner)], i);
     }

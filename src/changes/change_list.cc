@@ -23,31 +23,34 @@ constexpr std::size_t kExcerptContext = 20;
 constexpr std::size_t kPropertiesSearchedInRow = 16;
 
 // One object of a form, with its place in the form and its partner in the other form.
-struct Node : FlatObject {
-  std::int32_t match = kNone;
+struct Node {
+  const Object* object;
+  std::int32_t parent;
+  std::int32_t position;
+  const std::vector<std::int32_t>& children;
+  std::int32_t match;
 };
 
 // A form's objects in form order (each before its children), each with its partner.
 class FlatForm {
  public:
-  FlatForm(const FlatTree& tree, const std::vector<std::int32_t>& partners) : tree_(tree) {
-    nodes_.reserve(static_cast<std::size_t>(tree.size()));
-    for (std::int32_t i = 0; i < tree.size(); ++i) {
-      nodes_.push_back({tree[i], partners[static_cast<std::size_t>(i)]});
-    }
-  }
+  FlatForm(const FlatTree& tree, const std::vector<std::int32_t>& partners)
+      : tree_(tree), partners_(partners) {}
 
-  bool empty() const { return nodes_.empty(); }
-  std::size_t size() const { return nodes_.size(); }
-  const Node& operator[](std::int32_t index) const {
-    return nodes_[static_cast<std::size_t>(index)];
+  bool empty() const { return tree_.empty(); }
+  std::size_t size() const { return static_cast<std::size_t>(tree_.size()); }
+  Node operator[](std::int32_t index) const {
+    const FlatObject& flat = tree_[index];
+    return {flat.object, flat.parent, flat.position, flat.children,
+            partners_[static_cast<std::size_t>(index)]};
   }
+  std::string Path(std::int32_t index) const { return tree_.Path(index); }
   /// The parent's path; empty for the root.
   std::string ParentPath(std::int32_t index) const { return tree_.ParentPath(index); }
 
  private:
   const FlatTree& tree_;
-  std::vector<Node> nodes_;
+  const std::vector<std::int32_t>& partners_;
 };
 
 std::string HeadingText(const Object& object) {
@@ -169,10 +172,10 @@ class ChangeCollector {
     const Node& node = new_[new_index];
     Change change;
     change.kind = kind;
-    change.path = node.path;
+    change.path = new_.Path(new_index);
     change.new_object = node.object;
     if (node.match != kNone) {
-      change.old_path = old_[node.match].path;
+      change.old_path = old_.Path(node.match);
       change.old_object = old_[node.match].object;
     }
     return change;
@@ -221,8 +224,8 @@ class ChangeCollector {
     const Node& node = old_[index];
     Change change;
     change.kind = ChangeKind::kComponentDeleted;
-    change.path = node.path;
-    change.old_path = node.path;
+    change.path = old_.Path(index);
+    change.old_path = change.path;
     change.old_object = node.object;
     change.old_text = node.object->class_name;
     change.old_parent = old_.ParentPath(index);

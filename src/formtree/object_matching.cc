@@ -37,9 +37,17 @@ FlatTree::FlatTree(const Object* root) {
   if (root != nullptr) Add(*root, kNoObject, kNoObject);
 }
 
+std::string FlatTree::Path(std::int32_t index) const {
+  std::vector<std::int32_t> line;  // the object and its parents, the object first
+  for (std::int32_t at = index; at != kNoObject; at = (*this)[at].parent) line.push_back(at);
+  std::string path;
+  for (auto at = line.rbegin(); at != line.rend(); ++at) path = ChildPath(path, *(*this)[*at].object);
+  return path;
+}
+
 std::string FlatTree::ParentPath(std::int32_t index) const {
   const std::int32_t parent = (*this)[index].parent;
-  return parent == kNoObject ? std::string() : (*this)[parent].path;
+  return parent == kNoObject ? std::string() : Path(parent);
 }
 
 std::int32_t FlatTree::Add(const Object& object, std::int32_t parent, std::int32_t position) {
@@ -48,12 +56,7 @@ std::int32_t FlatTree::Add(const Object& object, std::int32_t parent, std::int32
   flat.object = &object;
   flat.parent = parent;
   flat.position = position;
-  if (parent != kNoObject) {
-    flat.depth = (*this)[parent].depth + 1;
-    flat.path = ChildPath((*this)[parent].path, object);
-  } else {
-    flat.path = PathStep(object);
-  }
+  if (parent != kNoObject) flat.depth = (*this)[parent].depth + 1;
   objects_.push_back(std::move(flat));
   for (std::size_t i = 0; i < object.children.size(); ++i) {
     const std::int32_t child = Add(object.children[i], index, static_cast<std::int32_t>(i));

@@ -40,7 +40,6 @@ struct FlatObject {
   /// Its place among its parent's children, counted from 0; kNoObject for the root.
   std::int32_t position = kNoObject;
   std::int32_t depth = 0;  // the root's is 0
-  std::string path;
   std::vector<std::int32_t> children;
 };
 
@@ -57,6 +56,9 @@ class FlatTree {
   const FlatObject& operator[](std::int32_t index) const {
     return objects_[static_cast<std::size_t>(index)];
   }
+  /// The object's path (ChildPath from the root down), made when asked for: most objects of
+  /// a large form are never named.
+  std::string Path(std::int32_t index) const;
   /// The path of the object's parent; empty for the root.
   std::string ParentPath(std::int32_t index) const;
 
