@@ -932,8 +932,20 @@ class TreeMerger {
   // its objects a conflict: one of them, ours' where ours has one, is had in ours and not in
   // theirs, the others the other way round, so that keeping either side holds the name once.
   // Names that a side already uses twice (real forms have them) stay as they are.
+  // How often the merged form outside conflicts uses each name.
+  static void CountMergedNames(const MergedChild& child, std::unordered_map<std::string, int>& counts) {
+    if (child.conflict) return;
+    if (!child.object.heading.name.empty()) ++counts[NameKey(child.object.heading.name)];
+    for (const MergedChild& grandchild : child.object.children) CountMergedNames(grandchild, counts);
+  }
+
   void MarkNamesUsedTwice(MergedChild& root) const {
     std::unordered_map<std::string, int> most = MostUses();
+    // The places of the uses are gathered only for the names used too often, mostly none.
+    std::unordered_map<std::string, int> counts;
+    CountMergedNames(root, counts);
+    std::erase_if(counts, [&](const auto& count) { return count.second <= std::max(most[count.first], 1); });
+    if (counts.empty()) return;
     struct Use {
       MergedChild* child;
       Key key;
@@ -943,7 +955,7 @@ class TreeMerger {
     std::vector<std::string> names;  // in form order
     Walk(root, kRootKey, "", [&](MergedChild& child, Key key, const std::string& place) {
       const std::string& name = child.object.heading.name;
-      if (name.empty()) return;
+      if (name.empty() || !counts.contains(NameKey(name))) return;
       std::vector<Use>& named = uses[NameKey(name)];
       if (named.empty()) names.push_back(NameKey(name));
       named.push_back({&child, key, place});
