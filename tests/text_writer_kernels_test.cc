@@ -81,3 +81,31 @@ TEST(TextWriterKernelsTest, VectorCharacterCodeScanMatchesTheScalarOne) {
 
 }  // namespace
 }  // namespace lintark
+
+namespace lintark {
+namespace {
+
+// Each unit at the edges at every one of the 64 places, and random units: the scalar mask marks
+// what NeedsCharacterCode says, and the vector mask is the scalar one.
+TEST(TextWriterKernelsTest, VectorCharacterCodeMaskMatchesTheScalarOne) {
+  const unsigned char units_at_edges[] = {0x00, 0x1F, '\'', 0x20, '&', '(', 0x7F, 0x80, 0xFF};
+  std::mt19937 random(64);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(64, 'a');
+    if (round < 64 * 9) {
+      text[static_cast<std::size_t>(round % 64)] = static_cast<char>(units_at_edges[round / 64]);
+    } else {
+      for (char& unit : text) unit = static_cast<char>(random() % 4 == 0 ? random() % 48 : random());
+    }
+    const auto data = Exactly(text);
+    const char* units = reinterpret_cast<const char*>(data.get());
+    const std::uint64_t scalar = CharacterCodeMaskScalar(units);
+    for (int i = 0; i < 64; ++i) {
+      ASSERT_EQ((scalar >> i) & 1, NeedsCharacterCode(units[i]) ? 1u : 0u) << round << " " << i;
+    }
+    ASSERT_EQ(CharacterCodeMaskVector(units), scalar) << round;
+  }
+}
+
+}  // namespace
+}  // namespace lintark

@@ -196,6 +196,19 @@ TEST(TextWriterTest, ACharacterCodeIsFoundAtEveryPositionOfAString) {
           << "length " << length << ", code at " << at;
     }
   }
+  // Codes side by side and between single units, up to the longest string on one line.
+  std::string alternating;
+  std::string alternating_text;
+  for (int i = 0; i < 63; ++i) {
+    alternating.push_back(i % 2 == 0 ? '\'' : 'b');
+    alternating_text += i % 2 == 0 ? "#39" : "'b'";
+  }
+  EXPECT_EQ(ValueLine(FormBytes().ShortString(alternating)),
+            BoxText("  Value = " + alternating_text + "\r\n"));
+  std::string codes_text;
+  for (int i = 0; i < 40; ++i) codes_text += "#1";
+  EXPECT_EQ(ValueLine(FormBytes().ShortString(std::string(40, '\x01'))),
+            BoxText("  Value = " + codes_text + "\r\n"));
 }
 
 TEST(TextWriterTest, BinaryDataTakes32BytesALine) {

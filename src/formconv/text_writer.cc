@@ -1,6 +1,7 @@
 #include "formconv/text_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <string>
 #include <string_view>
@@ -574,6 +575,52 @@ char* PutStringLine(std::string_view units, std::size_t& p, std::size_t line_sta
   return {text + length, out};
 }
 
+// An 8-bit string of `length` bytes (below a line) at `text` in the reader's buffer with a
+// #-code at `first_code`, quoted and #-coded as PutShortString writes it. The buffer may be read
+// 64 bytes past the string (its slack), so one mask of the units that take a #-code tells
+// where each goes, and each run between two is one block copy. Out of line: the loop over the
+// property lines keeps the common kinds inline.
+[[gnu::noinline]] char* ComposeCodedString(const unsigned char* text, std::uint8_t length,
+                                           std::size_t first_code, char* out) {
+  static_assert(kStringLineUnits <= 64 && TReader::kBufferSlack >= 64);
+  assert(length < kStringLineUnits && first_code < length);
+  const char* units = reinterpret_cast<const char*>(text);
+  std::uint64_t codes = CharacterCodeMask(units) & ((std::uint64_t{1} << length) - 1);
+  std::size_t p = 0;
+  auto quoted_run = [&](std::size_t run_end) {
+    *out = '\'';
+    out = CopyFromBuffer(out + 1, text + p, run_end - p);
+    *out++ = '\'';
+  };
+  if (first_code > 0) quoted_run(first_code);
+  p = first_code;
+  codes &= ~std::uint64_t{0} << first_code;
+  while (codes != 0) {
+    const auto code = static_cast<std::size_t>(std::countr_zero(codes));
+    codes &= codes - 1;
+    if (code > p) quoted_run(code);
+    out = PutByteCharacterCode(text[code], out);
+    p = code + 1;
+  }
+  if (p < length) quoted_run(length);
+  return out;
+}
+
+// A short string from the reader's buffer as PutShortString writes it, the #-codes, where
+// there are any, by ComposeCodedString.
+[[gnu::always_inline]] inline BufferedValue ComposeShortString(const unsigned char* text,
+                                                               std::uint8_t length, char* out) {
+  if (length == 0) return {text, CopyText(out, "''")};
+  const std::size_t first_code = FindCharacterCode(reinterpret_cast<const char*>(text), 0, length);
+  if (first_code == length) {
+    *out = '\'';
+    out = CopyFromBuffer(out + 1, text, length);
+    *out = '\'';
+    return {text + length, out + 1};
+  }
+  return {text + length, ComposeCodedString(text, length, first_code, out)};
+}
+
 // The names of a set from `name` on, up to its empty name; not composed when they reach `end`
 // or the text would fill the room up to `out_end`.
 BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* out,
@@ -647,7 +694,7 @@ BufferedValue PutSet(const unsigned char* name, const unsigned char* end, char* 
       return CopyFromBuffer(out, data + 1, data[0]);
     case tagShortString: {
       if (available < 2 + data[0] || data[0] >= kStringLineUnits || !byte_strings) return nullptr;
-      const BufferedValue text = PutShortString(data + 1, data[0], out);
+      const BufferedValue text = ComposeShortString(data + 1, data[0], out);
       next = text.next;
       return text.out;
     }

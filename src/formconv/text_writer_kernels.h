@@ -33,6 +33,16 @@ std::size_t FindCharacterCodeScalar(const Unit* units, std::size_t from, std::si
   return from;
 }
 
+/// The units of the 64 at `units` that NeedsCharacterCode, as the bits of a mask: bit i for
+/// units[i]. All 64 are read.
+inline std::uint64_t CharacterCodeMaskScalar(const char* units) {
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (NeedsCharacterCode(units[i])) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
 namespace hex_detail {
 // The two digits of every byte value, high nibble first, so that a byte costs one lookup.
 struct HexPairs {
@@ -132,6 +142,19 @@ inline std::size_t FindCharacterCodeVector(const char* units, std::size_t from, 
   return FindCharacterCodeScalar(units, from, to);
 }
 
+/// CharacterCodeMaskScalar, sixteen units at a time.
+inline std::uint64_t CharacterCodeMaskVector(const char* units) {
+  const __m128i highest_control = _mm_set1_epi8(31);
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  auto sixteen = [&](int start) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + start));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_control), bytes);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, apostrophe)))));
+  };
+  return sixteen(0) | (sixteen(16) << 16) | (sixteen(32) << 32) | (sixteen(48) << 48);
+}
+
 }  // namespace lintark
 
 #else
@@ -146,6 +169,9 @@ inline char* WriteHexDigitsVector(const unsigned char* data, std::int32_t count,
 }
 inline std::size_t FindCharacterCodeVector(const char* units, std::size_t from, std::size_t to) {
   return FindCharacterCodeScalar(units, from, to);
+}
+inline std::uint64_t CharacterCodeMaskVector(const char* units) {
+  return CharacterCodeMaskScalar(units);
 }
 
 }  // namespace lintark
@@ -165,6 +191,10 @@ inline char* WriteHexDigits(const unsigned char* data, std::int32_t count, char*
 inline std::size_t FindCharacterCode(const char* units, std::size_t from, std::size_t to) {
   return FindCharacterCodeVector(units, from, to);
 }
+
+/// The #-code mask of 64 units as the writer takes it: CharacterCodeMaskScalar, in vector
+/// registers where the processor has them.
+inline std::uint64_t CharacterCodeMask(const char* units) { return CharacterCodeMaskVector(units); }
 
 /// Wide units have no vector kernel: they are scanned one by one.
 inline std::size_t FindCharacterCode(const char16_t* units, std::size_t from, std::size_t to) {
