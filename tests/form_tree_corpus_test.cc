@@ -83,7 +83,9 @@ void ExpectKindsAgreeWithTexts(const Value& value) {
     EXPECT_EQ(BinaryByteCount(value), static_cast<std::size_t>(digits) / 2);
   }
   const bool name_like = first == '_' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
-  if (!MayBeName(value)) EXPECT_FALSE(name_like) << text.substr(0, 40);
+  if (!MayBeName(value)) {
+    EXPECT_FALSE(name_like) << text.substr(0, 40);
+  }
 }
 
 void ExpectKindsAgreeWithTexts(const Object& object) {

@@ -24,12 +24,12 @@ class NodeBytes {
   static NodeBytes ViewOf(std::string_view bytes) {
     NodeBytes view;
     view.data_ = bytes.data();
-    view.size_ = static_cast<std::uint32_t>(bytes.size());
+    view.size_ = bytes.size();
     return view;
   }
 
   NodeBytes(const NodeBytes& other) {
-    if (other.owned_) {
+    if (other.owned()) {
       Own(other);
     } else {
       data_ = other.data_;
@@ -37,9 +37,7 @@ class NodeBytes {
     }
   }
   NodeBytes(NodeBytes&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        owned_(std::exchange(other.owned_, false)) {}
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   NodeBytes& operator=(const NodeBytes& other) {
     if (this != &other) *this = NodeBytes(other);
     return *this;
@@ -49,28 +47,27 @@ class NodeBytes {
       Release();
       data_ = std::exchange(other.data_, nullptr);
       size_ = std::exchange(other.size_, 0);
-      owned_ = std::exchange(other.owned_, false);
     }
     return *this;
   }
   ~NodeBytes() { Release(); }
 
-  operator std::string_view() const { return {data_, size_}; }  // NOLINT: read as a view
+  operator std::string_view() const { return {data_, size()}; }  // NOLINT: read as a view
   operator std::string() const { return str(); }                 // NOLINT: or as a copy
-  std::string_view view() const { return {data_, size_}; }
+  std::string_view view() const { return {data_, size()}; }
   std::string str() const { return std::string(view()); }
   const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return static_cast<std::size_t>(size_ & ~kOwnedBit); }
+  bool empty() const { return size() == 0; }
   const char* begin() const { return data_; }
-  const char* end() const { return data_ + size_; }
+  const char* end() const { return data_ + size(); }
   std::size_t find(std::string_view part, std::size_t from = 0) const {
     return view().find(part, from);
   }
   std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
   char operator[](std::size_t i) const { return data_[i]; }
   char front() const { return data_[0]; }
-  char back() const { return data_[size_ - 1]; }
+  char back() const { return data_[size() - 1]; }
   bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
   bool starts_with(char c) const { return view().starts_with(c); }
   bool ends_with(std::string_view suffix) const { return view().ends_with(suffix); }
@@ -94,24 +91,27 @@ class NodeBytes {
   friend std::string operator+(const NodeBytes& a, char b) { return a.str() + b; }
 
  private:
+  // The top bit of size_ tells bytes of its own, so that a node's bytes take sixteen bytes
+  // whatever their size.
+  static constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 63;
+
+  bool owned() const { return (size_ & kOwnedBit) != 0; }
   void Own(std::string_view bytes) {
-    size_ = static_cast<std::uint32_t>(bytes.size());
+    size_ = bytes.size();
     if (bytes.empty()) return;
     char* copy = new char[bytes.size()];
     std::memcpy(copy, bytes.data(), bytes.size());
     data_ = copy;
-    owned_ = true;
+    size_ |= kOwnedBit;
   }
   void Release() {
-    if (owned_) delete[] data_;
+    if (owned()) delete[] data_;
     data_ = nullptr;
     size_ = 0;
-    owned_ = false;
   }
 
   const char* data_ = nullptr;
-  std::uint32_t size_ = 0;
-  bool owned_ = false;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace lintark
