@@ -284,18 +284,18 @@ const unsigned char* Meter::WordValue(const unsigned char* p, Place place) const
 // A number token as the scanner takes it (a $-hex one is never the writer's), and only one
 // whose text the writer gives back.
 const unsigned char* Meter::Number(const unsigned char* p) const {
-  const unsigned char* q = p + (*p == '-' ? 1 : 0);
+  // The digits end at the line's CR at the latest, which stands before the end of the text.
+  const unsigned char* q = FindDigitsEnd(p + (*p == '-' ? 1 : 0));
   bool decimal = false;
-  for (;; ++q) {
-    if (IsAsciiDigit(*q)) continue;
-    if (*q != '.') break;
+  while (*q == '.') {
     decimal = true;
+    q = FindDigitsEnd(q + 1);
   }
   if (*q == 'E' || *q == 'e') {
     decimal = true;
     ++q;
     if (*q == '-' || *q == '+') ++q;
-    while (IsAsciiDigit(*q)) ++q;
+    q = FindDigitsEnd(q);
   }
   const unsigned char kind = *q;
   if (kind == 'd' || kind == 'D' || kind == 's' || kind == 'S' || kind == 'c' || kind == 'C') {

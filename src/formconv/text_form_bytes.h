@@ -66,6 +66,23 @@ inline const unsigned char* FindIdentifierEnd(const unsigned char* p, const unsi
   return p;
 }
 
+/// The first byte from `p` on that is no decimal digit. Reads 16 bytes at a time from `p` on
+/// where the build has SSE2, so the text must hold such a byte within 15 bytes of its end.
+inline const unsigned char* FindDigitsEnd(const unsigned char* p) {
+#if defined(__SSE2__)
+  for (;; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    const auto digits = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset)));
+    if (digits != 0xFFFF) return p + std::countr_one(digits);
+  }
+#else
+  while (IsAsciiDigit(*p)) ++p;
+  return p;
+#endif
+}
+
 /// The first byte from `p` on, before `end`, that ends a quoted run as the writer writes it: a
 /// control character (a line end included) or the apostrophe; `end` when there is none. `high`
 /// tells whether a byte of 128 or more stands before it.
