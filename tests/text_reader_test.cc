@@ -349,7 +349,7 @@ TEST(TextReaderTest, ATextFormWrittenAgainDirectlyIsTheTextOfItsBinaryForm) {
       "clBtnFace", "\r\n  clRed", "True", "false", "NIL", "Null", "[]", "[akLeft, akTop]",
       "()", "(\r\n 1\r\n 'a'\r\n Null\r\n (2)\r\n #1044 #20013)",
       "<>", "<\r\n item\r\n A = 1\r\n end\r\n item [-3]\r\n B = <item end> end>",
-      "{}", "{0a0B\r\n FF}", "{" + std::string(200, 'A') + "}",
+      "{}", "{0a0B\r\n FF}", "{" + std::string(200, 'A') + "}", "{" + std::string(601, 'b') + "0}",
       "\r\n  clRed", "\r\n  'on the next line'", "\r\n  12", "'a'\r\n  + 'b'",
       std::string(255, 'n'), "-" + std::string(18, '9'), "1" + std::string(18, '0'), "12.5e3",
   };
