@@ -1,5 +1,6 @@
 #include "formconv/own_text_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -48,7 +49,6 @@ const unsigned char* SkipBlanks(const unsigned char* p, const unsigned char* end
   }
 }
 
-
 // Where a line's text begins, after its indentation, and its CR (nullptr as LineEndOf has it).
 struct LineStart {
   const unsigned char* token;
@@ -57,7 +57,8 @@ struct LineStart {
 
 // Measures own lines in the bytes before `end`. Each line's end is found first, and its CR then
 // stops every measure within it (no other byte a measure takes is a CR), so that only the line
-// ends are checked against `end`. Each measure takes the position of its first byte and returns
+// ends are checked against `end`; the lines of a long string alone are measured against `end`
+// instead, since the scan of their quoted runs finds their ends anyway. Each measure takes the position of its first byte and returns
 // the byte behind what it measured, or nullptr when that is not own text.
 class Meter {
  public:
