@@ -10,6 +10,12 @@
 // when their texts are equal (SameValue), so a binary form and its own text form hold equal
 // trees. A text form's nodes also keep their exact source lines.
 //
+// Names, values and sources are views (NodeBytes) into the bytes the tree was read from, which
+// the tree keeps in `buffers`; a node made or changed holds bytes of its own. Nodes copied or
+// moved into another tree are only valid while their buffers live: whoever builds a tree of
+// another tree's nodes gives it that tree's buffers (KeepBuffersOf), and a node taken out of a
+// tree that ends is given bytes of its own first (OwnBytes in formtree/tree_values.h).
+//
 // The sources of a text form cut it without a gap or an overlap, so that the sources of all its
 // nodes, in order, are the file again (see formtree/text_pieces.h): each runs from where the one
 // before it ended (blank lines before a node are its own) through the end of its last line. Only
