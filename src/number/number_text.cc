@@ -217,7 +217,7 @@ std::string IntegerText(std::int32_t value) { return Int64Text(value); }
 // The digits are made in a register and stored as one word, with one branch for the two
 // digits above eight: written two at a time with a branch a length, the varying lengths of a
 // form's integers were mispredicted, and integers took an eighth of the property-dense shape's
-// time.
+// time. A value below 100, as many are, is one pair of the table (props: 1.5 to 3 % less time).
 std::size_t IntegerText(std::int32_t value, char* out) {
   constexpr std::uint32_t kEightDigits = 100000000;
   const bool negative = value < 0;
@@ -226,7 +226,9 @@ std::size_t IntegerText(std::int32_t value, char* out) {
   const int count = DigitCount(magnitude);
   out[0] = '-';
   char* text = out + (negative ? 1 : 0);
-  if (count <= 8) {
+  if (magnitude < 100) {
+    std::memcpy(text, kDigitPairs.digits[magnitude] + (2 - count), 2);
+  } else if (count <= 8) {
     EncodeFixed64(text, EightDigitsWord(magnitude) >> (8 * (8 - count)));
   } else {
     // One or two digits above the eight: the pair of those digits, its leading zero skipped.
