@@ -26,12 +26,19 @@ std::int32_t TMemoryStream::Write(const void* source, std::int32_t count) {
 void TMemoryStream::SeekRelative(std::int64_t offset) { position_ += offset; }
 
 std::string ReadToEnd(TStream& input) {
-  constexpr std::int32_t kBlockSize = 64 * 1024;
+  // Read straight into the string, a MiB a request, which a block stream hands to the system as
+  // it is; the string's room doubles as it fills, but only the part that is read into is ever
+  // touched.
+  constexpr std::size_t kRequest = std::size_t{1} << 20;
   std::string bytes;
-  std::string block(kBlockSize, '\0');
-  for (std::int32_t got; (got = input.Read(block.data(), kBlockSize)) > 0;) {
-    bytes.append(block, 0, static_cast<std::size_t>(got));
+  std::size_t size = 0;
+  for (;;) {
+    if (bytes.size() - size < kRequest) bytes.resize(size + kRequest);
+    const std::int32_t got = input.Read(bytes.data() + size, static_cast<std::int32_t>(kRequest));
+    if (got <= 0) break;
+    size += static_cast<std::size_t>(got);
   }
+  bytes.resize(size);
   return bytes;
 }
 

@@ -1,7 +1,6 @@
 #include "driver/files.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -72,15 +71,6 @@ std::unique_ptr<TStream> ReadWhole(TStream& input, InputUse use, std::int64_t li
   return copy;
 }
 
-std::string RestOf(TStream& input) {
-  std::string bytes;
-  std::array<char, kCopyBlockSize> block;
-  for (std::int32_t got; (got = input.Read(block.data(), kCopyBlockSize)) > 0;) {
-    bytes.append(block.data(), static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void RaiseIfNameOutsideCodePage(Platform& platform, const std::string& path) {
@@ -109,12 +99,12 @@ std::unique_ptr<TStream> OpenInputOrRaise(Platform& platform, const std::string&
 }
 
 std::string ReadInputOrRaise(Platform& platform, const std::string& path) {
-  return RestOf(*OpenInputOrRaise(platform, path));
+  return ReadToEnd(*OpenInputOrRaise(platform, path));
 }
 
 std::string ReadFileToReplaceOrRaise(Platform& platform, const std::string& path) {
   if (path == kStandardInputName) return ReadInputOrRaise(platform, path);
-  return RestOf(*OpenFormFileOrRaise(platform, path));
+  return ReadToEnd(*OpenFormFileOrRaise(platform, path));
 }
 
 std::unique_ptr<TStream> CreateTextFileOrRaise(Platform& platform, const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "base/exceptions.h"
 #include "base/line_break.h"
+#include "base/memory_stream.h"
 #include "formconv/binary_reader.h"
 #include "formconv/form_file.h"
 #include "formconv/text_writer.h"
@@ -14,16 +15,6 @@
 
 namespace lintark {
 namespace {
-
-std::string ReadAll(TStream& input) {
-  std::string bytes;
-  char chunk[65536];
-  for (;;) {
-    const std::int32_t delivered = input.Read(chunk, sizeof chunk);
-    if (delivered <= 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(delivered));
-  }
-}
 
 // The line end of a text form's first line: CR LF, LF or a CR alone; CR LF when it has none.
 std::string FirstLineEnd(std::string_view text) {
@@ -89,7 +80,7 @@ FormTree ReadFormTree(std::string_view file) {
 }
 
 FormTree ReadFormTree(TStream& input) {
-  return ReadFormTreeKeeping(std::make_shared<const std::string>(ReadAll(input)));
+  return ReadFormTreeKeeping(std::make_shared<const std::string>(ReadToEnd(input)));
 }
 
 FormTree ReadFormTreeViewing(std::string_view file) { return ReadFormTreeOf(file, FormTree()); }
