@@ -26,15 +26,23 @@ std::int32_t TMemoryStream::Write(const void* source, std::int32_t count) {
 void TMemoryStream::SeekRelative(std::int64_t offset) { position_ += offset; }
 
 std::string ReadToEnd(TStream& input) {
-  // Read straight into the string, a MiB a request, which a block stream hands to the system as
-  // it is; the string's room doubles as it fills, but only the part that is read into is ever
-  // touched.
-  constexpr std::size_t kRequest = std::size_t{1} << 20;
+  constexpr std::int32_t kBlockSize = 64 * 1024;
+  constexpr std::size_t kLargeRequest = 1024 * 1024;
   std::string bytes;
-  std::size_t size = 0;
+  // The first MiB through a block, so that a small file costs no more room than it fills.
+  char block[kBlockSize];
+  while (bytes.size() < kLargeRequest) {
+    const std::int32_t got = input.Read(block, kBlockSize);
+    if (got <= 0) return bytes;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  // The rest straight into the string, a MiB a request, which a block stream hands to the
+  // system as it is; the string is touched only where it is read into.
+  std::size_t size = bytes.size();
   for (;;) {
-    if (bytes.size() - size < kRequest) bytes.resize(size + kRequest);
-    const std::int32_t got = input.Read(bytes.data() + size, static_cast<std::int32_t>(kRequest));
+    bytes.resize(size + kLargeRequest);
+    const std::int32_t got =
+        input.Read(bytes.data() + size, static_cast<std::int32_t>(kLargeRequest));
     if (got <= 0) break;
     size += static_cast<std::size_t>(got);
   }
