@@ -1,8 +1,8 @@
 #include "formtree/form_findings.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
 
 #include "base/ascii.h"
 #include "base/exceptions.h"
